@@ -1,0 +1,29 @@
+# add_dos_program(NAME <name> SOURCES <files...> [DATA <files...>])
+#
+# Builds a program for the emulated PC in three pieces:
+#   <name>_core      a static library of the program's own sources, which
+#                    define program_info and program_main(); unit tests link it
+#   <name>           the program in an SDL2 window (when SDL2 is found)
+#   <name>-headless  the program on the headless host: <name>-headless SCRIPT
+# DATA files are copied beside the executables, where the machine looks for
+# shipped files after the current directory.
+function(add_dos_program)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DATA" ${ARGN})
+  add_library(${ARG_NAME}_core STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME}_core PUBLIC pc_machine)
+
+  add_executable(${ARG_NAME}-headless ${CMAKE_SOURCE_DIR}/platform/hosts/headless/headless_main.cpp)
+  target_link_libraries(${ARG_NAME}-headless PRIVATE ${ARG_NAME}_core pc_host_headless)
+
+  if(TARGET pc_host_sdl)
+    add_executable(${ARG_NAME} ${CMAKE_SOURCE_DIR}/platform/hosts/sdl/sdl_main.cpp)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_NAME}_core pc_host_sdl)
+  endif()
+
+  foreach(file ${ARG_DATA})
+    get_filename_component(base ${file} NAME)
+    configure_file(${file} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${base} COPYONLY)
+    install(FILES ${file} DESTINATION share/dospc)
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+// The seam between the emulated PC and the outside world.
+//
+// Programs never include this file. A host (the SDL window, the headless
+// test host) implements Host, feeds input into the machine through the
+// functions below, and reads the screen back out to present it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/program.h"
+
+namespace pc {
+
+// What the adapter shows right now.
+enum class ScreenKind { Text, Graphics16, Graphics256 };
+
+struct ScreenView {
+  ScreenKind kind;
+  int width, height;            // pixels (graphics) or cells (text: 80 x 25)
+  int bios_mode;                // 0x03, 0x13, or the BGI mode's BIOS number
+  const std::uint8_t* pixels;   // graphics: width*height colour numbers
+  const std::uint16_t* cells;   // text: width*height (attribute << 8 | char)
+  int cursor_column, cursor_row;  // text cursor (text mode)
+  bool cursor_visible;
+  std::uint32_t rgb[256];       // colour number -> 0x00RRGGBB, palette applied
+  int colour_count;             // 2, 4, 16 or 256
+};
+
+struct MouseView {
+  bool present;
+  bool pointer_visible;  // the driver's show counter says visible
+  int x, y;              // screen pixels of the current mode
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Called at every keyboard test. Must not block, except to pace the
+  // program: this is where a host takes events and presents frames.
+  virtual void poll() = 0;
+  // Called at every mouse read: may take events and present, but does not
+  // pace.
+  virtual void mouse_poll() = 0;
+  // Called when the program waits for a key. Returns once input may have
+  // arrived. Sleeps meanwhile.
+  virtual void wait_for_input() = 0;
+  virtual std::uint32_t millis() = 0;  // since the program started
+  virtual long time_of_day() = 0;      // calendar seconds
+  virtual void speaker(unsigned frequency_hz) = 0;  // 0 stops the tone
+  // The program is ending with this status (the window closes, the headless
+  // host writes its final records).
+  virtual void shutdown(int status) = 0;
+};
+
+// Installs the host the machine talks to (not owned) and resets the machine
+// to power-on state: text mode, empty key buffer, mouse (if present) reset.
+void attach_host(Host* host, bool mouse_present = true);
+Host* current_host();
+
+// Input from the host.
+void push_key(int character, int scan_code);  // character 0: extended key
+void set_mouse_position(int x, int y);         // in screen pixels of the mode
+void set_mouse_buttons(unsigned buttons);      // bit 0 left, bit 1 right
+void request_close();  // the window was closed: the program ends with 0
+
+// Output to the host.
+ScreenView screen();
+MouseView mouse();
+// Counts every change to what is shown (pixels, palette, mode, text).
+std::uint64_t screen_generation();
+std::size_t mouse_reads();  // how many times the program read the buttons
+
+// Runs program_main() under the attached host, turning pc::exit and a close
+// request into a return value.
+int run_program();
+
+}  // namespace pc
