@@ -1,0 +1,88 @@
+// The screen drivers: an abstract Display and its two implementations, one
+// over the BGI-style graphics library and one over VGA mode 0x13 through the
+// video BIOS and video memory.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/bios.h"
+
+class Display {
+ public:
+  char name[20];
+  std::int16_t minx;
+  std::int16_t miny;
+  std::int16_t maxx;
+  std::int16_t maxy;
+  std::int16_t midx;
+  std::int16_t midy;
+  std::uint8_t maxcolor;
+
+  Display();
+  virtual ~Display() = default;
+
+  virtual void open() {}
+  virtual void clear() {}
+  virtual void pixel(std::int16_t, std::int16_t, std::uint8_t) {}
+  virtual std::uint8_t readpixel(std::int16_t, std::int16_t) { return 0; }
+  virtual void box(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
+  virtual void textmode() {}
+  virtual void graphicsmode() {}
+  virtual void close() {}
+
+  char* Name() { return name; }
+  std::int16_t readminx() const { return minx; }
+  std::int16_t readminy() const { return miny; }
+  std::int16_t readmaxx() const { return maxx; }
+  std::int16_t readmaxy() const { return maxy; }
+  std::int16_t readmidx() const { return midx; }
+  std::int16_t readmidy() const { return midy; }
+  std::uint8_t readmaxcolor() const { return maxcolor; }
+
+  // A random column, row or colour of the drawing area.
+  std::int16_t randx();
+  std::int16_t randy();
+  std::uint8_t randcolor();
+  // The outline one pixel outside the drawing area.
+  void framebox(std::int16_t color);
+};
+
+class BGIdisplay : public Display {
+ public:
+  std::int16_t gdriver;  // 0: let initgraph detect the adapter
+  std::int16_t gmode;
+
+  BGIdisplay();
+
+  void open() override;
+  void clear() override;
+  void pixel(std::int16_t x, std::int16_t y, std::uint8_t color) override;
+  std::uint8_t readpixel(std::int16_t x, std::int16_t y) override;
+  void box(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+           std::int16_t color) override;
+  void textmode() override;
+  void graphicsmode() override;
+  void close() override;
+};
+
+class V13display : public Display {
+ public:
+  pc::REGPACK regs;
+  std::uint8_t* baseptr;
+  std::uint16_t screencount;
+
+  V13display();
+
+  void open() override;
+  void clear() override;
+  void pixel(std::int16_t x, std::int16_t y, std::uint8_t color) override;
+  std::uint8_t readpixel(std::int16_t x, std::int16_t y) override;
+  void box(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+           std::int16_t color) override;
+  void textmode() override;
+  void graphicsmode() override;
+  void close() override;
+
+  // Sets a video mode through the video BIOS.
+  void setmode(std::uint16_t mode);
+};

@@ -1,0 +1,117 @@
+// One Julia set panel: a polynomial map of degree 2, 3 or 4 drawn by inverse
+// iteration, with its image store (on-screen hits in the screen's colours,
+// off-screen hits in a hash table of base pixels) and its random parameters.
+#pragma once
+
+#include <cstdint>
+
+#include "rcomplex.h"
+
+class Display;
+class Frame;
+
+// A pixel with a hit count. In the hash table a slot whose hitcount is 0 is
+// empty: every stored entry has been hit at least once.
+class Vpixel {
+ public:
+  std::int16_t pixelx;
+  std::int16_t pixely;
+  std::uint16_t hitcount;
+
+  Vpixel() : pixelx(0), pixely(0), hitcount(0) {}
+  // Compares the position only; the count is ignored.
+  unsigned char operator==(const Vpixel& vp) const {
+    return pixelx == vp.pixelx && pixely == vp.pixely;
+  }
+};
+
+// One preimage with its pixel, the hit count found for it and its colour.
+class Imagepair {
+ public:
+  Complex root;
+  Vpixel vpixel;
+  std::uint8_t inframe;
+  std::int16_t color;
+
+  Imagepair() : root(), vpixel(), inframe(0), color(0) {}
+
+  // Records the point, finds its pixel and counts the hit: on screen in the
+  // colour already there, off screen in the table (which grows when full).
+  void Stow(const Complex& point, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
+  void HitcountToColor();
+  void Show(Frame* fp);
+};
+
+// Comparison for qsort: ascending vpixel.hitcount.
+int Imagepair_sort(const void* a, const void* b);
+
+// The off-screen hit table: an array of Vpixel slots, probed linearly from
+// |x*y| mod length. hashtable_allocate makes an array of empty slots, or
+// returns null when memory is short; it is a variable so that tests can make
+// it fail.
+extern Vpixel* (*hashtable_allocate)(std::uint32_t slots);
+// Moves every entry into a table about twice as large (a prime). Returns
+// false, leaving the table as it was, when the memory cannot be had.
+bool hashtable_grow(Vpixel*& hasharr, std::uint32_t& hashlen);
+// Where a base pixel's probe starts.
+std::uint32_t hashtable_start(std::int16_t pixelx, std::int16_t pixely, std::uint32_t hashlen);
+
+class Julia {
+ public:
+  Frame* frameptr;
+  std::int16_t degree;
+  Complex c;
+  Complex k;
+  Complex q;
+  Complex* image;
+  std::int16_t flockcount;
+  Complex* flock;
+  Imagepair* flockimage;
+  Vpixel* hasharray;
+  std::uint32_t hashlength;
+  // Scratch of the same size as flockimage for the counting sort, and the
+  // point the flock started from (a stand-in for a point that went bad).
+  Imagepair* sortbuffer;
+  Complex seed;
+
+  Julia();
+  ~Julia();
+  Julia(const Julia&) = delete;
+  Julia& operator=(const Julia&) = delete;
+
+  void InstallDisplay(Display* dp);
+  void Free();
+  void Reset(unsigned char oneflag);
+  void Update();
+  void ComputeStow();
+  void Sort();
+  void ShowCopy();
+  void Randomize();
+  void Copyparams(const Julia& j);
+  void Bump_c(const Complex& dc) { c += dc; }
+  void Bump_k(const Complex& dk) { k += dk; }
+  void Bump_q(const Complex& dq) { q += dq; }
+  void Mult_flockcount(double mfc, double max);
+  int Get_flockcount() const { return flockcount; }
+  void Set_degree(int deg) { degree = static_cast<std::int16_t>(deg); }
+  int Get_degree() const { return degree; }
+  void Zoom(double mzs);
+  void Pan(double dx, double dy);
+
+  void JuliaFixed();
+  void JuliaPreimage(const Complex& z);
+  void JuliaFixed2();
+  void JuliaPreimage2(const Complex& z);
+  void JuliaFixed3();
+  void JuliaPreimage3(const Complex& z);
+  void JuliaFixed4();
+  void JuliaPreimage4(const Complex& z);
+};
+
+// The explorer's random numbers, all from the run-time library's 15-bit
+// generator.
+int random(int n);               // 0 .. n-1
+double randomreal();             // 0 .. 1, both ends reachable
+double randomsignreal();         // -1 .. 1
+Complex randomcomplex();         // a point of the closed unit disc
+Complex randomunitcomplex();     // a point of the unit circle

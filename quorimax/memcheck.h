@@ -1,0 +1,8 @@
+// Allocation checks: end the program with a message naming the place.
+#pragma once
+
+// Returns at once when ptr is not null; otherwise reports the failed
+// allocation, waits for a key and ends the program with status 1.
+void newcheck(const void* ptr, const char* Class_method_name);
+// The same for a pointer about to be read through.
+void readcheck(const void* ptr, const char* Class_method_name);

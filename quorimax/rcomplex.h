@@ -1,0 +1,98 @@
+// Complex numbers of the Julia engine and the closed-form polynomial solvers
+// behind the degree-3 and degree-4 maps.
+#pragma once
+
+#include <iosfwd>
+
+class Complex {
+ public:
+  double re;
+  double im;
+
+  Complex() : re(0.0), im(0.0) {}
+  Complex(double ire, double iim) : re(ire), im(iim) {}
+  Complex(double ire) : re(ire), im(0.0) {}  // NOLINT: a real is a complex
+  Complex(const Complex&) = default;
+
+  double get_re() const { return re; }
+  double get_im() const { return im; }
+
+  // The assignments hand back a copy of the new value, not a reference.
+  Complex operator=(const Complex& u) {
+    re = u.re;
+    im = u.im;
+    return *this;
+  }
+  Complex operator+=(const Complex& u) {
+    re += u.re;
+    im += u.im;
+    return *this;
+  }
+  Complex operator*=(double f) {
+    re *= f;
+    im *= f;
+    return *this;
+  }
+  Complex operator-() const { return Complex(-re, -im); }
+  Complex operator~() const { return Complex(re, -im); }  // conjugate
+  double Magnitude() const;
+};
+
+inline Complex operator+(const Complex& u, const Complex& v) {
+  return Complex(u.re + v.re, u.im + v.im);
+}
+inline Complex operator-(Complex u, Complex v) {
+  return Complex(u.re - v.re, u.im - v.im);
+}
+inline Complex operator*(const Complex& u, const Complex& v) {
+  return Complex(u.re * v.re - u.im * v.im, u.re * v.im + v.re * u.im);
+}
+inline Complex operator/(const Complex& u, const Complex& v) {
+  const double d = v.im * v.im + v.re * v.re;
+  const Complex n = u * ~v;
+  return Complex(n.re / d, n.im / d);
+}
+inline Complex operator*(double f, const Complex& v) {
+  return Complex(f * v.re, f * v.im);
+}
+inline Complex operator+(double f, const Complex& v) {
+  return Complex(v.re + f, v.im);
+}
+inline Complex operator-(double f, const Complex& v) {
+  return Complex(f - v.re, -v.im);
+}
+inline Complex operator/(const Complex& u, double f) {
+  return Complex(u.re / f, u.im / f);
+}
+inline Complex operator/(double f, const Complex& v) {
+  return Complex(f, 0.0) / v;
+}
+// Exact comparisons, no tolerance.
+inline int operator==(const Complex& u, const Complex& v) {
+  return u.re == v.re && u.im == v.im;
+}
+inline int operator!=(const Complex& u, const Complex& v) {
+  return u.re != v.re || u.im != v.im;
+}
+
+// Principal square root, cut along the negative real axis.
+Complex Sqrt(const Complex& u);
+// The three cube roots, the principal one first, the others following it
+// counter-clockwise.
+void Cuberoot(const Complex& u, Complex& root0, Complex& root1, Complex& root2);
+
+// "re im" in the stream's current number format; reading takes two doubles.
+std::ostream& operator<<(std::ostream& s, const Complex& u);
+std::istream& operator>>(std::istream& s, Complex& u);
+
+// True when both parts are finite numbers.
+bool Isfinite(const Complex& u);
+
+// Roots of the monic cubic z^3 + b z^2 + c z + d for b = 0: three roots into
+// image[0..2].
+void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image);
+// One root of the monic cubic z^3 + b z^2 + c z + d, any b.
+void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer);
+// Roots of z^4 + a z^3 + b z^2 + c z + d for a = 0 (a is not read): four
+// roots into image[0..3].
+void QuarticSolve(Complex a, Complex b, Complex c, Complex d, Complex* image);
