@@ -1,0 +1,42 @@
+#include "globals.h"
+
+namespace velko3 {
+
+INT GDRIVER, GMODE;
+INT MAXX, MAXY, MAXCOLOR;
+REAL HALFX = 7.0;
+REAL LOX, HIX, LOY, HIY;
+REAL A, B, K;
+REAL OUTSIDE = 1.0;
+REAL T = 0.0, DT;
+REAL X, Y;
+INT PX, PY;
+INT OLDPX, OLDPY, OLDERPX, OLDERPY;
+POINTTYPE TRIANGLE[4];
+INT COLOR = 1;
+WORD COUNTER = 1, LENGTH = 50, METACOUNTER = 1, METALENGTH = 16;
+FLAG TRIANGLEFLAG = true, RANDOMIZEFLAG = true, MONOFLAG = false, PAUSEFLAG = false,
+     SOUNDFLAG = false, EXITFLAG = false;
+
+void INITGLOBALS() {
+  GDRIVER = GMODE = 0;
+  MAXX = MAXY = MAXCOLOR = 0;
+  HALFX = 7.0;
+  LOX = HIX = LOY = HIY = 0.0;
+  A = B = K = 0.0;
+  OUTSIDE = 1.0;
+  T = DT = 0.0;
+  X = Y = 0.0;
+  PX = PY = OLDPX = OLDPY = OLDERPX = OLDERPY = 0;
+  for (POINTTYPE& corner : TRIANGLE) corner = {0, 0};
+  COLOR = 1;
+  COUNTER = 1;
+  LENGTH = 50;
+  METACOUNTER = 1;
+  METALENGTH = 16;
+  TRIANGLEFLAG = true;
+  RANDOMIZEFLAG = true;
+  MONOFLAG = PAUSEFLAG = SOUNDFLAG = EXITFLAG = false;
+}
+
+}  // namespace velko3

@@ -1,0 +1,43 @@
+// The program's whole state. Velko3 is written as plain procedures over
+// global variables; the names and kinds are the program's own.
+#pragma once
+
+#include <cstdint>
+
+namespace velko3 {
+
+// The kinds the program was written with: 16-bit integers, 16-bit unsigned
+// words, reals (double precision is plenty for the 6-byte reals of the
+// original) and one-byte flags.
+using INT = std::int16_t;
+using WORD = std::uint16_t;
+using REAL = double;
+using FLAG = bool;
+
+struct POINTTYPE {
+  int x, y;  // laid out as the (x, y) pairs fillpoly reads
+};
+
+// The window's height-to-width ratio.
+inline constexpr REAL YOVERX = 0.7;
+
+extern INT GDRIVER, GMODE;
+extern INT MAXX, MAXY, MAXCOLOR;
+extern REAL HALFX;
+extern REAL LOX, HIX, LOY, HIY;
+extern REAL A, B, K;
+extern REAL OUTSIDE;
+extern REAL T, DT;
+extern REAL X, Y;
+extern INT PX, PY;
+extern INT OLDPX, OLDPY, OLDERPX, OLDERPY;
+extern POINTTYPE TRIANGLE[4];
+extern INT COLOR;
+extern WORD COUNTER, LENGTH, METACOUNTER, METALENGTH;
+extern FLAG TRIANGLEFLAG, RANDOMIZEFLAG, MONOFLAG, PAUSEFLAG, SOUNDFLAG, EXITFLAG;
+
+// Puts every variable back to the value it has when the program loads
+// (the values that come from the hardware or from chance to zero).
+void INITGLOBALS();
+
+}  // namespace velko3
