@@ -69,10 +69,13 @@ class Julia {
   Imagepair* flockimage;
   Vpixel* hasharray;
   std::uint32_t hashlength;
-  // Scratch of the same size as flockimage for the counting sort, and the
-  // point the flock started from (a stand-in for a point that went bad).
+  // Scratch of the same size as flockimage for the counting sort; the point
+  // the flock started from (the stand-in for a point that went bad); the
+  // degree and flock size the arrays were built for at the last Reset.
   Imagepair* sortbuffer;
   Complex seed;
+  std::int16_t rundegree;
+  std::int16_t runflockcount;
 
   Julia();
   ~Julia();

@@ -1,0 +1,91 @@
+// Closed-form solvers for the monic cubics and quartics of the degree-3 and
+// degree-4 maps: Cardano for the cubics, Ferrari for the quartic. The order
+// of the roots follows from the principal roots taken here and matters: the
+// flock is seeded from the first fixed point of largest modulus and picks
+// preimages by index.
+#include "rcomplex.h"
+
+namespace {
+
+const Complex kZero(0.0);
+
+// Cardano's u - (p/3)/u for a cube root u. u is zero only when p/3 is zero
+// as well (the cubic is z^3 + d, or z^3 alone), so the root is u itself.
+Complex cardano_root(const Complex& u, const Complex& pover3) {
+  if (u == kZero) return u;
+  return u - pover3 / u;
+}
+
+}  // namespace
+
+void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image) {
+  const Complex pover3 = (3.0 * c) / 9.0;
+  const Complex qover2 = (27.0 * d + (-9.0 * b) * c) / 54.0;
+  const Complex SqrtR = Sqrt(pover3 * pover3 * pover3 + qover2 * qover2);
+
+  Complex cand[6];
+  Cuberoot(-qover2 + SqrtR, image[0], cand[1], cand[2]);
+  Cuberoot(-qover2 - SqrtR, cand[3], cand[4], cand[5]);
+
+  if (image[0] == kZero) {
+    // -q/2 + sqrt(R) vanished: the cube roots of -q/2 - sqrt(R) carry the
+    // whole solution (for z^3 + d they are the cube roots of -d), principal
+    // one first. When those vanish too the cubic is z^3 and all roots are 0.
+    image[0] = cardano_root(cand[3], pover3);
+    image[1] = cardano_root(cand[4], pover3);
+    image[2] = cardano_root(cand[5], pover3);
+    return;
+  }
+
+  int index1 = 1;
+  while (index1 < 6 && cand[index1] == image[0]) ++index1;
+  int index2 = index1 + 1;
+  while (index2 < 6 && (cand[index2] == image[0] || cand[index2] == cand[index1])) ++index2;
+  // The principal cube root is nonzero here, so its three cube roots are
+  // distinct and both indices are found; the guards only keep them in range.
+  if (index1 > 5) index1 = 1;
+  if (index2 > 5) index2 = 2;
+
+  image[0] = image[0] - pover3 / image[0];
+  image[1] = cardano_root(cand[index1], pover3);
+  image[2] = cardano_root(cand[index2], pover3);
+}
+
+void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer) {
+  const Complex pover3 = (3.0 * c - b * b) / 9.0;
+  const Complex qover2 = (((2.0 * b) * b) * b - (9.0 * b) * c + 27.0 * d) / 54.0;
+  const Complex SqrtR = Sqrt(pover3 * pover3 * pover3 + qover2 * qover2);
+
+  Complex u, root1, root2;
+  Cuberoot(-qover2 + SqrtR, u, root1, root2);
+  if (u == kZero) {
+    // Fall back on the other Cardano term; both vanish only for a triple
+    // root, which is then -b/3.
+    Cuberoot(-qover2 - SqrtR, u, root1, root2);
+  }
+  answer = cardano_root(u, pover3) - b / 3.0;
+}
+
+void QuarticSolve(Complex /*a*/, Complex b, Complex c, Complex d, Complex* image) {
+  Complex y;
+  CubicSolveOne(-b, -4.0 * d, (4.0 * b) * d - c * c, y);
+  const Complex R = Sqrt(-b + y);
+
+  Complex DE1, DE2;
+  if (R != kZero) {
+    DE1 = (-R) * R - 2.0 * b;
+    DE2 = (-2.0 * c) / R;
+  } else {
+    DE1 = -2.0 * b;
+    DE2 = 2.0 * Sqrt(y * y - 4.0 * d);
+  }
+  const Complex D = Sqrt(DE1 + DE2);
+  const Complex E = Sqrt(DE1 - DE2);
+
+  Complex imagebase = R / 2.0;
+  image[0] = imagebase + D / 2.0;
+  image[1] = imagebase - D / 2.0;
+  imagebase = (-R) / 2.0;
+  image[2] = imagebase + E / 2.0;
+  image[3] = imagebase - E / 2.0;
+}
