@@ -16,6 +16,15 @@ Complex cardano_root(const Complex& u, const Complex& pover3) {
   return u - pover3 / u;
 }
 
+// With p/3 exactly zero the two Cardano terms -q/2 + sqrt(R) and
+// -q/2 - sqrt(R) multiply to zero: one of them is -2(q/2) = the cubic's
+// -d, the other is zero or a rounding residue of it. The residue's cube
+// roots would land near 0, far from the true roots, so the larger term must
+// be taken. In every other case the first term is the one used.
+bool second_term_carries(const Complex& pover3, const Complex& first, const Complex& second) {
+  return pover3 == kZero && second.Magnitude() > first.Magnitude();
+}
+
 }  // namespace
 
 void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image) {
@@ -24,13 +33,15 @@ void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image) {
   const Complex SqrtR = Sqrt(pover3 * pover3 * pover3 + qover2 * qover2);
 
   Complex cand[6];
-  Cuberoot(-qover2 + SqrtR, image[0], cand[1], cand[2]);
-  Cuberoot(-qover2 - SqrtR, cand[3], cand[4], cand[5]);
+  const Complex first = -qover2 + SqrtR;
+  const Complex second = -qover2 - SqrtR;
+  Cuberoot(first, image[0], cand[1], cand[2]);
+  Cuberoot(second, cand[3], cand[4], cand[5]);
 
-  if (image[0] == kZero) {
-    // -q/2 + sqrt(R) vanished: the cube roots of -q/2 - sqrt(R) carry the
-    // whole solution (for z^3 + d they are the cube roots of -d), principal
-    // one first. When those vanish too the cubic is z^3 and all roots are 0.
+  if (image[0] == kZero || second_term_carries(pover3, first, second)) {
+    // The cube roots of -q/2 - sqrt(R) carry the whole solution (for
+    // z^3 + d they are the cube roots of -d), principal one first. When
+    // they vanish too the cubic is z^3 and all three roots are 0.
     image[0] = cardano_root(cand[3], pover3);
     image[1] = cardano_root(cand[4], pover3);
     image[2] = cardano_root(cand[5], pover3);
@@ -56,12 +67,14 @@ void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer) {
   const Complex qover2 = (((2.0 * b) * b) * b - (9.0 * b) * c + 27.0 * d) / 54.0;
   const Complex SqrtR = Sqrt(pover3 * pover3 * pover3 + qover2 * qover2);
 
+  const Complex first = -qover2 + SqrtR;
+  const Complex second = -qover2 - SqrtR;
   Complex u, root1, root2;
-  Cuberoot(-qover2 + SqrtR, u, root1, root2);
-  if (u == kZero) {
-    // Fall back on the other Cardano term; both vanish only for a triple
-    // root, which is then -b/3.
-    Cuberoot(-qover2 - SqrtR, u, root1, root2);
+  Cuberoot(first, u, root1, root2);
+  if (u == kZero || second_term_carries(pover3, first, second)) {
+    // The other Cardano term; both vanish only for a triple root, which is
+    // then -b/3.
+    Cuberoot(second, u, root1, root2);
   }
   answer = cardano_root(u, pover3) - b / 3.0;
 }
@@ -69,6 +82,15 @@ void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer) {
 void QuarticSolve(Complex /*a*/, Complex b, Complex c, Complex d, Complex* image) {
   Complex y;
   CubicSolveOne(-b, -4.0 * d, (4.0 * b) * d - c * c, y);
+  if (c == kZero) {
+    // Without a linear term the resolvent factors as (y - b)(y^2 - 4d): its
+    // roots are b and +-2 sqrt(d) exactly. A y that is b only up to rounding
+    // would give a tiny R and roots near 0, so such a y is made b exactly,
+    // which takes the R = 0 branch. A y nearer to +-2 sqrt(d) is left alone.
+    const Complex twice_root_d = 2.0 * Sqrt(d);
+    const double to_b = (y - b).Magnitude();
+    if (to_b < (y - twice_root_d).Magnitude() && to_b < (y + twice_root_d).Magnitude()) y = b;
+  }
   const Complex R = Sqrt(-b + y);
 
   Complex DE1, DE2;
