@@ -1,6 +1,224 @@
-// Placeholder entry until the explorer's main loop lands.
+// The explorer's entry: title screen, start-up, and the polling main loop
+// that turns keys and the grid's command codes into commands.
+#include "button.h"
+#include "cursor.h"
+#include "display.h"
+#include "files.h"
+#include "julia_array.h"
+#include "keycode.h"
+#include "pc/console.h"
 #include "pc/program.h"
+#include "pc/system.h"
 
-const pc::ProgramInfo program_info{"quorimax", 60};
+// Passes of the main loop per second at normal pace (readkey tests the
+// keyboard once a pass). At 400 a grid panel gains some 8000 points a second,
+// so the nine sets come out of the dark over two or three seconds and are
+// filled in after about five: slow enough to watch them grow, quick enough
+// that a parameter step shows its effect at once.
+const pc::ProgramInfo program_info{"quorimax", 400};
 
-int program_main() { return 0; }
+void randomize() { pc::srand15(static_cast<unsigned>(pc::time_of_day())); }
+
+namespace {
+
+enum class Command {
+  quit,
+  help,
+  load,
+  save,
+  redraw,
+  pan,
+  zoom,
+  layout,
+  random,
+  degree,
+  flockcount,
+  step,
+  bump_c,
+  bump_k,
+  bump_q,
+  use_focus,
+};
+
+// One command with its arguments: pan and bump take (a, b), zoom, flock and
+// step factors take a, the degree change takes a as +1 or -1.
+struct Action {
+  int value;
+  Command command;
+  double a;
+  double b;
+};
+
+constexpr Action KEY_TABLE[] = {
+    {KEY_ESC, Command::quit, 0, 0},
+    {'Q', Command::quit, 0, 0},
+    {'q', Command::quit, 0, 0},
+    {'h', Command::help, 0, 0},
+    {'l', Command::load, 0, 0},
+    {'s', Command::save, 0, 0},
+    {'z', Command::redraw, 0, 0},
+    {KEY_UP, Command::pan, 0, 0.25},
+    {KEY_LEFT, Command::pan, -0.25, 0},
+    {KEY_RIGHT, Command::pan, 0.25, 0},
+    {KEY_DOWN, Command::pan, 0, -0.25},
+    {KEY_END, Command::layout, 0, 0},
+    {KEY_INS, Command::zoom, 0.9, 0},
+    // The double nearest to 1 / 0.9, so that Del undoes Ins.
+    {KEY_DEL, Command::zoom, 1.1111111111111112, 0},
+};
+
+// Growth is by exactly 1.5; shrinking is by the double just below two
+// thirds, so that one step up and one down can lose a point (30 -> 19).
+constexpr double GROW = 1.5;
+constexpr double SHRINK = 0.6666666666666666;
+
+// The codes JuliaArray::Update reports: 0 .. 6 plain buttons, 7 .. 15 left
+// and 16 .. 24 right clicks on the value buttons, 50 a click on a panel.
+constexpr Action CODE_TABLE[] = {
+    {0, Command::quit, 0, 0},
+    {1, Command::help, 0, 0},
+    {2, Command::random, 0, 0},
+    {3, Command::load, 0, 0},
+    {4, Command::save, 0, 0},
+    {5, Command::layout, 0, 0},
+    {6, Command::layout, 0, 0},
+    {7, Command::degree, 1, 0},
+    {8, Command::flockcount, GROW, 0},
+    {9, Command::step, GROW, 0},
+    {10, Command::bump_c, 1, 0},
+    {11, Command::bump_c, 0, 1},
+    {12, Command::bump_k, 1, 0},
+    {13, Command::bump_k, 0, 1},
+    {14, Command::bump_q, 1, 0},
+    {15, Command::bump_q, 0, 1},
+    {16, Command::degree, -1, 0},
+    {17, Command::flockcount, SHRINK, 0},
+    {18, Command::step, SHRINK, 0},
+    {19, Command::bump_c, -1, 0},
+    {20, Command::bump_c, 0, -1},
+    {21, Command::bump_k, -1, 0},
+    {22, Command::bump_k, 0, -1},
+    {23, Command::bump_q, -1, 0},
+    {24, Command::bump_q, 0, -1},
+    {PANEL_CLICK, Command::use_focus, 0, 0},
+};
+
+template <std::size_t N>
+const Action* find_action(const Action (&table)[N], int value) {
+  for (const Action& action : table) {
+    if (action.value == value) return &action;
+  }
+  return nullptr;
+}
+
+constexpr const char* HELP_FILE = "quorimax.hlp";
+
+void show_title() {
+  pc::clrscr();
+  pc::printf("\n\n\n         QUORIMAX     (version 2.0 for the emulated PC, built %s)", __DATE__);
+  pc::printf("\n\n\nQuadratic, Cubic, and *Quartic* Julia sets computed by the inverse");
+  pc::printf("\niteration method.  The quartics have never before been seen by human eye!");
+  pc::printf("\n\n\nWritten by the quorimax authors.");
+  pc::printf("\nMouse, buttons and keys; press h in the program for help.");
+  pc::printf("\n\n\nThis program is free: copy it and give it away as you like,");
+  pc::printf("\nas long as it is passed on whole and unchanged");
+  pc::printf("\nand no money is asked for it.");
+  pc::printf("\n\n\nPRESS ENTER TO BEGIN!");
+}
+
+class Explorer {
+ public:
+  Explorer(BGIdisplay& disp, JuliaArray& jularray, Cursor& cur, ButtonBox& buttons)
+      : disp_(disp), jularray_(jularray), cur_(cur), buttons_(buttons) {}
+
+  bool quit() const { return quitflag_ != 0; }
+
+  void carry_out(const Action* action) {
+    if (action == nullptr) return;
+    const double a = action->a;
+    const double b = action->b;
+    switch (action->command) {
+      case Command::quit: quitflag_ = 1; break;
+      case Command::help: interlude([] { inform(HELP_FILE); }); break;
+      case Command::load: interlude([this] { jularray_.Load(); }); break;
+      case Command::save: interlude([this] { jularray_.Save(); }); break;
+      case Command::redraw:
+        disp_.clear();
+        jularray_.Draw_boxes();
+        buttons_.Show();
+        break;
+      case Command::pan: jularray_.Pan(a, b); break;
+      case Command::zoom: jularray_.Zoom(a); break;
+      case Command::layout: jularray_.Set_count(jularray_.Get_oneflag() ? 9 : 1); break;
+      case Command::random: jularray_.Randomize(); break;
+      case Command::degree:
+        jularray_.Set_degree(jularray_.Get_degree() + static_cast<int>(a));
+        break;
+      case Command::flockcount:
+        jularray_.Mult_flockcount(a);
+        jularray_.Reset();
+        break;
+      case Command::step:
+        jularray_.Mult_step(a);
+        if (jularray_.Get_oneflag() == 0) jularray_.Normalize();
+        jularray_.Reset();
+        break;
+      case Command::bump_c: jularray_.Bump_c(a, b); break;
+      case Command::bump_k: jularray_.Bump_k(a, b); break;
+      case Command::bump_q: jularray_.Bump_q(a, b); break;
+      case Command::use_focus: jularray_.Use_focus(); break;
+    }
+  }
+
+ private:
+  // Help, load and save talk on the text screen; the panels wait meanwhile
+  // and go on from where they stood.
+  template <typename Dialogue>
+  void interlude(Dialogue dialogue) {
+    cur_.Hidecursor();
+    disp_.textmode();
+    dialogue();
+    disp_.graphicsmode();
+    jularray_.Draw_boxes();
+    buttons_.Show();
+    cur_.Showcursor();
+  }
+
+  BGIdisplay& disp_;
+  JuliaArray& jularray_;
+  Cursor& cur_;
+  ButtonBox& buttons_;
+  unsigned char quitflag_ = 0;
+};
+
+}  // namespace
+
+int program_main() {
+  BGIdisplay disp;
+  JuliaArray jularray(9);
+  show_title();
+  waitkey();
+  randomize();
+  disp.open();
+  Cursor cur(disp);
+  jularray.InstallDisplay(&disp);
+  ButtonBox Buttons(disp);
+  jularray.Set_buttons(&Buttons);
+  jularray.Set_cursor(&cur);
+  jularray.Locate(3, 3);
+  jularray.Randomize();
+  Buttons.Show();
+  cur.Hidecursor();
+
+  Explorer explorer(disp, jularray, cur, Buttons);
+  while (!explorer.quit()) {
+    const int key = readkey();
+    explorer.carry_out(find_action(KEY_TABLE, key));
+    if (explorer.quit()) break;
+    const int cursorcode = jularray.Update();
+    if (cursorcode < 0) continue;
+    explorer.carry_out(find_action(CODE_TABLE, cursorcode));
+  }
+  disp.close();
+  return 0;
+}

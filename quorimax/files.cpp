@@ -1,0 +1,122 @@
+#include "files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "keycode.h"
+#include "pc/console.h"
+#include "pc/system.h"
+
+namespace {
+
+constexpr int PAGE_LINES = 23;
+constexpr int LINE_WIDTH = 80;
+
+// Listing layout: names in columns of at least this width, and this many
+// lines of names to a screen, leaving room for the prompt that follows.
+constexpr std::size_t LIST_COLUMN = 16;
+constexpr int LIST_LINES = 20;
+
+bool quits_reading(int key) { return key == 'q' || key == 'Q' || key == KEY_ESC; }
+
+}  // namespace
+
+void inform(const char* filename) {
+  int col = 0;
+  int row = 0;
+  int newline = 0;
+  pc::clrscr();
+  std::FILE* fp = pc::open_shipped_file(filename, "r");
+  if (fp == nullptr) {
+    pc::printf("Can't find file %s.  Press ENTER to continue.\n", filename);
+    waitkey();
+    return;
+  }
+  int c;
+  while ((c = std::getc(fp)) != EOF) {
+    // Read as a text file: a carriage return before a line end is not text.
+    if (c == '\r') continue;
+    if (newline) {
+      if (c != ' ') pc::putchar(c);
+      newline = 0;
+    } else {
+      pc::putchar(c);
+    }
+    ++col;
+    if (c == '\n') {
+      col = 0;
+      ++row;
+    }
+    if (col == LINE_WIDTH) {
+      pc::putchar('\n');
+      col = 0;
+      ++row;
+      newline = 1;
+    }
+    if (row == PAGE_LINES) {
+      pc::printf("\n-----------------------------------------\n");
+      pc::printf(" Press ENTER for more.  Press Q to quit reading.");
+      const int key = waitkey();
+      if (quits_reading(key)) {
+        std::fclose(fp);
+        return;
+      }
+      row = 0;
+      col = 0;
+      pc::clrscr();
+    }
+  }
+  pc::printf("\n----------------------------------------\n");
+  pc::printf("       Press ENTER to continue.");
+  waitkey();
+  std::fclose(fp);
+}
+
+std::vector<std::string> matching_names(const char* ext) {
+  std::vector<std::string> names;
+  const std::size_t ext_length = std::strlen(ext);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    std::error_code type_error;
+    if (entry.is_directory(type_error)) continue;
+    std::string name = entry.path().filename().string();
+    if (name.size() > ext_length && name.compare(name.size() - ext_length, ext_length, ext) == 0) {
+      names.push_back(std::move(name));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void list_files(const char* ext) {
+  const std::vector<std::string> names = matching_names(ext);
+  if (names.empty()) {
+    pc::printf("\nNo *%s files here.\n", ext);
+    return;
+  }
+  std::size_t column = LIST_COLUMN;
+  for (const std::string& name : names) column = std::max(column, name.size() + 2);
+  const std::size_t per_line =
+      std::max<std::size_t>(1, (LINE_WIDTH - 1) / std::min<std::size_t>(column, LINE_WIDTH - 1));
+  int lines = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last_on_line = (i + 1) % per_line == 0 || i + 1 == names.size();
+    // Names too long for one screen line are cut rather than wrapped.
+    const std::string shown = names[i].substr(0, LINE_WIDTH - 1);
+    if (!last_on_line) {
+      pc::printf("%-*s", static_cast<int>(column), shown.c_str());
+      continue;
+    }
+    pc::printf("%s", shown.c_str());
+    pc::printf("\n");
+    ++lines;
+    if (lines == LIST_LINES && i + 1 < names.size()) {
+      pc::printf("-- More: press a key --");
+      waitkey();
+      pc::clrscr();
+      lines = 0;
+    }
+  }
+}

@@ -1,0 +1,78 @@
+// Saving the focus panel's map to a parameter file and loading it back.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "files.h"
+#include "julia_array.h"
+#include "julia_stream.h"
+#include "keycode.h"
+#include "pc/console.h"
+
+namespace {
+
+void wait_after(const char* message) {
+  pc::printf("%s  Press any key to continue.", message);
+  waitkey();
+}
+
+}  // namespace
+
+unsigned char JuliaArray::Pickaname(const char* title) {
+  list_files(ext);
+  // The typed word and the extension must fit filename with its terminator.
+  const std::size_t longest = sizeof filename - 1 - std::strlen(ext);
+  for (;;) {
+    pc::printf("\n%s\n", title);
+    pc::printf("\nType . to escape, or");
+    pc::printf("\nType the name of the file.");
+    pc::printf("\nThe name can have up to eight characters.");
+    pc::printf("\nDo not use a file extension.");
+    pc::printf("\nPress ENTER when you are done.\n\n");
+    char word[sizeof filename];
+    const std::size_t typed = pc::read_word(word, sizeof word);
+    if (typed == 0 || word[0] == '.') {
+      std::snprintf(filename, sizeof filename, "%s", typed == 0 ? "." : word);
+      return 0;
+    }
+    if (typed > longest) {
+      pc::printf("\nThat name is too long: use at most %zu characters.\n", longest);
+      continue;
+    }
+    std::snprintf(filename, sizeof filename, "%s%s", word, ext);
+    return 1;
+  }
+}
+
+void JuliaArray::Load() {
+  if (!Pickaname("LOAD A PICTURE")) return;
+  std::ifstream ifile(filename);
+  if (!ifile) {
+    // Without the pause the message would vanish as the screen goes back
+    // to graphics.
+    wait_after("Can't open pic file.");
+    return;
+  }
+  JuliaParams params = Params_of(arr[focusindex]);
+  if (!Read_params(ifile, params)) {
+    wait_after("Not loaded: the file's degree must be 2, 3 or 4.");
+    return;
+  }
+  Apply_params(arr[focusindex], params);
+}
+
+void JuliaArray::Save() {
+  if (!Pickaname("SAVE THE PICTURE")) return;
+  std::ofstream ofile(filename, std::ios::out | std::ios::trunc);
+  if (!ofile) {
+    wait_after("Can't create pic file.");
+    return;
+  }
+  ofile << arr[focusindex];
+  ofile.close();
+  if (ofile.fail()) {
+    // Leave no half-written file behind to be loaded later.
+    std::remove(filename);
+    wait_after("Can't write pic file.");
+  }
+}

@@ -1,0 +1,75 @@
+#include "julia_stream.h"
+
+#include <climits>
+#include <istream>
+#include <ostream>
+
+#include "julia.h"
+
+namespace {
+
+// The degree as an integer. A number too large for a long still counts as a
+// number (the stream stores its bound and fails), so that such a file is
+// refused for its degree rather than taken for one with no degree at all.
+bool read_degree(std::istream& s, int& degree, bool& out_of_range) {
+  long value = 0;
+  s >> value;
+  if (s.fail()) {
+    if (value == LONG_MAX || value == LONG_MIN) out_of_range = true;
+    return false;
+  }
+  if (value < 2 || value > 4) {
+    out_of_range = true;
+    return true;
+  }
+  degree = static_cast<int>(value);
+  return true;
+}
+
+bool read_real(std::istream& s, double& field) {
+  double value = 0.0;
+  if (!(s >> value)) return false;
+  field = value;
+  return true;
+}
+
+bool valid_degree(int degree) { return degree >= 2 && degree <= 4; }
+
+}  // namespace
+
+JuliaParams Params_of(const Julia& j) { return JuliaParams{j.degree, j.c, j.k, j.q}; }
+
+bool Read_params(std::istream& s, JuliaParams& p) {
+  bool out_of_range = false;
+  if (!read_degree(s, p.degree, out_of_range)) return !out_of_range && valid_degree(p.degree);
+  if (out_of_range) return false;
+  double* const reals[] = {&p.c.re, &p.c.im, &p.k.re, &p.k.im, &p.q.re, &p.q.im};
+  for (double* field : reals) {
+    if (!read_real(s, *field)) break;
+  }
+  return valid_degree(p.degree);
+}
+
+std::ostream& operator<<(std::ostream& s, const Julia& j) {
+  s << j.degree << '\n' << j.c << '\n' << j.k << '\n' << j.q << '\n';
+  return s;
+}
+
+std::istream& operator>>(std::istream& s, Julia& j) {
+  JuliaParams p = Params_of(j);
+  if (!Read_params(s, p)) {
+    s.setstate(std::ios::failbit);
+    return s;
+  }
+  Apply_params(j, p);
+  return s;
+}
+
+void Apply_params(Julia& j, const JuliaParams& p) {
+  j.degree = static_cast<std::int16_t>(p.degree);
+  j.c = p.c;
+  j.k = p.k;
+  j.q = p.q;
+  j.Free();
+  j.Reset(0);
+}

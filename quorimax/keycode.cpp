@@ -1,0 +1,16 @@
+#include "keycode.h"
+
+#include "pc/console.h"
+
+int readkey() {
+  if (!pc::kbhit()) return 0;
+  const int first = pc::getch();
+  if (first != 0) return first;
+  return 256 + pc::getch();
+}
+
+int waitkey() {
+  const int first = pc::getch();
+  if (first != 0) return first;
+  return 256 + pc::getch();
+}
