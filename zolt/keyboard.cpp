@@ -1,0 +1,192 @@
+#include "keyboard.h"
+
+#include "globals.h"
+#include "help.h"
+#include "params.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "screen.h"
+#include "seeding.h"
+
+namespace zolt {
+
+namespace {
+
+// Help from graphics goes to the text screen; on the parameter screen,
+// which is text already, the screen is only cleared.
+void totext() {
+  if (showflag == 0) {
+    pc::restorecrtmode();
+    textflag = 1;
+  } else {
+    pc::clrscr();
+  }
+}
+
+void help() {
+  totext();
+  inform("zolt.hlp");
+}
+
+void morehelp() {
+  totext();
+  inform("zolt.inf");
+  inform("zolt.hlp");
+}
+
+// l: while the parameter screen is already showing, its own loop redraws
+// it after every key, so there is nothing more to do.
+void parameterscreen() {
+  if (showflag == 1) return;
+  showflag = 1;
+  pc::restorecrtmode();
+  textflag = 1;
+  showparams();
+  pc::setgraphmode(gmode);
+  textflag = 0;
+}
+
+// m: a random centre inside the window, same size; x is drawn before y.
+void movewindow() {
+  double centre = randomx();
+  double half = (hix - lox) / 2;
+  lox = centre - half;
+  hix = centre + half;
+  centre = randomy();
+  half = (hiy - loy) / 2;
+  loy = centre - half;
+  hiy = centre + half;
+}
+
+// e: CGA and back, on EGA and VGA hardware.
+void switchcga() {
+  if (showflag == 1) return;
+  if (startgdriver != pc::EGA && startgdriver != pc::VGA) return;
+  if (gdriver == pc::CGA) {
+    gdriver = startgdriver;
+    gmode = startgmode;
+  } else {
+    gdriver = pc::CGA;
+    gmode = pc::CGAC0;
+  }
+  startgraphics();
+  textflag = 0;
+}
+
+// E: EGA and back, on VGA hardware.
+void switchega() {
+  if (showflag == 1) return;
+  if (startgdriver != pc::VGA) return;
+  if (gdriver == pc::EGA) {
+    gdriver = startgdriver;
+    gmode = startgmode;
+  } else {
+    gdriver = pc::EGA;
+    gmode = pc::EGAHI;
+  }
+  startgraphics();
+  textflag = 0;
+}
+
+void readfile() {
+  pc::restorecrtmode();
+  textflag = 1;
+  readparams(pickaname());
+}
+
+void writefile() {
+  pc::restorecrtmode();
+  textflag = 1;
+  writeparams(pickaname());
+}
+
+struct Command {
+  int key;
+  void (*action)();
+  bool clears;  // ends in the clear-and-restart
+};
+
+const Command commands[] = {
+    {13, [] { showflag = 0; }, false},
+    {27, [] { exitflag = 1; }, false},
+    {'q', [] { exitflag = 1; }, false},
+    {'Q', [] { exitflag = 1; }, false},
+    {'a', [] { alpha = alpha - 0.5; }, true},
+    {'A', [] { alpha = alpha + 0.5; }, true},
+    {'b', [] { beta = beta - 0.2; if (beta < 0.2) beta = 0.2; }, true},
+    {'B', [] { beta = beta + 0.2; }, true},
+    {'c', [] { step = 0; }, true},
+    {'C', [] { lox = -20; hix = 20; loy = -16; hiy = 16; step = 0; }, true},
+    {'d', [] { h = h / 2; }, false},
+    {'D', [] { h = h * 2; }, false},
+    {'e', switchcga, false},
+    {'E', switchega, false},
+    {'f', [] { flavor = 0; }, true},
+    {'F', [] { flavor = 1; beta = 2.0; }, true},
+    {'g', [] { flavor = 2; }, true},
+    {'G', [] {
+       int next = flavor < 2 ? 2 : flavor + 1;
+       if (next > 16) next = 16;
+       flavor = static_cast<std::int16_t>(next);
+     }, true},
+    {'h', help, true},
+    {'H', morehelp, true},
+    {'i', [] { lox = lox / 2; loy = loy / 2; hix = hix / 2; hiy = hiy / 2; }, true},
+    {'I', [] { lox = lox * 2; loy = loy * 2; hix = hix * 2; hiy = hiy * 2; }, true},
+    {'l', parameterscreen, true},
+    {'m', movewindow, true},
+    {'n', [] { if (maxiteration > 8) maxiteration = maxiteration / 2; }, false},
+    {'N', [] { if (maxiteration < 0x4000) maxiteration = maxiteration * 2; }, false},
+    {'p', randomizepalette, false},
+    {'P', [] { spinflag = spinflag == 1 ? 0 : 1; }, false},
+    {'r', readfile, true},
+    {'s', [] { flavor = -1; step = 0; }, true},
+    {'t', [] {
+       steptype = steptype + 1;
+       if (steptype == 1) resolution = 10;
+       if (steptype > 4) steptype = 0;
+       step = 0;
+     }, true},
+    {'u', [] { if (resolution > 10) resolution = resolution - 10; }, false},
+    {'U', [] { if (resolution < maxy) resolution = resolution + 10; }, false},
+    {'w', writefile, true},
+};
+
+}  // namespace
+
+std::int16_t readkeyword() {
+  int keyword = pc::getch();
+  if (keyword == 0) keyword = pc::getch() + 256;
+  return static_cast<std::int16_t>(keyword);
+}
+
+void docommand(std::int16_t keyword) {
+  std::int16_t clearflag = 0;
+  for (const Command& command : commands) {
+    if (command.key != keyword) continue;
+    command.action();
+    if (command.clears) clearflag = 1;
+    break;
+  }
+  // Back to an empty screen and an empty ring, except on the parameter
+  // screen, which restarts the drawing only when it is left.
+  if (clearflag == 1 && showflag == 0) {
+    if (textflag == 1) {
+      pc::setgraphmode(gmode);
+      textflag = 0;
+    } else {
+      pc::cleardevice();
+    }
+    step = 0;
+    screenstep = 0;
+    eraseflag = 0;
+    fullflag = 0;
+  }
+}
+
+void checkkeyboard() {
+  if (!pc::kbhit()) return;
+  docommand(readkeyword());
+}
+
+}  // namespace zolt

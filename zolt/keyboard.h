@@ -1,0 +1,18 @@
+// The keyboard commands: at most one key per call, and the clear-and-restart
+// that most commands end with.
+#pragma once
+
+#include <cstdint>
+
+namespace zolt {
+
+// Returns at once when no key is waiting; otherwise reads one key and
+// carries out its command.
+void checkkeyboard();
+
+// The parts of checkkeyboard: read one key (waiting for it), extended keys
+// as 256 + scan code; and carry out the command of a key read.
+std::int16_t readkeyword();
+void docommand(std::int16_t keyword);
+
+}  // namespace zolt

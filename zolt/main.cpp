@@ -1,0 +1,55 @@
+// Zolt: fills the screen with trails of a two-parameter map of the plane.
+#include "globals.h"
+#include "keyboard.h"
+#include "params.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/program.h"
+#include "pc/system.h"
+#include "screen.h"
+#include "trail.h"
+
+// Keyboard tests per second. The program tests the keyboard before every
+// map step, so this is close to map steps per second.
+const pc::ProgramInfo program_info{"zolt", 20000};
+
+namespace zolt {
+
+namespace {
+
+void titlescreen() {
+  pc::clrscr();
+  pc::printf("\n\n");
+  pc::printf("        ZOLT  (from the Plane Wanderers collection of mathematical pictures)\n");
+  pc::printf("\n");
+  pc::printf("Trails of a two-parameter map of the plane, drawn a point at a time.\n");
+  pc::printf("Made by the Plane Wanderers workshop; free to copy and to share,\n");
+  pc::printf("as long as it is passed on whole and never sold.\n");
+  pc::printf("\n");
+  pc::printf("While running, press the H key for help, and SHIFT+H for more help.\n");
+  pc::printf("\n");
+  pc::printf("PRESS ENTER TO BEGIN!\n");
+  pc::printf("\n");
+}
+
+}  // namespace
+
+int main() {
+  readparams("zolt.prm", Source::Shipped);
+  pc::srand15(static_cast<unsigned>(pc::time_of_day()));
+  titlescreen();
+  pc::getch();  // any key starts, not only Enter
+  startgraphics();
+  textflag = 0;
+  while (exitflag == 0) {
+    trail();
+    checkkeyboard();
+  }
+  pc::restorecrtmode();
+  textflag = 1;
+  return 0;
+}
+
+}  // namespace zolt
+
+int program_main() { return zolt::main(); }

@@ -1,0 +1,92 @@
+#include "params.h"
+
+#include <cstdio>
+#include <string>
+
+#include "globals.h"
+#include "keyboard.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/system.h"
+#include "prmformat.h"
+
+namespace zolt {
+
+namespace {
+
+// Room for a name with a path; the suggested form needs twelve characters.
+constexpr std::size_t NAMESIZE = 80;
+
+// A parameter file is a few hundred bytes at most; reading stops after a
+// megabyte so that a name like /dev/zero cannot exhaust memory.
+constexpr std::size_t FILELIMIT = 1 << 20;
+
+std::string readall(std::FILE* fp) {
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while (text.size() < FILELIMIT && (got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) {
+    text.append(chunk, got);
+  }
+  return text;
+}
+
+}  // namespace
+
+void readparams(const char* filename, Source source) {
+  std::FILE* fp = source == Source::Shipped ? pc::open_shipped_file(filename, "r")
+                                            : std::fopen(filename, "r");
+  if (fp == nullptr) {
+    pc::printf("Can't find file %s.  Press any key to continue.\n", filename);
+    pc::getch();
+    return;
+  }
+  scanparams(readall(fp).c_str());
+  std::fclose(fp);
+}
+
+void writeparams(const char* filename) {
+  std::FILE* fp = std::fopen(filename, "w");
+  if (fp == nullptr) {
+    pc::printf("File creation error.  Press any key to continue.\n");
+    pc::getch();
+    return;
+  }
+  const std::string text = formatparams();
+  std::fwrite(text.data(), 1, text.size(), fp);
+  std::fclose(fp);
+}
+
+const char* pickaname() {
+  static char name[NAMESIZE];
+  pc::restorecrtmode();
+  textflag = 1;
+  pc::printf("Give the name of the parameter file you wish write or read.\n");
+  pc::printf("Specify the name as up to eight characters, followed by a period,\n");
+  pc::printf("followed by the three letters prm.  Like: myzolt.prm\n");
+  pc::printf("Press Enter when you are done.\n");
+  // A name longer than the buffer is refused, and asked for again.
+  while (pc::read_word(name, sizeof name) >= sizeof name) {
+    pc::printf("That name is too long: at most %zu characters.  Try again.\n", sizeof name - 1);
+  }
+  return name;
+}
+
+void showparams() {
+  while (showflag == 1) {
+    pc::clrscr();
+    pc::printf("Use the suggested keys to change parameter values.\n");
+    pc::printf("To go to graphics, press Enter.\n");
+    pc::printf("\n");
+    pc::printf("a,A.  alpha is %f\n", alpha);
+    pc::printf("b,B.  beta is %f\n", beta);
+    pc::printf("f,F,g,G,s.  Flavor is %d\n", flavor);
+    pc::printf("i,I,m.  xwindow is %f to %f, ywindow is %f to %f\n", lox, hix, loy, hiy);
+    pc::printf("d,D.  ds is %f\n", h);
+    pc::printf("n,N.  iterations per point is %d\n", maxiteration);
+    pc::printf("t. Steptype is %d\n", steptype);
+    docommand(readkeyword());
+  }
+}
+
+}  // namespace zolt
