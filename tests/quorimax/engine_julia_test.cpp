@@ -1,0 +1,246 @@
+// The Julia set object: defaults, restart from the fixed points, flock
+// sizes, random parameters, and inverse iteration that never goes bad.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine_memory_display.h"
+#include "frame.h"
+#include "julia.h"
+#include "pc/system.h"
+
+namespace {
+
+class EngineJulia : public ::testing::Test {
+ protected:
+  MemoryDisplay display;
+  Julia julia;
+  void SetUp() override {
+    pc::srand15(1234);
+    julia.InstallDisplay(&display);
+    julia.frameptr->Set(110, 10, 310, 210);
+  }
+
+  int LitPixels() const {
+    int n = 0;
+    for (int y = 10; y <= 210; ++y)
+      for (int x = 110; x <= 310; ++x) n += display.at(x, y) != 0;
+    return n;
+  }
+};
+
+TEST(EngineJuliaDefaults, FreshPanelHasTheDefaultMapAndNoArrays) {
+  Julia j;
+  EXPECT_EQ(j.degree, 4);
+  EXPECT_EQ(j.flockcount, 20);
+  EXPECT_EQ(j.hashlength, 1777u);
+  EXPECT_TRUE(j.c == Complex(-0.054033, 0.22306034));
+  EXPECT_TRUE(j.k == Complex(-0.00555353, -0.644392));
+  EXPECT_TRUE(j.q == Complex(-0.7, 0.4));
+  EXPECT_EQ(j.frameptr, nullptr);
+  EXPECT_EQ(j.image, nullptr);
+  EXPECT_EQ(j.flock, nullptr);
+  EXPECT_EQ(j.flockimage, nullptr);
+  EXPECT_EQ(j.hasharray, nullptr);
+}
+
+TEST_F(EngineJulia, ResetSeedsFromTheFixedPointOfLargestModulus) {
+  julia.Reset(0);
+  EXPECT_NEAR(julia.flock[0].re, 1.24219, 1e-5);
+  EXPECT_NEAR(julia.flock[0].im, -0.00808, 1e-5);
+  EXPECT_GE(julia.frameptr->range, 1.24222);
+  // The rest of the flock are preimages of the point before.
+  for (int i = 1; i < julia.flockcount; ++i) {
+    julia.JuliaPreimage(julia.flock[i - 1]);
+    bool one_of_them = false;
+    for (int g = 0; g < 4; ++g) one_of_them |= julia.image[g] == julia.flock[i];
+    EXPECT_TRUE(one_of_them) << i;
+  }
+
+  // The quadratic map's fixed points, 0.5 -+ t, in that order.
+  julia.Free();
+  julia.Set_degree(2);
+  julia.c = Complex(-1, 0);
+  julia.Reset(0);
+  julia.JuliaFixed();
+  EXPECT_NEAR(julia.image[0].re, (1 - std::sqrt(5.0)) / 2, 1e-15);
+  EXPECT_NEAR(julia.image[1].re, (1 + std::sqrt(5.0)) / 2, 1e-15);
+  EXPECT_TRUE(julia.flock[0] == julia.image[1]);
+}
+
+TEST_F(EngineJulia, TableSizeFollowsTheLayout) {
+  julia.Reset(1);
+  EXPECT_EQ(julia.hashlength, 15991u);
+  julia.Free();
+  EXPECT_EQ(julia.hasharray, nullptr);
+  EXPECT_EQ(julia.flock, nullptr);
+  julia.Reset(0);
+  EXPECT_EQ(julia.hashlength, 1777u);
+  // A Reset without a Free first does not lose the arrays (the sanitizer
+  // build would report them).
+  julia.Reset(1);
+  EXPECT_EQ(julia.hashlength, 15991u);
+}
+
+TEST_F(EngineJulia, UpdateKeepsTheLeastHitPreimagesAndDrawsThem) {
+  for (const int degree : {2, 3, 4}) {
+    julia.Free();
+    julia.Set_degree(degree);
+    julia.flockcount = static_cast<std::int16_t>(degree);  // the smallest flock
+    julia.Reset(0);
+    for (int step = 0; step < 50; ++step) {
+      julia.Update();
+      for (int i = 1; i < degree * degree; ++i)
+        EXPECT_LE(julia.flockimage[i - 1].vpixel.hitcount, julia.flockimage[i].vpixel.hitcount);
+      // The new flock is the front of the sorted preimages.
+      for (int i = 0; i < degree; ++i) EXPECT_TRUE(julia.flock[i] == julia.flockimage[i].root);
+    }
+    EXPECT_EQ(julia.Get_flockcount(), degree);
+  }
+  EXPECT_GT(LitPixels(), 0);
+}
+
+struct FlockCase {
+  int degree, start;
+  double factor, max;
+  int expected;
+};
+
+TEST_F(EngineJulia, MultFlockcountTruncatesAnExtendedProductAndClamps) {
+  const FlockCase cases[] = {
+      {4, 20, 3.0, 100, 60},     {4, 60, 0.3333333333333333, 100, 19},
+      {4, 20, 1.5, 100, 30},     {4, 30, 0.6666666666666666, 100, 19},
+      {4, 20, 0.5, 100, 10},     {4, 20, 0.1, 100, 4},
+      {2, 20, 0.01, 100, 2},     {4, 40, 3.0, 100, 100},
+      {4, 25, 0.5, 100, 12},     {4, 150, 2.0, 200.7, 200},
+      {4, 20, 0.1, 3, 3},  // the upper limit wins over the degree
+      {4, 20, 1e300, 200, 200},
+  };
+  for (const auto& c : cases) {
+    julia.Set_degree(c.degree);
+    julia.flockcount = static_cast<std::int16_t>(c.start);
+    julia.Mult_flockcount(c.factor, c.max);
+    EXPECT_EQ(julia.Get_flockcount(), c.expected) << c.start << " x " << c.factor;
+  }
+}
+
+TEST_F(EngineJulia, RandomizeStaysInsideItsBoundAndDrawsAllThree) {
+  for (const int degree : {2, 3, 4}) {
+    julia.Set_degree(degree);
+    const double bound = 1.1 * std::sqrt(static_cast<double>(degree));
+    double largest = 0;
+    for (int i = 0; i < 500; ++i) {
+      const Complex c = julia.c, k = julia.k, q = julia.q;
+      julia.Randomize();
+      const double sum = julia.c.Magnitude() + julia.k.Magnitude() + julia.q.Magnitude();
+      EXPECT_LE(sum, bound);
+      largest = std::max(largest, sum);
+      EXPECT_TRUE(julia.c != c || julia.k != k || julia.q != q);
+      EXPECT_LE(julia.q.Magnitude(), 1.1);  // drawn even where the map ignores it
+    }
+    EXPECT_GT(largest, 0.8 * bound);
+  }
+}
+
+TEST(EngineRandom, RangesAndReachableEnds) {
+  pc::srand15(99);
+  bool zero = false, one = false, origin = false;
+  for (int i = 0; i < 200000; ++i) {
+    const int r = random(7);
+    ASSERT_TRUE(r >= 0 && r < 7);
+    const double x = randomreal();
+    ASSERT_TRUE(x >= 0.0 && x <= 1.0);
+    zero |= x == 0.0;
+    one |= x == 1.0;
+    const double s = randomsignreal();
+    ASSERT_TRUE(s >= -1.0 && s <= 1.0);
+    const Complex u = randomunitcomplex();
+    ASSERT_NEAR(u.Magnitude(), 1.0, 1e-12);
+    const Complex z = randomcomplex();
+    ASSERT_LE(z.Magnitude(), 1.0 + 1e-15);
+    origin |= z.re == 0.0 && z.im == 0.0;
+  }
+  EXPECT_TRUE(zero);
+  EXPECT_TRUE(one);
+  EXPECT_TRUE(origin);
+  // The scaling in 32 bits: a top 15-bit value times n stays below n.
+  EXPECT_EQ(random(1), 0);
+}
+
+TEST_F(EngineJulia, OtherDegreesLeaveTheImageAlone) {
+  julia.Reset(0);
+  julia.image[0] = Complex(7, 7);
+  julia.Set_degree(5);
+  julia.JuliaFixed();
+  julia.JuliaPreimage(Complex(1, 1));
+  EXPECT_TRUE(julia.image[0] == Complex(7, 7));
+}
+
+// Maps where the solvers meet their degenerate inputs, or numbers overflow:
+// the flock stays finite and the panel keeps drawing.
+TEST_F(EngineJulia, FlockNeverGoesBad) {
+  struct Case {
+    int degree;
+    Complex c, k, q;
+    const char* what;
+  };
+  const Case cases[] = {
+      {3, Complex(0.3, 0.1), Complex(0.0), Complex(0.0), "cubic without linear term"},
+      {3, Complex(0.0), Complex(1.0), Complex(0.0), "fixed points of z^3 + z"},
+      {4, Complex(0.2, -0.3), Complex(0.0), Complex(-0.7, 0.4), "quartic without linear term"},
+      {4, Complex(0.0), Complex(1.0), Complex(0.0), "fixed points of z^4 + z"},
+      {4, Complex(1e300, 1e300), Complex(1e300), Complex(-1e300, 1e300), "overflowing quartic"},
+      {3, Complex(1e308, -1e308), Complex(1e308, 1e308), Complex(0.0), "overflowing cubic"},
+  };
+  for (const auto& c : cases) {
+    julia.Free();
+    display.pixels.assign(display.pixels.size(), 0);
+    julia.Set_degree(c.degree);
+    julia.c = c.c;
+    julia.k = c.k;
+    julia.q = c.q;
+    julia.flockcount = 20;
+    julia.Reset(0);
+    for (int step = 0; step < 200; ++step) {
+      julia.Update();
+      for (int i = 0; i < julia.flockcount; ++i) ASSERT_TRUE(Isfinite(julia.flock[i])) << c.what << " step " << step;
+    }
+    if (c.c.Magnitude() < 10) {
+      EXPECT_GT(LitPixels(), 100) << c.what;
+    }
+  }
+
+  // A flock that was poisoned from outside recovers at the next step.
+  julia.Free();
+  julia.Set_degree(2);
+  julia.c = Complex(-0.5, 0.5);
+  julia.Reset(0);
+  julia.flock[3] = Complex(std::numeric_limits<double>::quiet_NaN(), 0);
+  julia.flock[4] = Complex(std::numeric_limits<double>::infinity(), 1);
+  julia.Update();
+  for (int i = 0; i < julia.flockcount; ++i) EXPECT_TRUE(Isfinite(julia.flock[i])) << i;
+}
+
+TEST_F(EngineJulia, ParameterStepsZoomAndPan) {
+  Julia other;
+  other.c = Complex(1, 2);
+  other.k = Complex(3, 4);
+  other.q = Complex(5, 6);
+  other.degree = 2;
+  julia.Copyparams(other);
+  EXPECT_TRUE(julia.c == Complex(1, 2) && julia.k == Complex(3, 4) && julia.q == Complex(5, 6));
+  EXPECT_EQ(julia.degree, 4);
+  julia.Bump_c(Complex(0.5, 0));
+  julia.Bump_k(Complex(0, 0.5));
+  julia.Bump_q(Complex(-1, -1));
+  EXPECT_TRUE(julia.c == Complex(1.5, 2) && julia.k == Complex(3, 4.5) && julia.q == Complex(4, 5));
+
+  julia.Zoom(0.5);
+  EXPECT_EQ(julia.frameptr->zoomfactor, 0.5);
+  julia.Pan(1, -2);
+  EXPECT_EQ(julia.frameptr->cx, 0.5);
+  EXPECT_EQ(julia.frameptr->cy, -1.0);
+}
+
+}  // namespace
