@@ -1,0 +1,45 @@
+// Any bytes as a parameter file: the reader takes at most ten fields, and
+// what it read, written out and read back, gives the same values.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "globals.h"
+#include "prmformat.h"
+
+namespace {
+
+bool same(double a, double b) {
+  if (std::isnan(a)) return std::isnan(b);
+  if (std::isinf(a)) return a == b;
+  // Six decimals are written.
+  return std::fabs(a - b) <= 5e-7 * (1 + std::fabs(a) * 1e-9);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zolt::initglobals();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const int count = zolt::scanparams(text.c_str());
+  if (count < 0 || count > zolt::PARAMCOUNT) std::abort();
+
+  const double reals[] = {zolt::alpha, zolt::beta, zolt::lox, zolt::hix,
+                          zolt::loy,   zolt::hiy,  zolt::h};
+  const std::int16_t integers[] = {zolt::flavor, zolt::maxiteration, zolt::steptype};
+  const std::string written = zolt::formatparams();
+  zolt::initglobals();
+  if (zolt::scanparams(written.c_str()) != zolt::PARAMCOUNT) std::abort();
+  const double reread[] = {zolt::alpha, zolt::beta, zolt::lox, zolt::hix,
+                           zolt::loy,   zolt::hiy,  zolt::h};
+  for (int i = 0; i < 7; ++i) {
+    if (!same(reals[i], reread[i])) std::abort();
+  }
+  if (integers[0] != zolt::flavor || integers[1] != zolt::maxiteration ||
+      integers[2] != zolt::steptype) {
+    std::abort();
+  }
+  return 0;
+}
