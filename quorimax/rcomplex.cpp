@@ -16,8 +16,6 @@ constexpr double kOneThird = 0.3333333333333333;
 
 }  // namespace
 
-double Complex::Magnitude() const { return std::sqrt(im * im + re * re); }
-
 Complex Sqrt(const Complex& u) {
   if (u.re == 0.0 && u.im == 0.0) return u;
   const double m = std::sqrt(u.Magnitude());
@@ -41,8 +39,6 @@ void Cuberoot(const Complex& u, Complex& root0, Complex& root1, Complex& root2) 
   a = a + kThirdTurn;
   root2 = Complex(m * std::cos(a), m * std::sin(a));
 }
-
-bool Isfinite(const Complex& u) { return std::isfinite(u.re) && std::isfinite(u.im); }
 
 std::ostream& operator<<(std::ostream& s, const Complex& u) {
   s << u.re << " " << u.im;

@@ -2,6 +2,7 @@
 // behind the degree-3 and degree-4 maps.
 #pragma once
 
+#include <cmath>
 #include <iosfwd>
 
 class Complex {
@@ -35,7 +36,7 @@ class Complex {
   }
   Complex operator-() const { return Complex(-re, -im); }
   Complex operator~() const { return Complex(re, -im); }  // conjugate
-  double Magnitude() const;
+  double Magnitude() const { return std::sqrt(im * im + re * re); }
 };
 
 inline Complex operator+(const Complex& u, const Complex& v) {
@@ -86,7 +87,7 @@ std::ostream& operator<<(std::ostream& s, const Complex& u);
 std::istream& operator>>(std::istream& s, Complex& u);
 
 // True when both parts are finite numbers.
-bool Isfinite(const Complex& u);
+inline bool Isfinite(const Complex& u) { return std::isfinite(u.re) && std::isfinite(u.im); }
 
 // Roots of the monic cubic z^3 + b z^2 + c z + d for b = 0: three roots into
 // image[0..2].
