@@ -15,12 +15,17 @@ inline constexpr int VGA = 9;
 
 // Modes. CGA 0-3 are 320x200x4 with palettes 0-3, CGA 4 is 640x200x2.
 inline constexpr int CGAC0 = 0, CGAC1 = 1, CGAC2 = 2, CGAC3 = 3, CGAHI = 4;
+inline constexpr int EGALO = 0;  // 640x200x16
 inline constexpr int EGAHI = 1;  // 640x350x16
+inline constexpr int VGALO = 0;  // 640x200x16
+inline constexpr int VGAMED = 1;  // 640x350x16
 inline constexpr int VGAHI = 2;  // 640x480x16
 
 // graphresult() codes.
 inline constexpr int grOk = 0;
+inline constexpr int grNoInitGraph = -1;
 inline constexpr int grNotDetected = -2;
+inline constexpr int grError = -11;
 inline constexpr int grInvalidMode = -10;
 
 // The drivers built into the program, for registerbgidriver.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "pc/program.h"
 
@@ -51,18 +52,33 @@ class Host {
   // The program is ending with this status (the window closes, the headless
   // host writes its final records).
   virtual void shutdown(int status) = 0;
+  // Everything the program writes to the console, as it is written
+  // (character codes of code page 437). Hosts may mirror it; by default
+  // nothing happens.
+  virtual void console_output(const char* text, std::size_t length) {
+    (void)text;
+    (void)length;
+  }
 };
+
+// The graphics hardware the machine detects.
+enum class Adapter { None, CGA, EGA, VGA };
 
 // Installs the host the machine talks to (not owned) and resets the machine
 // to power-on state: text mode, empty key buffer, mouse (if present) reset.
 void attach_host(Host* host, bool mouse_present = true);
 Host* current_host();
+// Chooses the adapter (after attach_host, which installs a VGA).
+void set_adapter(Adapter adapter);
+Adapter adapter();
 
 // Input from the host.
 void push_key(int character, int scan_code);  // character 0: extended key
-void set_mouse_position(int x, int y);         // in screen pixels of the mode
+// In screen pixels of the mode; in text mode a 640 x 200 grid, 8 x 8 a cell.
+void set_mouse_position(int x, int y);
 void set_mouse_buttons(unsigned buttons);      // bit 0 left, bit 1 right
 void request_close();  // the window was closed: the program ends with 0
+bool key_available();  // a key (or the second byte of one) waits to be read
 
 // Output to the host.
 ScreenView screen();
@@ -70,9 +86,16 @@ MouseView mouse();
 // Counts every change to what is shown (pixels, palette, mode, text).
 std::uint64_t screen_generation();
 std::size_t mouse_reads();  // how many times the program read the buttons
+// Counts the times the program moved the pointer itself (mouse function 4):
+// a window host warps the real pointer to mouse() when it changes.
+std::uint64_t mouse_warp_generation();
+// The tone the speaker plays now, 0 when silent.
+unsigned speaker_frequency();
 
 // Runs program_main() under the attached host, turning pc::exit and a close
 // request into a return value.
 int run_program();
+// The same for any entry point (tests run pieces of programs this way).
+int run_program(const std::function<int()>& entry);
 
 }  // namespace pc

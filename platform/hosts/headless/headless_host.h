@@ -1,0 +1,93 @@
+// The headless host: runs the machine with no window, from a script of
+// keys, mouse moves, clicks and waits, on a virtual clock, and writes the
+// screen to files on request. The script language is described in
+// docs/headless.md.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+
+namespace pc {
+
+class HeadlessHost : public Host {
+ public:
+  // Parses the whole script; a malformed line throws std::invalid_argument
+  // naming the line. polls_per_second is the pace unless the script sets one.
+  explicit HeadlessHost(const std::string& script, int polls_per_second = 1000);
+  ~HeadlessHost() override;
+
+  // Settings the script makes before anything else.
+  bool mouse_present() const { return mouse_present_; }
+  Adapter adapter() const { return adapter_; }
+
+  // Runs what is left of the script as if the program were waiting for
+  // input (keys go into the buffer, waits pass at once), so that the
+  // script's last dumps are written; then closes the speaker log.
+  void finish();
+  int exit_status() const { return exit_status_; }
+  bool script_done() const;
+
+  void poll() override;
+  void mouse_poll() override;
+  void wait_for_input() override;
+  std::uint32_t millis() override;
+  long time_of_day() override;
+  void speaker(unsigned frequency_hz) override;
+  void shutdown(int status) override;
+  void console_output(const char* text, std::size_t length) override;
+
+  // Where console output is mirrored (stdout for the command-line runner;
+  // null, the default, for none).
+  void set_console_echo(std::FILE* file) { console_echo_ = file; }
+
+  // The fixed calendar time the virtual clock starts at: 1994-03-01 12:00 UTC.
+  static constexpr long start_time_of_day = 762523200;
+
+ private:
+  enum class Op { Keys, Mouse, Press, Release, Click, Wait, Polls, Pace, Dump, SpeakerLog };
+  struct Key {
+    int character, scan_code;
+  };
+  struct Command {
+    Op op;
+    int line;
+    std::vector<Key> keys;
+    long a = 0, b = 0, c = 0;  // numbers: position, buttons, milliseconds, polls, pace
+    bool has_position = false;
+    std::string text;  // file name
+  };
+  enum class Block { None, Time, Polls, KeyTaken, ButtonRead };
+
+  void parse(const std::string& script);
+  void advance(bool waiting);  // runs commands until one has to wait
+  bool block_satisfied() const;
+  void execute(const Command& command);
+  void dump(const std::string& path);
+  double interval_us() const { return 1e6 / pace_; }
+
+  std::vector<Command> commands_;
+  std::size_t next_ = 0;
+  std::vector<Key> pending_keys_;
+  std::size_t next_key_ = 0;
+  Block block_ = Block::None;
+  double until_us_ = 0;
+  long polls_left_ = 0;
+  std::size_t reads_mark_ = 0;
+  long key_wait_polls_ = 0;
+  bool release_after_read_ = false;
+  bool closed_ = false;
+
+  double now_us_ = 0;
+  double pace_;
+  bool mouse_present_ = true;
+  Adapter adapter_ = Adapter::VGA;
+  std::FILE* speaker_log_ = nullptr;
+  std::FILE* console_echo_ = nullptr;
+  int exit_status_ = 0;
+};
+
+}  // namespace pc

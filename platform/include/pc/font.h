@@ -1,0 +1,23 @@
+// The character generator: glyphs of the 256 code page 437 characters, for
+// hosts that draw the text screen themselves, and the character set's
+// mapping to and from Unicode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// Indexed by character code; one byte a row, most significant bit leftmost.
+extern const std::uint8_t font_8x8[256][8];    // graphics-mode text
+extern const std::uint8_t font_8x16[256][16];  // the 80x25 text mode's cells
+
+char32_t cp437_to_unicode_char(std::uint8_t code);
+// The character code for a code point, or -1 when code page 437 has none.
+int unicode_to_cp437(char32_t codepoint);
+// A run of character codes as UTF-8.
+std::string cp437_to_utf8(const std::string& text);
+// Appends one code point as UTF-8.
+void append_utf8(std::string& out, char32_t codepoint);
+
+}  // namespace pc

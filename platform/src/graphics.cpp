@@ -1,0 +1,387 @@
+// The BGI-style graphics library: modes, drawing state and primitives on
+// the framebuffer of colour numbers.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "machine.h"
+#include "pc/font.h"
+#include "pc/graphics.h"
+
+namespace pc {
+namespace detail {
+
+namespace {
+
+struct BgiMode {
+  int driver, mode, bios_mode;
+  int cga_palette;  // for the CGA four-colour modes
+};
+
+constexpr BgiMode bgi_modes[] = {
+    {CGA, CGAC0, 0x04, 0}, {CGA, CGAC1, 0x04, 1}, {CGA, CGAC2, 0x04, 2},
+    {CGA, CGAC3, 0x04, 3}, {CGA, CGAHI, 0x06, 4},  {EGA, EGALO, 0x0E, 0},
+    {EGA, EGAHI, 0x10, 0}, {VGA, VGALO, 0x0E, 0}, {VGA, VGAMED, 0x10, 0},
+    {VGA, VGAHI, 0x12, 0},
+};
+
+const BgiMode* find_bgi_mode(int driver, int mode) {
+  for (const BgiMode& entry : bgi_modes)
+    if (entry.driver == driver && entry.mode == mode) return &entry;
+  return nullptr;
+}
+
+bool adapter_runs(int driver) {
+  switch (machine.adapter) {
+    case Adapter::VGA: return driver == VGA || driver == EGA || driver == CGA;
+    case Adapter::EGA: return driver == EGA || driver == CGA;
+    case Adapter::CGA: return driver == CGA;
+    case Adapter::None: return false;
+  }
+  return false;
+}
+
+bool in_graphics() { return !machine.mode.text; }
+
+// A pixel in the current write mode, clipped.
+inline void plot(int x, int y, int colour) {
+  const VideoMode& mode = machine.mode;
+  if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return;
+  std::uint8_t& pixel = machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x];
+  if (machine.graphics.write_mode == XOR_PUT)
+    pixel = static_cast<std::uint8_t>((pixel ^ colour) & machine.colour_mask);
+  else
+    pixel = static_cast<std::uint8_t>(colour & machine.colour_mask);
+}
+
+// Bresenham from one end to the other, both ends included, every pixel
+// once, so that a line drawn twice in XOR leaves the screen as it was.
+void thin_line(int x1, int y1, int x2, int y2, int colour, int offset_x, int offset_y) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    plot(x1 + offset_x, y1 + offset_y, colour);
+    if (x1 == x2 && y1 == y2) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x1 += step_x;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y1 += step_y;
+    }
+  }
+}
+
+// Thick lines are three thin ones side by side: stacked vertically for a
+// line that runs more across than down, side by side otherwise.
+void draw_line(int x1, int y1, int x2, int y2) {
+  const int colour = machine.graphics.colour;
+  if (machine.graphics.thickness != THICK_WIDTH) {
+    thin_line(x1, y1, x2, y2, colour, 0, 0);
+    return;
+  }
+  const bool mostly_horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  for (int offset = -1; offset <= 1; ++offset) {
+    if (mostly_horizontal)
+      thin_line(x1, y1, x2, y2, colour, 0, offset);
+    else
+      thin_line(x1, y1, x2, y2, colour, offset, 0);
+  }
+}
+
+}  // namespace
+
+void fill_rect(int left, int top, int right, int bottom, int colour) {
+  const VideoMode& mode = machine.mode;
+  if (mode.text) return;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, mode.width - 1);
+  bottom = std::min(bottom, mode.height - 1);
+  if (left > right || top > bottom) return;
+  const auto value = static_cast<std::uint8_t>(colour & machine.colour_mask);
+  for (int y = top; y <= bottom; ++y) {
+    std::uint8_t* row = machine.framebuffer.data() + static_cast<std::size_t>(y) * mode.width;
+    std::memset(row + left, value, static_cast<std::size_t>(right - left + 1));
+  }
+  touch();
+}
+
+void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background) {
+  const std::uint8_t* rows = font_8x8[code];
+  const int saved_mode = machine.graphics.write_mode;
+  machine.graphics.write_mode = COPY_PUT;
+  for (int row = 0; row < 8; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const bool set = rows[row] & (0x80 >> column);
+      if (!set && background < 0) continue;
+      const int value = set ? colour : background;
+      for (int sy = 0; sy < scale; ++sy)
+        for (int sx = 0; sx < scale; ++sx) plot(x + column * scale + sx, y + row * scale + sy, value);
+    }
+  }
+  machine.graphics.write_mode = saved_mode;
+}
+
+void reset_graphics_state() {
+  Graphics& g = machine.graphics;
+  g.colour = g.maxcolor;
+  g.fill_pattern = SOLID_FILL;
+  g.fill_colour = g.maxcolor;
+  g.thickness = NORM_WIDTH;
+  g.write_mode = COPY_PUT;
+  g.text_size = 1;
+  g.cursor_x = g.cursor_y = 0;
+}
+
+namespace {
+
+// Enters a BGI mode with every default restored; false when the driver
+// has no such mode.
+bool enter_bgi_mode(int driver, int mode) {
+  const BgiMode* entry = find_bgi_mode(driver, mode);
+  if (!entry) return false;
+  const VideoMode* video = find_bios_mode(entry->bios_mode);
+  set_video_mode(*video);
+  machine.cga_palette = entry->cga_palette;
+  Graphics& g = machine.graphics;
+  g.driver = driver;
+  g.mode = mode;
+  g.maxx = video->width - 1;
+  g.maxy = video->height - 1;
+  g.maxcolor = video->colours - 1;
+  reset_graphics_state();
+  return true;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+using detail::machine;
+
+int registerbgidriver(BgiDriver driver) { return driver == CGA_driver ? CGA : EGA; }
+
+void detectgraph(int* graphdriver, int* graphmode) {
+  int driver = grNotDetected, mode = 0;
+  switch (machine.adapter) {
+    case Adapter::VGA: driver = VGA, mode = VGAHI; break;
+    case Adapter::EGA: driver = EGA, mode = EGAHI; break;
+    case Adapter::CGA: driver = CGA, mode = CGAHI; break;
+    case Adapter::None: machine.graphics.result = grNotDetected; break;
+  }
+  if (graphdriver) *graphdriver = driver;
+  if (graphmode) *graphmode = mode;
+}
+
+void initgraph(int* graphdriver, int* graphmode, const char* path) {
+  (void)path;  // the drivers are built in; no driver files are looked for
+  if (!graphdriver || !graphmode) {
+    machine.graphics.result = grError;
+    return;
+  }
+  if (*graphdriver == DETECT) detectgraph(graphdriver, graphmode);
+  if (*graphdriver < 0 || !detail::adapter_runs(*graphdriver)) {
+    machine.graphics.result = grNotDetected;
+    *graphdriver = grNotDetected;
+    return;
+  }
+  if (!detail::enter_bgi_mode(*graphdriver, *graphmode)) {
+    machine.graphics.result = grInvalidMode;
+    return;
+  }
+  machine.graphics.initialised = true;
+  machine.graphics.result = grOk;
+}
+
+int graphresult() {
+  const int result = machine.graphics.result;
+  machine.graphics.result = grOk;
+  return result;
+}
+
+void closegraph() {
+  if (!machine.graphics.initialised) return;
+  machine.graphics.initialised = false;
+  detail::set_video_mode(*detail::find_bios_mode(0x03));
+}
+
+void restorecrtmode() { detail::set_video_mode(*detail::find_bios_mode(0x03)); }
+
+void setgraphmode(int mode) {
+  if (!machine.graphics.initialised) {
+    machine.graphics.result = grNoInitGraph;
+    return;
+  }
+  if (!detail::enter_bgi_mode(machine.graphics.driver, mode)) machine.graphics.result = grInvalidMode;
+}
+
+int getgraphmode() { return machine.graphics.mode; }
+int getmaxx() { return machine.graphics.maxx; }
+int getmaxy() { return machine.graphics.maxy; }
+int getmaxcolor() { return machine.graphics.maxcolor; }
+
+void cleardevice() {
+  if (!detail::in_graphics()) return;
+  const detail::VideoMode& mode = machine.mode;
+  std::memset(machine.framebuffer.data(), 0, static_cast<std::size_t>(mode.width) * mode.height);
+  machine.graphics.cursor_x = machine.graphics.cursor_y = 0;
+  detail::touch();
+}
+
+void putpixel(int x, int y, int color) {
+  const detail::VideoMode& mode = machine.mode;
+  if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return;
+  machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x] =
+      static_cast<std::uint8_t>(color & machine.colour_mask);
+  ++machine.generation;
+}
+
+unsigned getpixel(int x, int y) {
+  const detail::VideoMode& mode = machine.mode;
+  if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return 0;
+  return machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x];
+}
+
+void setcolor(int color) { machine.graphics.colour = color; }
+int getcolor() { return machine.graphics.colour; }
+
+void setlinestyle(int linestyle, unsigned upattern, int thickness) {
+  (void)upattern;  // only solid lines are offered
+  if (linestyle != SOLID_LINE || (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
+    machine.graphics.result = grError;
+    return;
+  }
+  machine.graphics.thickness = thickness;
+}
+
+void setwritemode(int mode) {
+  if (mode == COPY_PUT || mode == XOR_PUT) machine.graphics.write_mode = mode;
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  if (!detail::in_graphics()) return;
+  detail::draw_line(x1, y1, x2, y2);
+  detail::touch();
+}
+
+void moveto(int x, int y) {
+  machine.graphics.cursor_x = x;
+  machine.graphics.cursor_y = y;
+}
+
+void lineto(int x, int y) {
+  line(machine.graphics.cursor_x, machine.graphics.cursor_y, x, y);
+  moveto(x, y);
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  if (!detail::in_graphics()) return;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (machine.graphics.thickness == THICK_WIDTH) {
+    detail::draw_line(left, top, right, top);
+    detail::draw_line(right, top, right, bottom);
+    detail::draw_line(right, bottom, left, bottom);
+    detail::draw_line(left, bottom, left, top);
+  } else {
+    // Each outline pixel once, so that XOR drawing is undone by a second
+    // rectangle.
+    const int colour = machine.graphics.colour;
+    for (int x = left; x <= right; ++x) detail::plot(x, top, colour);
+    if (bottom != top)
+      for (int x = left; x <= right; ++x) detail::plot(x, bottom, colour);
+    for (int y = top + 1; y < bottom; ++y) {
+      detail::plot(left, y, colour);
+      if (right != left) detail::plot(right, y, colour);
+    }
+  }
+  detail::touch();
+}
+
+void setfillstyle(int pattern, int color) {
+  // Patterns other than empty are drawn solid.
+  machine.graphics.fill_pattern = pattern == EMPTY_FILL ? EMPTY_FILL : SOLID_FILL;
+  machine.graphics.fill_colour = color;
+}
+
+void bar(int left, int top, int right, int bottom) {
+  const int colour = machine.graphics.fill_pattern == EMPTY_FILL ? 0 : machine.graphics.fill_colour;
+  detail::fill_rect(left, top, right, bottom, colour);
+}
+
+void fillpoly(int numpoints, const int* polypoints) {
+  if (!detail::in_graphics() || numpoints < 2 || !polypoints) return;
+  const detail::VideoMode& mode = machine.mode;
+  const auto count = static_cast<std::size_t>(numpoints);
+  // Interior: for each row, where the row's centre line crosses the edges
+  // (each edge taken as half-open in y, so a vertex is counted once), then
+  // the spans between pairs of crossings.
+  int min_y = polypoints[1], max_y = polypoints[1];
+  for (std::size_t i = 1; i < count; ++i) {
+    min_y = std::min(min_y, polypoints[2 * i + 1]);
+    max_y = std::max(max_y, polypoints[2 * i + 1]);
+  }
+  min_y = std::max(min_y, 0);
+  max_y = std::min(max_y, mode.height - 1);
+  const int fill = machine.graphics.fill_pattern == EMPTY_FILL ? 0 : machine.graphics.fill_colour;
+  std::vector<double> crossings;
+  crossings.reserve(count);
+  for (int y = min_y; y <= max_y; ++y) {
+    crossings.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t j = (i + 1) % count;
+      const double xa = polypoints[2 * i], ya = polypoints[2 * i + 1];
+      const double xb = polypoints[2 * j], yb = polypoints[2 * j + 1];
+      if (ya == yb) continue;
+      const double low = std::min(ya, yb), high = std::max(ya, yb);
+      if (y < low || y >= high) continue;
+      crossings.push_back(xa + (y - ya) * (xb - xa) / (yb - ya));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      const int from = static_cast<int>(std::ceil(crossings[k]));
+      const int to = static_cast<int>(std::floor(crossings[k + 1]));
+      if (from <= to) detail::fill_rect(from, y, to, y, fill);
+    }
+  }
+  // Outline, closed, in the drawing colour and style.
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = (i + 1) % count;
+    detail::draw_line(polypoints[2 * i], polypoints[2 * i + 1], polypoints[2 * j], polypoints[2 * j + 1]);
+  }
+  detail::touch();
+}
+
+void settextstyle(int font, int direction, int charsize) {
+  (void)font;       // the 8x8 font is the only one
+  (void)direction;  // drawn horizontally
+  machine.graphics.text_size = std::clamp(charsize, 1, 10);
+}
+
+void outtextxy(int x, int y, const char* text) {
+  if (!detail::in_graphics() || !text) return;
+  const int scale = machine.graphics.text_size;
+  for (std::size_t i = 0; text[i]; ++i)
+    detail::draw_glyph(x + static_cast<int>(i) * 8 * scale, y, static_cast<std::uint8_t>(text[i]),
+                       machine.graphics.colour, scale, -1);
+  detail::touch();
+}
+
+int textwidth(const char* text) {
+  return text ? static_cast<int>(std::strlen(text)) * 8 * machine.graphics.text_size : 0;
+}
+
+int textheight(const char* text) {
+  (void)text;
+  return 8 * machine.graphics.text_size;
+}
+
+}  // namespace pc

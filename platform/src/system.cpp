@@ -1,0 +1,61 @@
+// Speaker, clocks, the run-time library's random generator, shipped files
+// and the end of the program.
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "machine.h"
+#include "pc/system.h"
+
+namespace pc {
+
+using detail::machine;
+
+void sound(unsigned frequency_hz) {
+  // The timer chip cannot divide its 1.19 MHz clock down to 18 Hz or
+  // less, so such requests change nothing.
+  if (frequency_hz <= 18 || frequency_hz == machine.speaker_hz) return;
+  machine.speaker_hz = frequency_hz;
+  if (machine.host) machine.host->speaker(frequency_hz);
+}
+
+void nosound() {
+  if (machine.speaker_hz == 0) return;
+  machine.speaker_hz = 0;
+  if (machine.host) machine.host->speaker(0);
+}
+
+long time_of_day() { return machine.host ? machine.host->time_of_day() : 0; }
+std::uint32_t millis() { return machine.host ? machine.host->millis() : 0; }
+
+// The classic run-time library generator: a 32-bit linear congruential
+// sequence whose bits 16-30 are the result.
+void srand15(unsigned seed) { machine.rand_seed = seed; }
+
+int rand15() {
+  machine.rand_seed = machine.rand_seed * 0x015A4E35u + 1u;
+  return static_cast<int>((machine.rand_seed >> 16) & 0x7FFF);
+}
+
+std::FILE* open_shipped_file(const char* name, const char* mode) {
+  if (!name || !mode) return nullptr;
+  if (std::FILE* file = std::fopen(name, mode)) return file;
+  const std::string plain(name);
+  if (plain.find('/') != std::string::npos) return nullptr;  // only bare names are looked up elsewhere
+  char executable[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+  if (length > 0) {
+    std::string directory(executable, static_cast<std::size_t>(length));
+    directory.erase(directory.find_last_of('/') + 1);
+    if (std::FILE* file = std::fopen((directory + plain).c_str(), mode)) return file;
+  }
+#ifdef PC_DATA_DIR
+  if (std::FILE* file = std::fopen((std::string(PC_DATA_DIR) + "/" + plain).c_str(), mode)) return file;
+#endif
+  return nullptr;
+}
+
+void exit(int status) { detail::end_program(status); }
+
+}  // namespace pc
