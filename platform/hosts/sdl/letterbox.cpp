@@ -1,0 +1,61 @@
+#include "letterbox.h"
+
+#include <algorithm>
+
+namespace pc::sdl {
+namespace {
+
+int ceil_div(int numerator, int denominator) { return (numerator + denominator - 1) / denominator; }
+
+}  // namespace
+
+Box letterbox(int output_width, int output_height) {
+  int width = std::min(output_width, output_height * 4 / 3);
+  int height = width * 3 / 4;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  return Box{(output_width - width) / 2, (output_height - height) / 2, width, height};
+}
+
+Point window_to_grid(Point window, Box box, int cells_wide, int cells_high) {
+  auto axis = [](int position, int start, int length, int cells) {
+    const long offset = static_cast<long>(position) - start;
+    if (offset < 0) return 0;
+    const long cell = offset * cells / length;
+    return static_cast<int>(std::min<long>(cell, cells - 1));
+  };
+  return Point{axis(window.x, box.x, box.width, cells_wide),
+               axis(window.y, box.y, box.height, cells_high)};
+}
+
+Point grid_to_window(Point cell, Box box, int cells_wide, int cells_high) {
+  auto axis = [](int index, int start, int length, int cells) {
+    // The centre of cell i spans [i*L/n, (i+1)*L/n); its midpoint, in the
+    // same integer arithmetic window_to_grid uses, maps back to i.
+    const long twice = (2L * index + 1) * length;
+    return start + static_cast<int>(twice / (2L * cells));
+  };
+  return Point{axis(cell.x, box.x, box.width, cells_wide),
+               axis(cell.y, box.y, box.height, cells_high)};
+}
+
+ScalePlan plan_scaling(int width, int height, Box box) {
+  if (box.width % width == 0 && box.height % height == 0) {
+    return ScalePlan{true, box.width, box.height};
+  }
+  return ScalePlan{false, width * ceil_div(box.width, width), height * ceil_div(box.height, height)};
+}
+
+Point initial_window_size(int mode_width, int usable_width, int usable_height) {
+  const int base_width = mode_width;
+  const int base_height = mode_width * 3 / 4;
+  for (int factor = 2; factor >= 1; --factor) {
+    if (base_width * factor <= usable_width && base_height * factor <= usable_height) {
+      return Point{base_width * factor, base_height * factor};
+    }
+  }
+  const Box box = letterbox(usable_width, usable_height);
+  return Point{box.width, box.height};
+}
+
+}  // namespace pc::sdl

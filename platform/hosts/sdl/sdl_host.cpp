@@ -1,0 +1,566 @@
+#include "sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "key_map.h"
+#include "letterbox.h"
+#include "pacer.h"
+#include "pc/png.h"
+#include "screen_image.h"
+#include "square_wave.h"
+
+namespace pc::sdl {
+namespace {
+
+constexpr double kNoteSeconds = 3.0;
+// A waiting program wakes this often even with no events; waking costs
+// nothing measurable and keeps title notes expiring on time.
+constexpr int kIdleWakeMs = 500;
+constexpr int kMouseStride = 4;
+
+constexpr int kAudioRate = 48000;
+constexpr std::int16_t kAudioAmplitude = 5000;  // about -16 dB: audible, not harsh
+constexpr double kAudioRampSeconds = 0.003;
+
+}  // namespace
+
+struct SdlHost::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* screen_texture = nullptr;
+  int texture_width = 0, texture_height = 0;
+  SDL_Texture* intermediate = nullptr;
+  int intermediate_width = 0, intermediate_height = 0;
+  bool intermediate_current = false;
+  bool targets_usable = true;
+  SDL_Texture* pointer_texture = nullptr;
+  std::vector<std::uint32_t> picture;
+  // The mouse's grid for the mode now shown (text mode: 640 x 200).
+  int grid_width = 640, grid_height = 200;
+
+  std::uint64_t shown_generation = ~std::uint64_t{0};
+  MouseView shown_mouse{};
+  bool needs_redraw = true;
+
+  std::uint64_t counter_start = 0;
+  double counter_seconds = 1;
+  Uint64 ticks_start = 0;
+  Pacer pacer{program_info.default_polls_per_second};
+  int poll_countdown = 1;
+  std::uint64_t polls_since_check = 0;
+  int mouse_countdown = kMouseStride;
+  double frame_seconds = 1.0 / 60;
+  double next_frame_s = 0;
+
+  int last_scan_code = 0;
+  unsigned buttons = 0;
+  std::uint64_t seen_warps = 0;
+  bool closing = false;
+
+  std::string shown_title;
+  std::string note;
+  double note_until_s = 0;
+
+  SDL_AudioDeviceID audio = 0;
+  bool audio_tried = false;
+  std::atomic<unsigned> tone_hz{0};
+  std::unique_ptr<SquareWave> wave;
+
+  bool stats = std::getenv("PC_SDL_STATS") != nullptr;
+  std::uint64_t frames = 0;
+  double presenting_s = 0;
+
+  double now_s() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter_start) * counter_seconds;
+  }
+
+  bool open(std::string& error);
+  void close();
+  void check(double now);
+  void service(double now);
+  void sleep_until(double deadline);
+  void handle(const SDL_Event& event);
+  void handle_key(const SDL_KeyboardEvent& key);
+  void move_mouse(int window_x, int window_y);
+  void follow_program_pointer();
+  void present_if_needed();
+  void upload_screen();
+  void draw();
+  bool ensure_intermediate(int width, int height);
+  void make_pointer_texture();
+  void update_title(double now);
+  void take_screenshot(double now);
+  void start_audio();
+  static void audio_callback(void* self, Uint8* stream, int length);
+};
+
+bool SdlHost::Impl::open(std::string& error) {
+  counter_start = SDL_GetPerformanceCounter();
+  counter_seconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  ticks_start = SDL_GetTicks64();
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect usable{0, 0, 1280, 960};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  // Programs start on the text screen, 640 pixels wide.
+  const Point size = initial_window_size(kCellWidth * 80, usable.w, usable.h);
+  window = SDL_CreateWindow(program_info.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            size.x, size.y, SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    error = SDL_GetError();
+    return false;
+  }
+  shown_title = program_info.name;
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    targets_usable = info.flags & SDL_RENDERER_TARGETTEXTURE;
+  }
+  SDL_DisplayMode display{};
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &display) == 0 &&
+      display.refresh_rate > 0) {
+    frame_seconds = 1.0 / std::clamp(display.refresh_rate, 50, 120);
+  }
+  make_pointer_texture();
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlHost::Impl::close() {
+  if (audio) SDL_CloseAudioDevice(audio);
+  audio = 0;
+  for (SDL_Texture** texture : {&screen_texture, &intermediate, &pointer_texture}) {
+    if (*texture) SDL_DestroyTexture(*texture);
+    *texture = nullptr;
+  }
+  if (renderer) SDL_DestroyRenderer(renderer);
+  renderer = nullptr;
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+  SDL_Quit();
+}
+
+// A clock check: pace the keyboard polls, then see whether a frame is due.
+void SdlHost::Impl::check(double now) {
+  const double sleep_s = pacer.check(now, polls_since_check);
+  polls_since_check = 0;
+  poll_countdown = pacer.stride();
+  if (sleep_s > 0) {
+    sleep_until(now + sleep_s);
+    return;
+  }
+  if (now >= next_frame_s) service(now);
+}
+
+// Takes the events and presents, at most once a frame.
+void SdlHost::Impl::service(double now) {
+  next_frame_s += frame_seconds;
+  if (next_frame_s < now) next_frame_s = now + frame_seconds;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  follow_program_pointer();
+  update_title(now);
+  present_if_needed();
+}
+
+// The program is ahead of its pace: sleep on events until the deadline.
+void SdlHost::Impl::sleep_until(double deadline) {
+  double now = now_s();
+  if (now >= next_frame_s) service(now);
+  while (!closing) {
+    now = now_s();
+    const int wait_ms = static_cast<int>((deadline - now) * 1000);
+    if (wait_ms < 1) break;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_ms)) {
+      handle(event);
+      now = now_s();
+      if (now >= next_frame_s) service(now);
+    }
+  }
+}
+
+void SdlHost::Impl::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closing = true;
+      request_close();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closing = true;
+          request_close();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (buttons) {
+            buttons = 0;
+            set_mouse_buttons(0);
+          }
+          needs_redraw = true;
+          break;
+        default:
+          // Exposed, resized, restored, moved: draw again.
+          needs_redraw = true;
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      intermediate_current = false;
+      shown_generation = ~std::uint64_t{0};
+      needs_redraw = true;
+      break;
+    case SDL_KEYDOWN:
+      handle_key(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      for (const int character : text_to_dos(event.text.text)) push_key(character, last_scan_code);
+      break;
+    case SDL_MOUSEMOTION:
+      move_mouse(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      move_mouse(event.button.x, event.button.y);
+      unsigned bit = 0;
+      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
+      if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
+      if (!bit) break;
+      buttons = event.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit;
+      set_mouse_buttons(buttons);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlHost::Impl::handle_key(const SDL_KeyboardEvent& key) {
+  const KeyDecision decision = decide_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+  last_scan_code = bios_scan_code(key.keysym.scancode);
+  if (decision.has_key) {
+    // Held keys repeat at the desktop's rate, which stands in for the
+    // keyboard's typematic repeat.
+    push_key(decision.key.character, decision.key.scan_code);
+    return;
+  }
+  if (key.repeat || decision.action == HostAction::none) return;
+  const double now = now_s();
+  switch (decision.action) {
+    case HostAction::toggle_fullscreen: {
+      const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      needs_redraw = true;
+      break;
+    }
+    case HostAction::screenshot:
+      take_screenshot(now);
+      break;
+    case HostAction::pace_slower:
+      pacer.slower();
+      break;
+    case HostAction::pace_faster:
+      pacer.faster();
+      break;
+    case HostAction::none:
+      break;
+  }
+  update_title(now);
+}
+
+void SdlHost::Impl::move_mouse(int window_x, int window_y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const ScreenView view = screen();
+  const bool text = view.kind == ScreenKind::Text;
+  const int grid_w = text ? 640 : view.width;
+  const int grid_h = text ? 200 : view.height;
+  const Point cell = window_to_grid({window_x, window_y}, letterbox(width, height), grid_w, grid_h);
+  const MouseView now = mouse();
+  if (cell.x != now.x || cell.y != now.y) set_mouse_position(cell.x, cell.y);
+}
+
+// Mouse function 4 moved the pointer: the desktop's pointer goes there too,
+// or the next movement would make it jump back.
+void SdlHost::Impl::follow_program_pointer() {
+  const std::uint64_t warps = mouse_warp_generation();
+  if (warps == seen_warps) return;
+  seen_warps = warps;
+  if (SDL_GetMouseFocus() != window) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const ScreenView view = screen();
+  const bool text = view.kind == ScreenKind::Text;
+  const MouseView pointer = mouse();
+  const Point target = grid_to_window({pointer.x, pointer.y}, letterbox(width, height),
+                                      text ? 640 : view.width, text ? 200 : view.height);
+  SDL_WarpMouseInWindow(window, target.x, target.y);
+}
+
+void SdlHost::Impl::present_if_needed() {
+  if (!renderer) return;
+  const MouseView pointer = mouse();
+  const bool pointer_changed =
+      pointer.pointer_visible != shown_mouse.pointer_visible ||
+      (pointer.pointer_visible && (pointer.x != shown_mouse.x || pointer.y != shown_mouse.y));
+  const bool screen_changed = screen_generation() != shown_generation;
+  if (!screen_changed && !pointer_changed && !needs_redraw) return;
+  const double start = stats ? now_s() : 0;
+  if (screen_changed) upload_screen();
+  shown_mouse = pointer;
+  draw();
+  needs_redraw = false;
+  if (stats) {
+    presenting_s += now_s() - start;
+    ++frames;
+  }
+}
+
+// The screen changed: convert it to colours (the palette applies only
+// here) and hand it to the renderer.
+void SdlHost::Impl::upload_screen() {
+  shown_generation = screen_generation();
+  const ScreenView view = screen();
+  const bool text = view.kind == ScreenKind::Text;
+  grid_width = text ? 640 : view.width;
+  grid_height = text ? 200 : view.height;
+  render_screen(view, picture);
+  const int width = image_width(view);
+  const int height = image_height(view);
+  if (!screen_texture || width != texture_width || height != texture_height) {
+    if (screen_texture) SDL_DestroyTexture(screen_texture);
+    screen_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_width = width;
+    texture_height = height;
+  }
+  if (screen_texture) {
+    SDL_UpdateTexture(screen_texture, nullptr, picture.data(), width * 4);
+  }
+  intermediate_current = false;
+}
+
+bool SdlHost::Impl::ensure_intermediate(int width, int height) {
+  if (!targets_usable) return false;
+  if (intermediate && width == intermediate_width && height == intermediate_height) return true;
+  if (intermediate) SDL_DestroyTexture(intermediate);
+  intermediate = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   width, height);
+  intermediate_width = width;
+  intermediate_height = height;
+  intermediate_current = false;
+  if (!intermediate) {
+    targets_usable = false;
+    return false;
+  }
+  SDL_SetTextureScaleMode(intermediate, SDL_ScaleModeLinear);
+  return true;
+}
+
+void SdlHost::Impl::draw() {
+  int output_width = 0, output_height = 0;
+  SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+  const Box box = letterbox(output_width, output_height);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (screen_texture) {
+    const SDL_Rect target{box.x, box.y, box.width, box.height};
+    const ScalePlan plan = plan_scaling(texture_width, texture_height, box);
+    if (plan.direct) {
+      SDL_SetTextureScaleMode(screen_texture, SDL_ScaleModeNearest);
+      SDL_RenderCopy(renderer, screen_texture, nullptr, &target);
+    } else if (ensure_intermediate(plan.intermediate_width, plan.intermediate_height)) {
+      if (!intermediate_current) {
+        SDL_SetRenderTarget(renderer, intermediate);
+        SDL_SetTextureScaleMode(screen_texture, SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer, screen_texture, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        intermediate_current = true;
+      }
+      SDL_RenderCopy(renderer, intermediate, nullptr, &target);
+    } else {
+      // No render targets: smooth scaling alone is the next best thing.
+      SDL_SetTextureScaleMode(screen_texture, SDL_ScaleModeLinear);
+      SDL_RenderCopy(renderer, screen_texture, nullptr, &target);
+    }
+    if (shown_mouse.present && shown_mouse.pointer_visible && pointer_texture) {
+      // The pointer is drawn in the mode's pixels, as the driver drew it.
+      const double pixel_w = static_cast<double>(box.width) / texture_width;
+      const double pixel_h = static_cast<double>(box.height) / texture_height;
+      const int picture_x = shown_mouse.x * texture_width / grid_width;
+      const int picture_y = shown_mouse.y * texture_height / grid_height;
+      const SDL_Rect where{box.x + static_cast<int>(picture_x * pixel_w),
+                           box.y + static_cast<int>(picture_y * pixel_h),
+                           static_cast<int>(kPointerWidth * pixel_w + 0.5),
+                           static_cast<int>(kPointerHeight * pixel_h + 0.5)};
+      SDL_RenderCopy(renderer, pointer_texture, nullptr, &where);
+    }
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void SdlHost::Impl::make_pointer_texture() {
+  std::vector<std::uint32_t> pixels(kPointerWidth * kPointerHeight, 0);
+  for (int y = 0; y < kPointerHeight; ++y) {
+    for (int x = 0; x < kPointerWidth; ++x) {
+      const char c = kPointerShape[y][x];
+      if (c == '#') pixels[y * kPointerWidth + x] = 0xFF000000u;
+      if (c == 'o') pixels[y * kPointerWidth + x] = 0xFFFFFFFFu;
+    }
+  }
+  pointer_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      kPointerWidth, kPointerHeight);
+  if (!pointer_texture) return;
+  SDL_UpdateTexture(pointer_texture, nullptr, pixels.data(), kPointerWidth * 4);
+  SDL_SetTextureBlendMode(pointer_texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(pointer_texture, SDL_ScaleModeNearest);
+}
+
+void SdlHost::Impl::update_title(double now) {
+  if (!window) return;
+  if (!note.empty() && now >= note_until_s) note.clear();
+  std::string title = program_info.name;
+  const std::string pace = pacer.describe();
+  if (!pace.empty()) title += " - " + pace;
+  if (!note.empty()) title += " - " + note;
+  if (title != shown_title) {
+    SDL_SetWindowTitle(window, title.c_str());
+    shown_title = title;
+  }
+}
+
+void SdlHost::Impl::take_screenshot(double now) {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const std::string name = screenshot_name(program_info.name, local, [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+  });
+  note = write_screen_png(screen(), name) ? "saved " + name : "could not write " + name;
+  note_until_s = now + kNoteSeconds;
+}
+
+void SdlHost::Impl::audio_callback(void* self, Uint8* stream, int length) {
+  auto* impl = static_cast<Impl*>(self);
+  impl->wave->set_frequency(impl->tone_hz.load(std::memory_order_relaxed));
+  impl->wave->render(reinterpret_cast<std::int16_t*>(stream),
+                     length / static_cast<int>(sizeof(std::int16_t)));
+}
+
+// The sound card is opened at the first tone: programs that never sound
+// never wake an audio thread. With no device the speaker stays silent.
+void SdlHost::Impl::start_audio() {
+  audio_tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 512;
+  wanted.callback = &Impl::audio_callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // The wave is made before the device exists: the callback may run at once.
+  wave = std::make_unique<SquareWave>(kAudioRate, kAudioAmplitude, kAudioRampSeconds);
+  audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!audio) return;
+  if (obtained.freq != kAudioRate) {
+    SDL_LockAudioDevice(audio);
+    wave = std::make_unique<SquareWave>(obtained.freq, kAudioAmplitude, kAudioRampSeconds);
+    SDL_UnlockAudioDevice(audio);
+  }
+  SDL_PauseAudioDevice(audio, 0);
+}
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+
+SdlHost::~SdlHost() { impl_->close(); }
+
+bool SdlHost::open(std::string& error) { return impl_->open(error); }
+
+void SdlHost::poll() {
+  ++impl_->polls_since_check;
+  if (--impl_->poll_countdown > 0) return;
+  impl_->check(impl_->now_s());
+}
+
+void SdlHost::mouse_poll() {
+  if (--impl_->mouse_countdown > 0) return;
+  impl_->mouse_countdown = kMouseStride;
+  const double now = impl_->now_s();
+  if (now >= impl_->next_frame_s) impl_->service(now);
+}
+
+void SdlHost::wait_for_input() {
+  Impl& impl = *impl_;
+  double now = impl.now_s();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) impl.handle(event);
+  impl.follow_program_pointer();
+  impl.update_title(now);
+  impl.present_if_needed();
+  if (impl.closing || key_available()) return;
+  int timeout_ms = kIdleWakeMs;
+  if (!impl.note.empty()) {
+    timeout_ms = std::clamp(static_cast<int>((impl.note_until_s - now) * 1000) + 1, 1, kIdleWakeMs);
+  }
+  if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+    impl.handle(event);
+    while (SDL_PollEvent(&event)) impl.handle(event);
+  }
+  now = impl.now_s();
+  impl.follow_program_pointer();
+  impl.update_title(now);
+  impl.present_if_needed();
+  // A blocking read is not running ahead of the pace.
+  impl.pacer.restart(now);
+  impl.next_frame_s = now;
+}
+
+std::uint32_t SdlHost::millis() {
+  return static_cast<std::uint32_t>(SDL_GetTicks64() - impl_->ticks_start);
+}
+
+long SdlHost::time_of_day() { return static_cast<long>(std::time(nullptr)); }
+
+void SdlHost::speaker(unsigned frequency_hz) {
+  impl_->tone_hz.store(frequency_hz, std::memory_order_relaxed);
+  if (frequency_hz != 0 && !impl_->audio_tried) impl_->start_audio();
+}
+
+void SdlHost::shutdown(int status) {
+  (void)status;
+  Impl& impl = *impl_;
+  if (impl.stats) {
+    const double run_s = impl.now_s();
+    std::fprintf(stderr,
+                 "sdl host: %llu frames in %.2f s (%.1f per second); presenting %.3f s, %.1f%% "
+                 "of the run\n",
+                 static_cast<unsigned long long>(impl.frames), run_s,
+                 run_s > 0 ? impl.frames / run_s : 0.0, impl.presenting_s,
+                 run_s > 0 ? 100 * impl.presenting_s / run_s : 0.0);
+  }
+  impl.close();
+}
+
+}  // namespace pc::sdl
