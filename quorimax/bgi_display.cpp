@@ -32,7 +32,12 @@ void BGIdisplay::open() {
   pc::initgraph(&driver, &mode, "");
   gdriver = static_cast<std::int16_t>(driver);
   gmode = static_cast<std::int16_t>(mode);
-  if (pc::graphresult() != 0) startup_failure("This machine doesn't support EGA or VGA graphics.\n");
+  // Only the EGA/VGA driver is linked in: a CGA the detection finds has
+  // no driver here either, so it is refused like no graphics at all.
+  const bool started = pc::graphresult() == 0;
+  if (started && driver != pc::EGA && driver != pc::VGA) pc::closegraph();
+  if (!started || (driver != pc::EGA && driver != pc::VGA))
+    startup_failure("This machine doesn't support EGA or VGA graphics.\n");
 
   // Columns 0 .. 99 belong to the button strip.
   minx = 100;
