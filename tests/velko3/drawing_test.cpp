@@ -168,6 +168,41 @@ TEST_F(OnMachine, TipsFarOutsideTheWindowDrawSafely) {
   EXPECT_EQ(PX, -FARPIXEL);
 }
 
+TEST_F(OnMachine, ToneFollowsTheTipsDistanceAndHoldsBelowNineteenHertz) {
+  // The nephroid at quarter turns: (0, 4), (-2, 0), (0, -4), (2, 0).
+  curve(2, 1, 1, 1.0, TWO_PI / 4);
+  RESTART();
+  EXPECT_EQ(pc::speaker_frequency(), 0u);
+  TRACE();
+  EXPECT_EQ(pc::speaker_frequency(), 0u) << "silent until v";
+  SOUNDFLAG = true;
+  std::vector<unsigned> heard;
+  for (int step = 0; step < 4; ++step) {
+    TRACE();
+    heard.push_back(pc::speaker_frequency());
+  }
+  EXPECT_EQ(heard, (std::vector<unsigned>{142, 285, 142, 285}));
+
+  // Rolling inside with b = k = a / 2 the tip runs along a diameter and
+  // passes the centre, where the pitch would be 0: the tone stays.
+  curve(1, 0.5, 0.5, -1.0, TWO_PI / 8);
+  RESTART();
+  heard.clear();
+  for (int step = 0; step < 4; ++step) {
+    TRACE();
+    heard.push_back(pc::speaker_frequency());
+  }
+  EXPECT_EQ(heard, (std::vector<unsigned>{50, 50, 50, 71}));
+
+  // Zoomed in, the same tip sounds higher.
+  curve(2, 1, 1, 1.0, TWO_PI / 4);
+  HALFX *= 0.666;
+  SETBOUNDS();
+  RESTART();
+  TRACE();
+  EXPECT_EQ(pc::speaker_frequency(), 429u);
+}
+
 struct ColourRun {
   const char* adapter;
   std::vector<int> colours;  // drawing colours, from the start value
