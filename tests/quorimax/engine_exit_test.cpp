@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "display.h"
@@ -27,7 +28,9 @@ void FillAndOverflowTable() {
   MemoryDisplay display;
   Frame frame(&display);
   frame.Set(110, 10, 310, 210);
-  Vpixel* slots = new Vpixel[5];
+  // The exit unwinds through here; the table cannot grow, so it stays ours.
+  const std::unique_ptr<Vpixel[]> table(new Vpixel[5]);
+  Vpixel* slots = table.get();
   std::uint32_t length = 5;
   TableAllocationFails fails;
   for (int i = 0; i < 6; ++i) {
@@ -36,7 +39,6 @@ void FillAndOverflowTable() {
     // cannot get a bigger one.
     p.Stow(Complex((i + 1.5 - 210) / 50.0, (110 - 1.5) / 50.0), &frame, slots, length);
   }
-  delete[] slots;
 }
 
 void ResetWithoutMemory() {
