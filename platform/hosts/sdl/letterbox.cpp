@@ -20,9 +20,12 @@ Box letterbox(int output_width, int output_height) {
 Point window_to_grid(Point window, Box box, int cells_wide, int cells_high) {
   auto axis = [](int position, int start, int length, int cells) {
     const long offset = static_cast<long>(position) - start;
-    if (offset < 0) return 0;
-    const long cell = offset * cells / length;
-    return static_cast<int>(std::min<long>(cell, cells - 1));
+    if (offset <= 0) return 0;
+    if (offset >= length - 1) return cells - 1;
+    // Enlarged, each cell covers a block of window pixels. Shrunk, the
+    // window's end pixels must still reach the grid's end cells.
+    if (length >= cells) return static_cast<int>(offset * cells / length);
+    return static_cast<int>((offset * (cells - 1) + (length - 1) / 2) / (length - 1));
   };
   return Point{axis(window.x, box.x, box.width, cells_wide),
                axis(window.y, box.y, box.height, cells_high)};
@@ -30,10 +33,16 @@ Point window_to_grid(Point window, Box box, int cells_wide, int cells_high) {
 
 Point grid_to_window(Point cell, Box box, int cells_wide, int cells_high) {
   auto axis = [](int index, int start, int length, int cells) {
-    // The centre of cell i spans [i*L/n, (i+1)*L/n); its midpoint, in the
-    // same integer arithmetic window_to_grid uses, maps back to i.
-    const long twice = (2L * index + 1) * length;
-    return start + static_cast<int>(twice / (2L * cells));
+    if (length >= cells) {
+      // The middle of the block of window pixels that window_to_grid maps
+      // to this cell: from the first p with p * cells >= index * length.
+      const long first = (static_cast<long>(index) * length + cells - 1) / cells;
+      const long last = ((static_cast<long>(index) + 1) * length + cells - 1) / cells - 1;
+      return start + static_cast<int>((first + last) / 2);
+    }
+    if (cells <= 1) return start;
+    return start + static_cast<int>((static_cast<long>(index) * (length - 1) + (cells - 1) / 2) /
+                                    (cells - 1));
   };
   return Point{axis(cell.x, box.x, box.width, cells_wide),
                axis(cell.y, box.y, box.height, cells_high)};

@@ -23,8 +23,9 @@ Box letterbox(int output_width, int output_height);
 // sits on its nearest edge.
 Point window_to_grid(Point window, Box box, int cells_wide, int cells_high);
 
-// The window position of the centre of a grid cell; window_to_grid of it
-// gives the cell back.
+// The window position of the centre of a grid cell. In a box at least as
+// large as the grid, window_to_grid of it gives the cell back; in a smaller
+// one, the nearest cell a window pixel can stand for.
 Point grid_to_window(Point cell, Box box, int cells_wide, int cells_high);
 
 // How a width x height picture reaches a box sharply. An integer factor on
