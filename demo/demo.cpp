@@ -33,7 +33,7 @@ int program_main() {
   pc::setfillstyle(pc::SOLID_FILL, 4);
   pc::fillpoly(3, triangle);
   pc::setcolor(11);
-  pc::outtextxy(40, 40, "Hello");
+  pc::outtextxy(40, 100, "Hello");
   while (!pc::kbhit()) {
   }
   const int key = pc::getch();

@@ -355,6 +355,13 @@ void HeadlessHost::dump(const std::string& path) {
 }
 
 void HeadlessHost::poll() {
+  if (!started_) {
+    // The script's opening commands (a pace, a first mouse position) take
+    // effect before the first poll's interval is counted.
+    started_ = true;
+    advance(false);
+    if (block_ == Block::Polls) ++polls_left_;  // counting starts with the next poll
+  }
   now_us_ += interval_us();
   if (block_ == Block::Polls) --polls_left_;
   if (block_ == Block::KeyTaken) ++key_wait_polls_;

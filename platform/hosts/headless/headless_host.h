@@ -80,6 +80,7 @@ class HeadlessHost : public Host {
   long key_wait_polls_ = 0;
   bool release_after_read_ = false;
   bool closed_ = false;
+  bool started_ = false;
 
   double now_us_ = 0;
   double pace_;

@@ -1,0 +1,300 @@
+// Modes, drawing exactness and clipping of the BGI-style graphics.
+#include <cstdlib>
+#include <vector>
+
+#include "machine_fixture.h"
+#include "pc/font.h"
+
+namespace {
+
+using Graphics = MachineTest;
+
+struct ModeCase {
+  pc::Adapter adapter;
+  int driver, mode;
+  int maxx, maxy, maxcolor, bios_mode;
+};
+
+TEST_F(Graphics, EveryModeHasItsGeometryAndColours) {
+  const ModeCase cases[] = {
+      {pc::Adapter::VGA, pc::DETECT, 0, 639, 479, 15, 0x12}, {pc::Adapter::VGA, pc::VGA, pc::VGAHI, 639, 479, 15, 0x12},
+      {pc::Adapter::VGA, pc::EGA, pc::EGAHI, 639, 349, 15, 0x10}, {pc::Adapter::EGA, pc::DETECT, 0, 639, 349, 15, 0x10},
+      {pc::Adapter::CGA, pc::CGA, pc::CGAC0, 319, 199, 3, 0x04}, {pc::Adapter::CGA, pc::CGA, pc::CGAC3, 319, 199, 3, 0x04},
+      {pc::Adapter::CGA, pc::DETECT, 0, 639, 199, 1, 0x06},     {pc::Adapter::VGA, pc::CGA, pc::CGAHI, 639, 199, 1, 0x06},
+  };
+  for (const ModeCase& c : cases) {
+    start(idle_script, c.adapter);
+    ASSERT_EQ(enter_graphics(c.driver, c.mode), pc::grOk) << c.driver << "/" << c.mode;
+    EXPECT_EQ(pc::getmaxx(), c.maxx);
+    EXPECT_EQ(pc::getmaxy(), c.maxy);
+    EXPECT_EQ(pc::getmaxcolor(), c.maxcolor);
+    const pc::ScreenView view = pc::screen();
+    EXPECT_EQ(view.kind, pc::ScreenKind::Graphics16);
+    EXPECT_EQ(view.width, c.maxx + 1);
+    EXPECT_EQ(view.height, c.maxy + 1);
+    EXPECT_EQ(view.colour_count, c.maxcolor + 1);
+    EXPECT_EQ(view.bios_mode, c.bios_mode);
+  }
+}
+
+TEST_F(Graphics, DetectionReportsTheAdapter) {
+  const struct {
+    pc::Adapter adapter;
+    int driver, mode;
+  } cases[] = {{pc::Adapter::VGA, pc::VGA, pc::VGAHI},
+               {pc::Adapter::EGA, pc::EGA, pc::EGAHI},
+               {pc::Adapter::CGA, pc::CGA, pc::CGAHI},
+               {pc::Adapter::None, pc::grNotDetected, 0}};
+  for (const auto& c : cases) {
+    start(idle_script, c.adapter);
+    int driver = -99, mode = -99;
+    pc::detectgraph(&driver, &mode);
+    EXPECT_EQ(driver, c.driver);
+    EXPECT_EQ(mode, c.mode);
+  }
+  EXPECT_EQ(pc::registerbgidriver(pc::EGAVGA_driver) >= 0, true);
+}
+
+TEST_F(Graphics, RefusesWhatTheAdapterCannotDo) {
+  start(idle_script, pc::Adapter::EGA);
+  EXPECT_EQ(enter_graphics(pc::VGA, pc::VGAHI), pc::grNotDetected);
+  EXPECT_EQ(pc::screen().kind, pc::ScreenKind::Text);
+  start(idle_script, pc::Adapter::None);
+  EXPECT_EQ(enter_graphics(), pc::grNotDetected);
+  start(idle_script, pc::Adapter::VGA);
+  EXPECT_EQ(enter_graphics(pc::VGA, 7), pc::grInvalidMode);
+  EXPECT_EQ(pc::graphresult(), pc::grOk) << "graphresult resets after reading";
+}
+
+TEST_F(Graphics, LinesIncludeBothEndsAndOnePixelPerStep) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const struct {
+    int x1, y1, x2, y2;
+  } lines[] = {{10, 10, 100, 10}, {100, 20, 10, 20}, {50, 30, 50, 130}, {10, 200, 110, 250},
+               {300, 300, 280, 400}, {400, 100, 300, 0}, {5, 5, 5, 5}, {600, 400, 630, 470}};
+  for (const auto& l : lines) {
+    pc::cleardevice();
+    pc::setcolor(9);
+    pc::line(l.x1, l.y1, l.x2, l.y2);
+    EXPECT_EQ(pc::getpixel(l.x1, l.y1), 9u);
+    EXPECT_EQ(pc::getpixel(l.x2, l.y2), 9u);
+    const int steps = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+    EXPECT_EQ(count_colour(9), steps + 1) << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2;
+  }
+}
+
+TEST_F(Graphics, ThickLinesAreThreePixelsAcross) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setlinestyle(pc::SOLID_LINE, 0, pc::THICK_WIDTH);
+  pc::setcolor(2);
+  pc::line(100, 100, 200, 100);
+  for (int y : {99, 100, 101}) EXPECT_EQ(pc::getpixel(150, y), 2u);
+  EXPECT_EQ(pc::getpixel(150, 98), 0u);
+  EXPECT_EQ(pc::getpixel(150, 102), 0u);
+  EXPECT_EQ(count_colour(2), 3 * 101);
+  pc::cleardevice();
+  pc::line(300, 50, 310, 250);  // steep: widened sideways
+  for (int x : {299, 300, 301}) EXPECT_EQ(pc::getpixel(x, 50), 2u);
+  EXPECT_EQ(count_colour(2), 3 * 201);
+}
+
+TEST_F(Graphics, XorDrawingTwiceRestoresTheScreen) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  std::srand(7);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pc::putpixel(x, y, std::rand() % 16);
+  std::vector<unsigned> before;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) before.push_back(pc::getpixel(x, y));
+  pc::setwritemode(pc::XOR_PUT);
+  pc::setcolor(13);
+  auto draw = [] {
+    pc::line(0, 0, 639, 479);
+    pc::line(620, 5, 3, 300);
+    pc::rectangle(50, 60, 250, 200);
+    pc::rectangle(400, 400, 400, 450);  // one column wide
+    pc::setlinestyle(pc::SOLID_LINE, 0, pc::THICK_WIDTH);
+    pc::line(10, 470, 600, 20);
+    pc::line(320, 10, 330, 470);
+    pc::setlinestyle(pc::SOLID_LINE, 0, pc::NORM_WIDTH);
+  };
+  draw();
+  EXPECT_NE(pc::getpixel(0, 0), before[0]);
+  draw();
+  std::size_t i = 0, differing = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) differing += pc::getpixel(x, y) != before[i++];
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(Graphics, DrawingOffTheScreenIsClipped) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setcolor(5);
+  pc::putpixel(-1, 0, 5);
+  pc::putpixel(640, 479, 5);
+  pc::putpixel(0, 480, 5);
+  pc::putpixel(100000, -100000, 5);
+  EXPECT_EQ(count_colour(5), 0);
+  EXPECT_EQ(pc::getpixel(-1, -1), 0u);
+  EXPECT_EQ(pc::getpixel(640, 0), 0u);
+  pc::line(-100, 240, 700, 240);  // crosses the whole screen
+  EXPECT_EQ(count_colour(5), 640);
+  pc::cleardevice();
+  pc::setfillstyle(pc::SOLID_FILL, 5);
+  pc::bar(-50, -50, 9, 9);
+  EXPECT_EQ(count_colour(5), 100);
+  const int huge[] = {-5000, -5000, 5000, -5000, 0, 5000};
+  pc::fillpoly(3, huge);
+  pc::outtextxy(636, 476, "Wide text off the corner");
+  SUCCEED();  // the sanitizers check that nothing was written out of bounds
+}
+
+TEST_F(Graphics, BarsAndRectanglesCoverExactlyTheirCorners) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setfillstyle(pc::SOLID_FILL, 3);
+  pc::bar(30, 40, 20, 10);  // corners given the other way round
+  EXPECT_EQ(count_colour(3), 11 * 31);
+  EXPECT_EQ(pc::getpixel(20, 10), 3u);
+  EXPECT_EQ(pc::getpixel(30, 40), 3u);
+  pc::cleardevice();
+  pc::setcolor(4);
+  pc::rectangle(100, 100, 109, 104);
+  EXPECT_EQ(count_colour(4), 2 * 10 + 2 * 3);
+  EXPECT_EQ(pc::getpixel(104, 102), 0u);
+}
+
+TEST_F(Graphics, FillpolyFillsInsideAndOutlinesInTheDrawingColour) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setcolor(15);
+  pc::setfillstyle(pc::SOLID_FILL, 4);
+  const int triangle[] = {100, 100, 200, 100, 100, 200};
+  pc::fillpoly(3, triangle);
+  for (auto [x, y] : {std::pair{100, 100}, {200, 100}, {100, 200}, {150, 100}, {100, 150}, {150, 150}})
+    EXPECT_EQ(pc::getpixel(x, y), 15u) << x << "," << y;
+  EXPECT_EQ(pc::getpixel(120, 120), 4u);
+  EXPECT_EQ(pc::getpixel(160, 160), 0u);
+  // The right triangle with legs of 100 covers about half of 101 x 101.
+  const int covered = count_colour(4) + count_colour(15);
+  EXPECT_NEAR(covered, 101 * 102 / 2, 101);
+}
+
+TEST_F(Graphics, DegenerateTrianglesDrawOnlyTheirOutline) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const std::vector<std::vector<int>> shapes = {
+      {10, 10, 60, 60, 110, 110},   // all on one line
+      {300, 50, 300, 50, 300, 50},  // one point
+      {200, 300, 250, 300, 200, 300},  // two points the same
+      {400, 100, 400, 200, 400, 150},  // vertical line
+  };
+  for (const auto& shape : shapes) {
+    pc::cleardevice();
+    pc::setcolor(14);
+    pc::setfillstyle(pc::SOLID_FILL, 1);
+    pc::fillpoly(3, shape.data());
+    EXPECT_EQ(count_colour(1), 0);
+    EXPECT_GT(count_colour(14), 0);
+    EXPECT_EQ(pc::getpixel(shape[0], shape[1]), 14u);
+  }
+  pc::fillpoly(0, nullptr);
+  pc::fillpoly(1, shapes[0].data());
+}
+
+TEST_F(Graphics, TextIsTheEightByEightFontTransparentOverTheBackground) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setfillstyle(pc::SOLID_FILL, 2);
+  pc::bar(0, 0, 100, 20);
+  pc::setcolor(11);
+  pc::outtextxy(10, 5, "AB");
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 16; ++column) {
+      const std::uint8_t bits = pc::font_8x8[column < 8 ? 0x41 : 0x42][row];
+      const bool set = bits & (0x80 >> (column % 8));
+      EXPECT_EQ(pc::getpixel(10 + column, 5 + row), set ? 11u : 2u) << column << "," << row;
+    }
+  EXPECT_EQ(pc::textwidth("Hello"), 40);
+  EXPECT_EQ(pc::textheight("Hello"), 8);
+  EXPECT_GT(count_colour(11), 10) << "the font has real glyphs";
+}
+
+TEST_F(Graphics, SetgraphmodeRestoresDefaultsAndClears) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setcolor(3);
+  pc::setfillstyle(pc::SOLID_FILL, 6);
+  pc::setlinestyle(pc::SOLID_LINE, 0, pc::THICK_WIDTH);
+  pc::setwritemode(pc::XOR_PUT);
+  pc::setpalette(1, 40);
+  pc::setrgbpalette(2, 255, 255, 255);
+  pc::putpixel(5, 5, 7);
+  pc::moveto(30, 30);
+  pc::restorecrtmode();
+  EXPECT_EQ(pc::screen().kind, pc::ScreenKind::Text);
+  pc::setgraphmode(pc::getgraphmode());
+  EXPECT_EQ(pc::graphresult(), pc::grOk);
+  EXPECT_EQ(count_colour(0), 640 * 480);
+  EXPECT_EQ(pc::getcolor(), 15);
+  pc::palettetype palette;
+  pc::getpalette(&palette);
+  EXPECT_EQ(palette.colors[1], 1);
+  EXPECT_EQ(pc::screen().rgb[2], 0x00AA00u);
+  // Thin copy-mode line in white from the origin.
+  pc::lineto(3, 0);
+  EXPECT_EQ(pc::getpixel(0, 0), 15u);
+  EXPECT_EQ(pc::getpixel(2, 1), 0u);
+  pc::putpixel(3, 0, 15);
+  pc::line(0, 0, 3, 0);
+  EXPECT_EQ(pc::getpixel(3, 0), 15u) << "XOR is off again";
+}
+
+TEST_F(Graphics, ModeThirteenThroughTheBios) {
+  pc::REGPACK registers{};
+  registers.ax = 0x0013;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  registers.ax = 0x0F00;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  EXPECT_EQ(registers.ax & 0xFF, 0x13);
+  std::uint8_t* memory = pc::vga_memory();
+  memory[0] = 200;
+  memory[199 * 320 + 319] = 55;
+  const pc::ScreenView view = pc::screen();
+  EXPECT_EQ(view.kind, pc::ScreenKind::Graphics256);
+  EXPECT_EQ(view.width, 320);
+  EXPECT_EQ(view.colour_count, 256);
+  EXPECT_EQ(view.pixels[0], 200);
+  EXPECT_EQ(view.pixels[63999], 55);
+  registers.ax = 0x0003;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  registers.ax = 0x0F00;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  EXPECT_EQ(registers.ax & 0xFF, 0x03);
+  EXPECT_EQ(pc::screen().kind, pc::ScreenKind::Text);
+
+  start(idle_script, pc::Adapter::EGA);  // an EGA has no such mode
+  registers.ax = 0x0013;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  registers.ax = 0x0F00;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  EXPECT_EQ(registers.ax & 0xFF, 0x03);
+}
+
+TEST_F(Graphics, EveryChangeIsCounted) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  std::uint64_t seen = pc::screen_generation();
+  auto changed = [&seen] {
+    const std::uint64_t now = pc::screen_generation();
+    const bool moved = now != seen;
+    seen = now;
+    return moved;
+  };
+  pc::putpixel(1, 1, 1);
+  EXPECT_TRUE(changed());
+  pc::setpalette(1, 9);
+  EXPECT_TRUE(changed());
+  pc::setrgbpalette(9, 1, 2, 3);
+  EXPECT_TRUE(changed());
+  pc::printf("x");
+  EXPECT_TRUE(changed());
+  pc::getpixel(1, 1);
+  EXPECT_FALSE(changed());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The mouse driver's rules: reset, the show counter, coordinates of each
+// mode, setting the position, and presses that come and go between reads.
+#include "machine_fixture.h"
+
+namespace {
+
+using Mouse = MachineTest;
+
+pc::REGPACK call(int function, int cx = 0, int dx = 0) {
+  pc::REGPACK registers{};
+  registers.ax = static_cast<std::uint16_t>(function);
+  registers.cx = static_cast<std::uint16_t>(cx);
+  registers.dx = static_cast<std::uint16_t>(dx);
+  pc::intr(pc::MOUSE_INTERRUPT, &registers);
+  return registers;
+}
+
+TEST_F(Mouse, ResetReportsTwoButtonsAndHidesTheCentredPointer) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const pc::REGPACK reset = call(0);
+  EXPECT_EQ(reset.ax, 0xFFFF);
+  EXPECT_EQ(reset.bx, 2);
+  EXPECT_FALSE(pc::mouse().pointer_visible);
+  const pc::REGPACK read = call(3);
+  EXPECT_EQ(read.cx, 320);
+  EXPECT_EQ(read.dx, 240);
+
+  start(idle_script, pc::Adapter::VGA, false);
+  EXPECT_EQ(call(0).ax, 0) << "no mouse";
+  EXPECT_FALSE(pc::mouse().present);
+}
+
+TEST_F(Mouse, ShowAndHideKeepACounter) {
+  call(0);
+  call(1);
+  EXPECT_TRUE(pc::mouse().pointer_visible);
+  call(1);  // never above zero
+  call(2);
+  EXPECT_FALSE(pc::mouse().pointer_visible);
+  call(2);
+  call(1);
+  EXPECT_FALSE(pc::mouse().pointer_visible) << "two hides need two shows";
+  call(1);
+  EXPECT_TRUE(pc::mouse().pointer_visible);
+}
+
+TEST_F(Mouse, PositionsAreInTheModesMouseCoordinates) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::set_mouse_position(123, 456);
+  EXPECT_EQ(call(3).cx, 123);
+  EXPECT_EQ(call(3).dx, 456);
+  pc::set_mouse_position(900, -5);  // kept on the screen
+  EXPECT_EQ(call(3).cx, 639);
+  EXPECT_EQ(call(3).dx, 0);
+
+  pc::REGPACK registers{};
+  registers.ax = 0x0013;
+  pc::intr(pc::VIDEO_INTERRUPT, &registers);
+  pc::set_mouse_position(100, 50);
+  EXPECT_EQ(call(3).cx, 200) << "320-wide modes count 0-639";
+  call(4, 301, 20);
+  EXPECT_EQ(pc::mouse().x, 150);
+  EXPECT_EQ(pc::mouse().y, 20);
+
+  pc::restorecrtmode();
+  pc::set_mouse_position(8 * 10, 8 * 3);  // column 10, row 3
+  EXPECT_EQ(call(3).cx, 80);
+  EXPECT_EQ(call(3).dx, 24);
+}
+
+TEST_F(Mouse, SettingThePositionTellsTheHost) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const std::uint64_t before = pc::mouse_warp_generation();
+  call(4, 10, 20);
+  EXPECT_EQ(pc::mouse_warp_generation(), before + 1);
+  EXPECT_EQ(pc::mouse().x, 10);
+  EXPECT_EQ(pc::mouse().y, 20);
+}
+
+TEST_F(Mouse, APressBetweenTwoReadsReadsAsDownOnce) {
+  call(0);
+  pc::set_mouse_buttons(1);
+  pc::set_mouse_buttons(0);
+  EXPECT_EQ(call(3).bx, 1);
+  EXPECT_EQ(call(3).bx, 0);
+  pc::set_mouse_buttons(2);
+  EXPECT_EQ(call(3).bx, 2);
+  EXPECT_EQ(call(3).bx, 2) << "still held";
+  pc::set_mouse_buttons(3);
+  EXPECT_EQ(call(3).bx, 3);
+  const std::size_t reads = pc::mouse_reads();
+  call(3);
+  EXPECT_EQ(pc::mouse_reads(), reads + 1);
+}
+
+TEST_F(Mouse, ScriptedClickHoldsUntilTheProgramReads) {
+  start("click right 40 30\nwait 1000");
+  std::vector<int> buttons;
+  pc::run_program([&] {
+    call(0);
+    for (int i = 0; i < 3; ++i) {
+      pc::kbhit();
+      buttons.push_back(call(3).bx);
+      pc::kbhit();
+    }
+    EXPECT_EQ(pc::mouse().x, 40);
+    return 0;
+  });
+  EXPECT_EQ(buttons, (std::vector<int>{2, 0, 0}));
+}
+
+}  // namespace
