@@ -61,6 +61,16 @@ TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
   EXPECT_TRUE(std::regex_match(lines[22], std::regex("Rolling circle is (in|out)side fixed circle.")))
       << lines[22];
   EXPECT_EQ(lines[23], "Press any key to continue.");
+
+  // What was written, before the screen trims it: three lines end in blanks.
+  std::vector<std::string> written;
+  std::istringstream output(r.result.output);
+  for (std::string line; std::getline(output, line);) written.push_back(line);
+  ASSERT_GE(written.size(), 5u);
+  EXPECT_EQ(written[1], "A circle of radius b rolls around the outside or inside of a  ");
+  EXPECT_EQ(written[2], "circle of radius a.  A radial stick of length k projects from the ");
+  EXPECT_EQ(written[3], "rolling circle and we draw lines connecting the successive ");
+  EXPECT_EQ(written[4], "positions of the tip of the stick, or we fill triangles of successive");
 }
 
 TEST(Velko3Program, HelpKeyShowsTheChangedSettings) {
