@@ -1,0 +1,94 @@
+// Helpers of the zolt tests: the program's functions run in this process on
+// a headless machine, and whole runs of the headless build.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "globals.h"
+#include "headless_host.h"
+#include "headless_run.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "screen.h"
+
+namespace zolt {
+
+// The program's functions on a machine of their own. The script never runs
+// out, so the program is never closed under a test's feet.
+class ZoltMachine : public ::testing::Test {
+ protected:
+  pc::HeadlessHost host{"polls 2000000000\n"};
+
+  void SetUp() override {
+    pc::attach_host(&host);
+    pc::set_adapter(pc::Adapter::VGA);
+    initglobals();
+  }
+  void TearDown() override { host.finish(); }
+
+  // Runs body as the program runs, so that an exit ends only the body.
+  static int run(const std::function<void()>& body) {
+    return pc::run_program([&] {
+      body();
+      return 0;
+    });
+  }
+
+  // Graphics as after start-up on a VGA machine.
+  static void vga() {
+    gdriver = pc::VGA;
+    gmode = pc::VGAHI;
+    startgraphics();
+    textflag = 0;
+  }
+
+  static int litpixels() {
+    int lit = 0;
+    for (int y = 0; y <= pc::getmaxy(); ++y)
+      for (int x = 0; x <= pc::getmaxx(); ++x) lit += pc::getpixel(x, y) != 0;
+    return lit;
+  }
+};
+
+// A run of the headless build in a fresh directory, with a zolt.prm of its
+// own there when prm is given.
+struct Run {
+  std::filesystem::path dir;
+  pc::testsupport::RunResult result;
+
+  pc::testsupport::IndexedImage png(const std::string& name) const {
+    return pc::testsupport::read_png(dir / name);
+  }
+  std::vector<std::string> text(const std::string& name) const {
+    return pc::testsupport::read_text_dump(dir / name);
+  }
+  std::string file(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+inline void writefile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline Run runzolt(const std::string& name, const std::string& script, const char* prm = nullptr,
+                   const std::string& binary = ZOLT_HEADLESS) {
+  Run run;
+  run.dir = pc::testsupport::make_temp_dir("zolt-" + name);
+  if (prm != nullptr) writefile(run.dir / "zolt.prm", prm);
+  run.result = pc::testsupport::run_headless(binary, script, run.dir);
+  return run;
+}
+
+inline int litpixels(const pc::testsupport::IndexedImage& image) {
+  return image.width * image.height - image.count(0);
+}
+
+}  // namespace zolt
