@@ -56,7 +56,11 @@ void inform(const char* filename) {
       newline = 1;
     }
     if (row == PAGE_LINES) {
-      pc::printf("\n-----------------------------------------\n");
+      // A page always ends at the start of a line. The separator starts
+      // there rather than one line lower, so that 23 lines, the separator and
+      // the prompt fill the 25 rows exactly and the page's first line does
+      // not scroll away before it is read.
+      pc::printf("-----------------------------------------\n");
       pc::printf(" Press ENTER for more.  Press Q to quit reading.");
       const int key = waitkey();
       if (quits_reading(key)) {
@@ -96,10 +100,13 @@ void list_files(const char* ext) {
     pc::printf("\nNo *%s files here.\n", ext);
     return;
   }
-  std::size_t column = LIST_COLUMN;
-  for (const std::string& name : names) column = std::max(column, name.size() + 2);
-  const std::size_t per_line =
-      std::max<std::size_t>(1, (LINE_WIDTH - 1) / std::min<std::size_t>(column, LINE_WIDTH - 1));
+  // Columns fit the longest name; the last name on a line is not padded,
+  // and a line stays short of the 80th column, where the console would wrap.
+  std::size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, name.size());
+  longest = std::min<std::size_t>(longest, LINE_WIDTH - 1);
+  const std::size_t column = std::max(LIST_COLUMN, longest + 2);
+  const std::size_t per_line = 1 + (LINE_WIDTH - 1 - longest) / column;
   int lines = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last_on_line = (i + 1) % per_line == 0 || i + 1 == names.size();

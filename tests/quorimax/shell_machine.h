@@ -1,0 +1,91 @@
+// The emulated PC for in-process tests of the explorer's shell: a headless
+// host attached for the test's lifetime, with helpers to move virtual time
+// and the mouse.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "button.h"
+#include "cursor.h"
+#include "display.h"
+#include "headless_host.h"
+#include "julia_array.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/system.h"
+
+namespace shelltest {
+
+// The pace every in-process test runs at: one keyboard poll a millisecond.
+inline constexpr int kPollsPerSecond = 1000;
+
+// The script ends in a long wait, so that the host never closes the machine
+// while a test polls; tests push the keys a blocking read needs beforehand.
+class Machine {
+ public:
+  explicit Machine(const std::string& script = "", bool mouse_present = true)
+      : host_("pace 1000\n" + script + "\nwait 1000000000\n") {
+    pc::attach_host(&host_, mouse_present);
+    Cursor::start = 0;
+  }
+  ~Machine() { host_.finish(); }
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Lets ms milliseconds of virtual time pass, as the main loop's keyboard
+  // polls do.
+  static void advance_ms(int ms) {
+    const std::uint32_t until = pc::millis() + static_cast<std::uint32_t>(ms);
+    while (pc::millis() < until) pc::kbhit();
+  }
+
+ private:
+  pc::HeadlessHost host_;
+};
+
+// The explorer as its start-up builds it: screen, pointer, grid and button
+// panel, the grid laid out 3 x 3 with random parameters.
+class Explorer {
+ public:
+  explicit Explorer(bool mouse_present = true, const std::string& script = "")
+      : machine(script, mouse_present), grid(9) {
+    pc::srand15(12345);
+    disp.open();
+    if (!mouse_present) pc::push_key(' ', 0x39);  // answers the no-mouse notice
+    cur = std::make_unique<Cursor>(disp);
+    grid.InstallDisplay(&disp);
+    buttons = std::make_unique<ButtonBox>(disp);
+    grid.Set_buttons(buttons.get());
+    grid.Set_cursor(cur.get());
+    grid.Locate(3, 3);
+    grid.Randomize();
+    buttons->Show();
+    cur->Hidecursor();
+  }
+
+  // Puts the mouse at (x, y) and lets the grid see it, as a pass would.
+  void point_at(int x, int y) {
+    pc::set_mouse_position(x, y);
+    if (cur->MouseMoved()) grid.Update_focus(cur.get());
+  }
+
+  // A click as the grid meets it: the button held while one pass runs.
+  int click(int x, int y, unsigned buttons_down) {
+    Machine::advance_ms(500);  // past the 0.4 s since the last click
+    pc::set_mouse_position(x, y);
+    pc::set_mouse_buttons(buttons_down);
+    const int code = grid.Update();
+    pc::set_mouse_buttons(0);
+    return code;
+  }
+
+  Machine machine;
+  BGIdisplay disp;
+  JuliaArray grid;
+  std::unique_ptr<Cursor> cur;
+  std::unique_ptr<ButtonBox> buttons;
+};
+
+}  // namespace shelltest
