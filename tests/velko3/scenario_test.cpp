@@ -25,15 +25,21 @@ using pc::testsupport::RunResult;
 // screen; the help screen then waits for a key.
 const std::string PAST_HELP = "polls 1\nkey Space\n";
 
+// A run in a directory of its own, removed afterwards unless a check failed.
 struct Outcome {
+  Outcome(std::filesystem::path where, RunResult what) : dir(std::move(where)), result(std::move(what)) {}
+  Outcome(const Outcome&) = delete;
+  ~Outcome() {
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+  }
   std::filesystem::path dir;
   RunResult result;
 };
 
 Outcome run(const std::string& name, const std::string& script) {
-  Outcome r{make_temp_dir("velko3_" + name), {}};
-  r.result = run_headless(VELKO3_HEADLESS, script, r.dir);
-  return r;
+  std::filesystem::path dir = make_temp_dir("velko3_" + name);
+  RunResult result = run_headless(VELKO3_HEADLESS, script, dir);
+  return Outcome(std::move(dir), std::move(result));
 }
 
 std::set<int> curve_colours(const IndexedImage& image) {
