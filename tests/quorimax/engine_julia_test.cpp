@@ -222,6 +222,32 @@ TEST_F(EngineJulia, FlockNeverGoesBad) {
   for (int i = 0; i < julia.flockcount; ++i) EXPECT_TRUE(Isfinite(julia.flock[i])) << i;
 }
 
+// Zoomed in, most of the set lies off the frame and its base pixels soon
+// outnumber a grid panel's 1777 slots: the table grows and drawing goes on.
+TEST_F(EngineJulia, ZoomedInPanelOutgrowsItsTableAndKeepsDrawing) {
+  julia.Set_degree(2);
+  julia.c = Complex(-0.12, 0.75);
+  julia.Reset(0);
+  julia.Zoom(0.1);
+  // Centred on the repelling fixed point, which lies on the set.
+  julia.Pan(julia.seed.re / 0.1, julia.seed.im / 0.1);
+  for (int i = 0; i < 3000; ++i) julia.Update();
+  EXPECT_GT(julia.hashlength, 1777u);
+  int entries = 0;
+  for (std::uint32_t i = 0; i < julia.hashlength; ++i) {
+    const std::uint16_t count = julia.hasharray[i].hitcount;
+    entries += count != 0;
+    EXPECT_LE(count, 15);
+  }
+  EXPECT_GT(entries, 1777);
+  const int lit = LitPixels();
+  for (int i = 0; i < 100; ++i) julia.Update();
+  EXPECT_GT(LitPixels(), lit);
+  // Free releases the grown table.
+  julia.Free();
+  EXPECT_EQ(julia.hasharray, nullptr);
+}
+
 TEST_F(EngineJulia, ParameterStepsZoomAndPan) {
   Julia other;
   other.c = Complex(1, 2);
