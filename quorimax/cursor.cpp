@@ -155,9 +155,14 @@ void Cursor::draw_crosshair() {
   pc::setwritemode(pc::COPY_PUT);
 }
 
+// The driver counts hides: each hide needs its own show. The grid and the
+// text-screen interlude may hide a pointer that is already hidden (a key
+// pressed while the pointer is over the panels), and one show would then
+// leave it hidden for good. So the driver is called only when the pointer
+// really changes, which keeps the driver's count and cursorvisible in step.
 void Cursor::Showcursor() {
   if (!key_cursorflag) {
-    mouse(MOUSE_SHOW, 0, 0, 0);
+    if (!cursorvisible) mouse(MOUSE_SHOW, 0, 0, 0);
     cursorvisible = 1;
     return;
   }
@@ -173,7 +178,7 @@ void Cursor::Showcursor() {
 
 void Cursor::Hidecursor() {
   if (!key_cursorflag) {
-    mouse(MOUSE_HIDE, 0, 0, 0);
+    if (cursorvisible) mouse(MOUSE_HIDE, 0, 0, 0);
     cursorvisible = 0;
     return;
   }

@@ -136,6 +136,24 @@ TEST(Pointer, AHeldButtonClicksOnceEveryFourTenthsOfASecond) {
   EXPECT_EQ(cur.Update(0), CURSOR_RIGHT_CLICK);
 }
 
+TEST(Pointer, ShowingAfterRepeatedHidesBringsTheMousePointerBack) {
+  Machine m;
+  BGIdisplay disp;
+  disp.open();
+  Cursor cur(disp);
+  EXPECT_TRUE(pc::mouse().pointer_visible);
+  cur.Hidecursor();
+  cur.Hidecursor();  // a key's text screen while the pointer is over the panels
+  EXPECT_FALSE(pc::mouse().pointer_visible);
+  cur.Showcursor();
+  EXPECT_TRUE(pc::mouse().pointer_visible);
+  EXPECT_EQ(cur.CursorVisible(), 1);
+  cur.Showcursor();
+  cur.Hidecursor();
+  EXPECT_FALSE(pc::mouse().pointer_visible);
+  EXPECT_EQ(cur.CursorVisible(), 0);
+}
+
 TEST(Pointer, ReportsAMoveOnce) {
   Machine m;
   BGIdisplay disp;
