@@ -11,11 +11,12 @@
 #include "pc/system.h"
 
 // Passes of the main loop per second at normal pace (readkey tests the
-// keyboard once a pass). At 400 a grid panel gains some 8000 points a second,
-// so the nine sets come out of the dark over two or three seconds and are
-// filled in after about five: slow enough to watch them grow, quick enough
-// that a parameter step shows its effect at once.
-const pc::ProgramInfo program_info{"quorimax", 400};
+// keyboard once a pass). At 100 a grid panel gains 2000 points a second: the
+// nine outlines come out of the dark within the first second, fill in over
+// the next three or four, and their colours settle after some eight, slow
+// enough to watch each set grow. Keys and clicks still answer within a pass,
+// a hundredth of a second.
+const pc::ProgramInfo program_info{"quorimax", 100};
 
 void randomize() { pc::srand15(static_cast<unsigned>(pc::time_of_day())); }
 
