@@ -57,7 +57,7 @@ class ZoltMachine : public ::testing::Test {
 
 // A run of the headless build in a fresh directory, with a zolt.prm of its
 // own there when prm is given.
-struct Run {
+struct ZoltRun {
   std::filesystem::path dir;
   pc::testsupport::RunResult result;
 
@@ -78,9 +78,9 @@ inline void writefile(const std::filesystem::path& path, const std::string& text
   out << text;
 }
 
-inline Run runzolt(const std::string& name, const std::string& script, const char* prm = nullptr,
+inline ZoltRun runzolt(const std::string& name, const std::string& script, const char* prm = nullptr,
                    const std::string& binary = ZOLT_HEADLESS) {
-  Run run;
+  ZoltRun run;
   run.dir = pc::testsupport::make_temp_dir("zolt-" + name);
   if (prm != nullptr) writefile(run.dir / "zolt.prm", prm);
   run.result = pc::testsupport::run_headless(binary, script, run.dir);
