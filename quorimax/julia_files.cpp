@@ -39,7 +39,9 @@ unsigned char JuliaArray::Pickaname(const char* title) {
       pc::printf("\nThat name is too long: use at most %zu characters.\n", longest);
       continue;
     }
-    std::snprintf(filename, sizeof filename, "%s%s", word, ext);
+    const std::size_t word_length = std::strlen(word);
+    std::memcpy(filename, word, word_length);
+    std::memcpy(filename + word_length, ext, std::strlen(ext) + 1);  // fits: checked above
     return 1;
   }
 }
