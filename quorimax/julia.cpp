@@ -136,8 +136,13 @@ void Julia::Sort() {
     if (!Isfinite(p.root)) return kBadPointBucket;
     return static_cast<int>(std::min<std::uint16_t>(p.vpixel.hitcount, kBadPointBucket - 1));
   };
-  for (int i = 0; i < total; ++i) ++start[bucket(flockimage[i]) + 1];
-  for (int b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+  int highest = 0;
+  for (int i = 0; i < total; ++i) {
+    const int b = bucket(flockimage[i]);
+    ++start[b + 1];
+    highest = std::max(highest, b);
+  }
+  for (int b = 0; b < highest; ++b) start[b + 1] += start[b];
   for (int i = 0; i < total; ++i) sortbuffer[start[bucket(flockimage[i])]++] = flockimage[i];
   std::swap(flockimage, sortbuffer);
 }

@@ -8,7 +8,8 @@
 // up to 100 points) and a full-size one (533 x 471, up to 200 points). The
 // table and the screen fill up as the picture builds, so each run first
 // warms the panel up and reports the steady state. "preimages" is
-// degree x flockcount per Update.
+// degree x flockcount per Update; "offframe" the share of the last step's
+// preimages counted in the table; "table" its length at the end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,10 +43,14 @@ Machine& machine() {
 struct Panel {
   std::int16_t left, top, right, bottom;
   int flock;
+  double zoom;
 };
 
-constexpr Panel kGrid{110, 10, 284, 164, 100};   // 175 x 155
-constexpr Panel kFull{102, 4, 634, 474, 200};    // 533 x 471
+constexpr Panel kGrid{110, 10, 284, 164, 100, 1.0};   // 175 x 155
+constexpr Panel kFull{102, 4, 634, 474, 200, 1.0};    // 533 x 471
+// Zoomed in ten times on the seed point: most preimages fall off the frame
+// and are counted in the table, which grows.
+constexpr Panel kGridZoomed{110, 10, 284, 164, 100, 0.1};
 
 // Parameters that give a connected, well-spread set for each degree.
 void Choose(Julia& j, int degree) {
@@ -70,6 +75,10 @@ void RunUpdate(benchmark::State& state, const Panel& panel, Sorting sorting) {
   j.InstallDisplay(&m.display);
   j.frameptr->Set(panel.left, panel.top, panel.right, panel.bottom);
   j.Reset(panel.flock > 100 ? 1 : 0);
+  if (panel.zoom != 1.0) {
+    j.Zoom(panel.zoom);
+    j.Pan(j.seed.re / panel.zoom, j.seed.im / panel.zoom);
+  }
   for (int i = 0; i < 200; ++i) j.Update();
 
   for (auto _ : state) {
@@ -87,6 +96,10 @@ void RunUpdate(benchmark::State& state, const Panel& panel, Sorting sorting) {
   state.counters["preimages"] =
       benchmark::Counter(preimages * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["table"] = static_cast<double>(j.hashlength);
+  // Share of the last step's preimages that went to the table (off frame).
+  int offframe = 0;
+  for (int i = 0; i < degree * j.flockcount; ++i) offframe += j.flockimage[i].inframe == 0;
+  state.counters["offframe"] = offframe / preimages;
   m.display.clear();
 }
 
@@ -94,7 +107,9 @@ void BM_UpdateGrid(benchmark::State& s) { RunUpdate(s, kGrid, Sorting::Counting)
 void BM_UpdateFull(benchmark::State& s) { RunUpdate(s, kFull, Sorting::Counting); }
 void BM_UpdateGridLibrarySort(benchmark::State& s) { RunUpdate(s, kGrid, Sorting::Library); }
 void BM_UpdateFullLibrarySort(benchmark::State& s) { RunUpdate(s, kFull, Sorting::Library); }
+void BM_UpdateGridZoomed(benchmark::State& s) { RunUpdate(s, kGridZoomed, Sorting::Counting); }
 BENCHMARK(BM_UpdateGrid)->DenseRange(2, 4);
+BENCHMARK(BM_UpdateGridZoomed)->DenseRange(2, 4);
 BENCHMARK(BM_UpdateFull)->DenseRange(2, 4);
 BENCHMARK(BM_UpdateGridLibrarySort)->DenseRange(2, 4);
 BENCHMARK(BM_UpdateFullLibrarySort)->DenseRange(2, 4);
