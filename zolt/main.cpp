@@ -10,8 +10,12 @@
 #include "trail.h"
 
 // Keyboard tests per second. The program tests the keyboard before every
-// map step, so this is close to map steps per second.
-const pc::ProgramInfo program_info{"zolt", 20000};
+// map step, so this is close to map steps per second: at 8000, about 160
+// trails of 50 steps a second while the screen fills (full after some 13
+// seconds), 80 once every trail also erases an old one, a palette colour
+// spun every half second or so, a diagonal sweep or a sine wave every 4 to
+// 8 seconds. Trails visibly come and go without turning into a blur.
+const pc::ProgramInfo program_info{"zolt", 8000};
 
 namespace zolt {
 
