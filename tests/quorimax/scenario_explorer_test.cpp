@@ -341,6 +341,10 @@ TEST(Scenario, QuitKeysAndTheQuitButtonEndTheProgram) {
     EXPECT_EQ(r.result.exit_status, 0) << quit << r.result.output;
     EXPECT_EQ(fs::exists(r.dir / "alive.png"), quit.empty()) << quit;
   }
+  // An extended key is taken whole where any key will do: PgDn's scan code
+  // is the code of Q, and must not arrive later as a quit.
+  const Outcome pgdn = run("pgdn", "key PgDn\nwait 500\nkey h\nkey PgDn\nkey PgDn\nkey Esc\nwait 200\ndump alive.png\n");
+  EXPECT_TRUE(fs::exists(pgdn.dir / "alive.png")) << pgdn.result.output;
   // Shifted letters other than Q are no commands.
   const Outcome r = run("no_quit", "key Enter\nwait 500\nkey H L S Z\nwait 200\ndump alive.png\n");
   const IndexedImage alive = r.png("alive.png");
