@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "key_map.h"
@@ -30,6 +31,49 @@ constexpr int kAudioRate = 48000;
 constexpr std::int16_t kAudioAmplitude = 5000;  // about -16 dB: audible, not harsh
 constexpr double kAudioRampSeconds = 0.003;
 
+double cpu_seconds(clockid_t clock) {
+  timespec time{};
+  clock_gettime(clock, &time);
+  return static_cast<double>(time.tv_sec) + time.tv_nsec * 1e-9;
+}
+
+// True when the current OpenGL context is drawn by the processor (Mesa's
+// llvmpipe and softpipe, as under Xvfb or in a virtual machine).
+bool opengl_is_software() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  if (!SDL_GL_GetCurrentContext()) return false;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (!name) return false;
+  const std::string renderer = name;
+  for (const char* software : {"llvmpipe", "softpipe", "Software", "swrast"}) {
+    if (renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A graphics card's renderer when there is one; otherwise SDL's own
+// software renderer, which is cheaper than OpenGL drawn in software. An
+// SDL_RENDER_DRIVER set by the user is taken as it is.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer && !chosen) {
+    SDL_RendererInfo info{};
+    const bool gl = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                    std::string(info.name).rfind("opengl", 0) == 0;
+    if (gl && opengl_is_software()) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
 }  // namespace
 
 struct SdlHost::Impl {
@@ -41,6 +85,7 @@ struct SdlHost::Impl {
   int intermediate_width = 0, intermediate_height = 0;
   bool intermediate_current = false;
   bool targets_usable = true;
+  bool software = false;  // scaling on the processor: nearest-neighbour only
   SDL_Texture* pointer_texture = nullptr;
   std::vector<std::uint32_t> picture;
   // The mouse's grid for the mode now shown (text mode: 640 x 200).
@@ -75,8 +120,10 @@ struct SdlHost::Impl {
   std::unique_ptr<SquareWave> wave;
 
   bool stats = std::getenv("PC_SDL_STATS") != nullptr;
+  std::string renderer_name = "?";
   std::uint64_t frames = 0;
-  double presenting_s = 0;
+  double presenting_s = 0;      // wall time
+  double presenting_cpu_s = 0;  // this thread's processor time
 
   double now_s() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - counter_start) * counter_seconds;
@@ -107,6 +154,10 @@ bool SdlHost::Impl::open(std::string& error) {
   counter_seconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   ticks_start = SDL_GetTicks64();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The software renderer's picture goes to the X server through shared
+  // memory; left to itself SDL would pass it through OpenGL, which costs
+  // twice as much where OpenGL is itself drawn by the processor.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -122,8 +173,7 @@ bool SdlHost::Impl::open(std::string& error) {
     return false;
   }
   shown_title = program_info.name;
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  renderer = create_renderer(window);
   if (!renderer) {
     error = SDL_GetError();
     return false;
@@ -131,6 +181,8 @@ bool SdlHost::Impl::open(std::string& error) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     targets_usable = info.flags & SDL_RENDERER_TARGETTEXTURE;
+    software = info.flags & SDL_RENDERER_SOFTWARE;
+    renderer_name = info.name;
   }
   SDL_DisplayMode display{};
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &display) == 0 &&
@@ -324,12 +376,14 @@ void SdlHost::Impl::present_if_needed() {
   const bool screen_changed = screen_generation() != shown_generation;
   if (!screen_changed && !pointer_changed && !needs_redraw) return;
   const double start = stats ? now_s() : 0;
+  const double start_cpu = stats ? cpu_seconds(CLOCK_THREAD_CPUTIME_ID) : 0;
   if (screen_changed) upload_screen();
   shown_mouse = pointer;
   draw();
   needs_redraw = false;
   if (stats) {
     presenting_s += now_s() - start;
+    presenting_cpu_s += cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start_cpu;
     ++frames;
   }
 }
@@ -385,7 +439,9 @@ void SdlHost::Impl::draw() {
   if (screen_texture) {
     const SDL_Rect target{box.x, box.y, box.width, box.height};
     const ScalePlan plan = plan_scaling(texture_width, texture_height, box);
-    if (plan.direct) {
+    if (plan.direct || software) {
+      // On the processor a second pass through an intermediate would cost
+      // more than all the rest of presenting: plain nearest-neighbour.
       SDL_SetTextureScaleMode(screen_texture, SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer, screen_texture, nullptr, &target);
     } else if (ensure_intermediate(plan.intermediate_width, plan.intermediate_height)) {
@@ -552,13 +608,17 @@ void SdlHost::shutdown(int status) {
   (void)status;
   Impl& impl = *impl_;
   if (impl.stats) {
+    // Figures for measuring the presenting cost: frames shown, and the
+    // time spent presenting against the whole run and the process's
+    // processor time.
     const double run_s = impl.now_s();
+    const double process_cpu_s = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
     std::fprintf(stderr,
-                 "sdl host: %llu frames in %.2f s (%.1f per second); presenting %.3f s, %.1f%% "
-                 "of the run\n",
-                 static_cast<unsigned long long>(impl.frames), run_s,
-                 run_s > 0 ? impl.frames / run_s : 0.0, impl.presenting_s,
-                 run_s > 0 ? 100 * impl.presenting_s / run_s : 0.0);
+                 "sdl host (%s): %llu frames in %.2f s; presenting %.3f s of the run, "
+                 "%.3f s of %.3f s processor time (%.1f%%)\n",
+                 impl.renderer_name.c_str(), static_cast<unsigned long long>(impl.frames), run_s,
+                 impl.presenting_s, impl.presenting_cpu_s, process_cpu_s,
+                 process_cpu_s > 0 ? 100 * impl.presenting_cpu_s / process_cpu_s : 0.0);
   }
   impl.close();
 }
