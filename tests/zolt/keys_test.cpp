@@ -151,6 +151,30 @@ TEST_F(KeysTest, CommandsOnTheParameterScreenWaitForItsEnd) {
   });
 }
 
+// e and E re-enter graphics, which clears the screen, but the ring and its
+// counters carry on.
+TEST_F(KeysTest, ModeSwitchesKeepTheRing) {
+  run([&] {
+    vga();
+    startgdriver = pc::VGA;
+    startgmode = pc::VGAHI;
+    step = 77;
+    fullflag = 1;
+    eraseflag = 1;
+    docommand('e');
+    EXPECT_EQ(maxx, 319);
+    EXPECT_EQ(maxcolor, 3);
+    docommand('E');
+    EXPECT_EQ(maxy, 349);
+    docommand('E');
+    EXPECT_EQ(maxy, 479);
+    EXPECT_EQ(step, 77);
+    EXPECT_EQ(fullflag, 1);
+    EXPECT_EQ(eraseflag, 1);
+    EXPECT_EQ(textflag, 0);
+  });
+}
+
 TEST_F(KeysTest, ExtendedKeysAreReadAsTwoCodes) {
   run([&] {
     pc::push_key(0, 72);

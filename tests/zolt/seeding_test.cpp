@@ -202,5 +202,22 @@ TEST_F(SeedingTest, LinesAndWavesRunTheWidthOrHeightOfTheScreen) {
   }
 }
 
+// On CGA a new palette is a new mode, so every line starts in the next one.
+TEST_F(SeedingTest, LinesOnCgaStepTheModeAtEveryLine) {
+  run([&] {
+    gdriver = pc::CGA;
+    gmode = pc::CGAC0;
+    startgraphics();
+    steptype = 3;
+    const int modes[] = {1, 2, 3, 4, 0, 1};
+    for (int mode : modes) {
+      startfp();
+      EXPECT_EQ(pc::getgraphmode(), mode);
+      EXPECT_EQ(gmode, mode);
+      while (screenstep != 0) startfp();
+    }
+  });
+}
+
 }  // namespace
 }  // namespace zolt
