@@ -27,6 +27,13 @@ class ZoltMachine : public ::testing::Test {
   void SetUp() override {
     pc::attach_host(&host);
     pc::set_adapter(pc::Adapter::VGA);
+    // The first start of graphics in a process detects the hardware; after
+    // it, startgraphics() enters whatever gdriver and gmode a test sets.
+    static bool detected = false;
+    if (!detected) {
+      run(startgraphics);
+      detected = true;
+    }
     initglobals();
   }
   void TearDown() override { host.finish(); }
