@@ -250,7 +250,7 @@ bool HeadlessHost::block_satisfied() const {
     case Block::Time: return now_us_ >= until_us_;
     case Block::Polls: return polls_left_ <= 0;
     case Block::KeyTaken: return !key_available() || key_wait_polls_ > key_patience_polls;
-    case Block::ButtonRead: return mouse_reads() > reads_mark_;
+    case Block::ButtonRead: return click_read_;
   }
   return true;
 }
@@ -304,6 +304,7 @@ void HeadlessHost::execute(const Command& command) {
       set_mouse_buttons(static_cast<unsigned>(command.c));
       if (mouse().present) {
         reads_mark_ = mouse_reads();
+        click_read_ = false;
         block_ = Block::ButtonRead;
       } else {
         set_mouse_buttons(0);
@@ -364,6 +365,10 @@ void HeadlessHost::poll() {
   }
   now_us_ += interval_us();
   if (block_ == Block::Polls) --polls_left_;
+  // A held click is let go at the first keyboard poll after the program has
+  // read the buttons, so every read between two keyboard tests (a program
+  // may look at the mouse more than once a pass) sees the button down.
+  if (block_ == Block::ButtonRead && mouse_reads() > reads_mark_) click_read_ = true;
   if (block_ == Block::KeyTaken) ++key_wait_polls_;
   advance(false);
 }

@@ -77,6 +77,7 @@ class HeadlessHost : public Host {
   double until_us_ = 0;
   long polls_left_ = 0;
   std::size_t reads_mark_ = 0;
+  bool click_read_ = false;
   long key_wait_polls_ = 0;
   bool release_after_read_ = false;
   bool closed_ = false;
