@@ -34,6 +34,8 @@ class RingTest : public TrailTest {
  protected:
   int slot = 0;  // the slot of the trail watched
   std::set<std::pair<int, int>> watched;
+  std::set<std::pair<int, int>> first;  // where the first trail drew
+  int firstlit = -1;  // of those, lit after trail 2001
 
   // 2000 trails of random points. The trail watched is, of the first 100,
   // the one that crosses the most pixels.
@@ -54,8 +56,14 @@ class RingTest : public TrailTest {
     }
     ASSERT_GT(watched.size(), 30u);
     ASSERT_EQ(stilllit(watched), static_cast<int>(watched.size()));
+    first = pixelsof(memory[0]);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(stilllit(first), static_cast<int>(first.size()));
     // Up to the trail before the one that takes the slot again.
-    for (int k = 0; k < slot; ++k) trail();
+    for (int k = 0; k < slot; ++k) {
+      trail();
+      if (k == 0) firstlit = stilllit(first);
+    }
     ASSERT_EQ(stilllit(watched), static_cast<int>(watched.size()));
   }
 };
@@ -67,6 +75,8 @@ TEST_F(RingTest, EachTrailPast2000ErasesTheOneDrawn2000TrailsEarlier) {
     fillring();
     const fpair oldest = memory[slot];
     trail();
+    if (slot == 0) firstlit = stilllit(first);
+    EXPECT_EQ(firstlit, 0) << "of " << first.size();
     EXPECT_EQ(stilllit(watched), 0) << "of " << watched.size();
     EXPECT_EQ(eraseflag, 1);
     EXPECT_EQ(step, slot + 1);
