@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "keyboard.h"
 #include "pc/console.h"
 #include "pc/system.h"
 
@@ -20,7 +21,7 @@ void inform(const char* filename) {
   std::FILE* fp = pc::open_shipped_file(filename, "r");
   if (fp == nullptr) {
     pc::printf("Can't find file %s.  Press any key to continue.\n", filename);
-    pc::getch();
+    readkeyword();
     return;
   }
   std::int16_t col = 0;
@@ -44,7 +45,7 @@ void inform(const char* filename) {
     if (row == PAGELINES) {
       pc::printf("\n-----------------------------------------\n");
       pc::printf("       Press any key for more.");
-      pc::getch();
+      readkeyword();
       row = 0;
       col = 0;
       pc::clrscr();
@@ -52,7 +53,7 @@ void inform(const char* filename) {
   }
   pc::printf("\n----------------------------------------\n");
   pc::printf("       Press any key to continue.");
-  pc::getch();
+  readkeyword();
   std::fclose(fp);
 }
 

@@ -42,7 +42,7 @@ int main() {
   readparams("zolt.prm", Source::Shipped);
   pc::srand15(static_cast<unsigned>(pc::time_of_day()));
   titlescreen();
-  pc::getch();  // any key starts, not only Enter
+  readkeyword();  // any key starts, not only Enter; an extended key whole
   startgraphics();
   textflag = 0;
   while (exitflag == 0) {

@@ -38,7 +38,7 @@ void readparams(const char* filename, Source source) {
                                             : std::fopen(filename, "r");
   if (fp == nullptr) {
     pc::printf("Can't find file %s.  Press any key to continue.\n", filename);
-    pc::getch();
+    readkeyword();
     return;
   }
   scanparams(readall(fp).c_str());
@@ -49,7 +49,7 @@ void writeparams(const char* filename) {
   std::FILE* fp = std::fopen(filename, "w");
   if (fp == nullptr) {
     pc::printf("File creation error.  Press any key to continue.\n");
-    pc::getch();
+    readkeyword();
     return;
   }
   const std::string text = formatparams();

@@ -173,6 +173,39 @@ TEST(Scenario, QuitKeysEndTheProgramInTheMiddleOfATrail) {
   }
 }
 
+// Where any key will do, an extended key is taken whole: its scan code must
+// not arrive later as a command (PgDn's is the code of Q, Down's that of P)
+// nor as the answer to the next prompt.
+TEST(Scenario, AnExtendedKeyWhereAnyKeyWillDoLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* dump;     // dumped last
+    const char* expect;   // a line of a text dump, or nullptr for a picture
+  } cases[] = {
+      {"title", "key PgDn\npolls 3000\n", "alive.png", nullptr},
+      {"missing", "key Enter\npolls 300\nkey r\ntype none.prm\nkey Enter\nkey PgDn\npolls 3000\n",
+       "alive.png", nullptr},
+      {"pager", "key Enter\npolls 300\nkey h\nkey Down\n", "page.txt",
+       "       Press any key to continue."},
+  };
+  for (const Case& c : cases) {
+    const ZoltRun run = runzolt(std::string("extended-") + c.name,
+                                std::string(c.script) + "dump " + c.dump + "\n", RANDOMPOINTS);
+    EXPECT_EQ(run.result.exit_status, 0) << c.name;
+    if (!std::filesystem::exists(run.dir / c.dump)) {
+      ADD_FAILURE() << c.name << " ended early: " << run.result.output;
+      continue;
+    }
+    if (c.expect == nullptr) {
+      EXPECT_GT(litpixels(run.png(c.dump)), 0) << c.name;
+    } else {
+      const auto lines = run.text(c.dump);
+      EXPECT_GE(findline(lines, c.expect), 0) << c.name;
+    }
+  }
+}
+
 // e goes to CGA and back, E to EGA and back, as far as the hardware allows.
 TEST(Scenario, ModeKeysSwitchBetweenTheAdaptersModes) {
   struct Case {
