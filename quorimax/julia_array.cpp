@@ -249,10 +249,12 @@ void JuliaArray::Set_count(int nucount) {
 void JuliaArray::Normalize() {
   // Scaling each of the n used parameters by 1/sqrt(n) puts every outer
   // panel at distance step from the centre in the space of those parameters.
-  if (size <= CENTRE) return;
+  // The neighbourhood is the eight panels around the centre of a 3 x 3 grid;
+  // with fewer panels there is none to spread.
+  if (size < NEIGHBOURHOOD) return;
   const int d = arr[0].Get_degree();
   const Julia& centre = arr[CENTRE];
-  for (int i = 0; i < NEIGHBOURHOOD && i < size; ++i) {
+  for (int i = 0; i < NEIGHBOURHOOD; ++i) {
     if (i == CENTRE) continue;
     Julia& j = arr[i];
     if (d == 2) {

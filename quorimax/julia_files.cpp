@@ -56,7 +56,14 @@ void JuliaArray::Load() {
     return;
   }
   JuliaParams params = Params_of(arr[focusindex]);
-  if (!Read_params(ifile, params)) {
+  const bool in_range = Read_params(ifile, params);
+  if (ifile.bad()) {
+    // Opened but not readable (a directory of that name, a read error): as
+    // good as missing, and no reason to restart the panel.
+    wait_after("Can't open pic file.");
+    return;
+  }
+  if (!in_range) {
     wait_after("Not loaded: the file's degree must be 2, 3 or 4.");
     return;
   }

@@ -248,13 +248,21 @@ TEST_F(ParameterFiles, ATooLongNameIsRefusedAndAskedForAgain) {
 }
 
 TEST_F(ParameterFiles, AMissingFileIsReportedUntilAKeyIsPressed) {
-  const Complex c = focus().c;
-  push_text("absent\n");
-  pc::push_key(13, 0x1C);
-  e.grid.Load();
-  EXPECT_FALSE(pc::kbhit());
-  EXPECT_NE(joined(text_screen()).find("Can't open pic file."), std::string::npos);
-  EXPECT_EQ(focus().c, c);
+  fs::create_directory("folder.JUL");  // opens, but cannot be read
+  for (const char* word : {"absent", "folder"}) {
+    SCOPED_TRACE(word);
+    pc::clrscr();
+    const Complex c = focus().c;
+    focus().flock[0] = Complex(123, 456);  // a restart would seed the flock anew
+    push_text(std::string(word) + "\n");
+    pc::push_key(13, 0x1C);
+    e.grid.Load();
+    EXPECT_FALSE(pc::kbhit());
+    EXPECT_NE(joined(text_screen()).find("Can't open pic file."), std::string::npos);
+    EXPECT_EQ(focus().c, c);
+    ASSERT_NE(focus().flock, nullptr);
+    EXPECT_EQ(focus().flock[0], Complex(123, 456));
+  }
 }
 
 TEST_F(ParameterFiles, AFileOfAnotherDegreeIsRefusedAndThePanelKeepsRunning) {

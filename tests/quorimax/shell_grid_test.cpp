@@ -120,6 +120,25 @@ TEST(Grid, NeighbourhoodLiesAtStepDistanceInTheParametersTheMapUses) {
   }
 }
 
+TEST(Grid, FewerThanNinePanelsHaveNoNeighbourhoodToSpread) {
+  for (int panels : {5, 8}) {
+    SCOPED_TRACE(panels);
+    shelltest::Machine m;
+    JuliaArray grid(panels);
+    grid.arr[4].c = Complex(0.3, -0.2);
+    grid.arr[4].k = Complex(0.1, 0.4);
+    grid.arr[4].q = Complex(-0.5, 0.25);
+    grid.Normalize();
+    const Julia fresh;
+    for (int i = 0; i < panels; ++i) {
+      if (i == 4) continue;
+      EXPECT_EQ(grid.arr[i].c, fresh.c) << i;
+      EXPECT_EQ(grid.arr[i].k, fresh.k) << i;
+      EXPECT_EQ(grid.arr[i].q, fresh.q) << i;
+    }
+  }
+}
+
 TEST(Grid, ParameterStepsMoveAllNinePanelsOrTheSinglePanel) {
   struct Bump {
     void (JuliaArray::*command)(double, double);
