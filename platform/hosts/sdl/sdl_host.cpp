@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "button_hold.h"
 #include "key_map.h"
 #include "letterbox.h"
 #include "pacer.h"
@@ -106,7 +107,7 @@ struct SdlHost::Impl {
   double next_frame_s = 0;
 
   int last_scan_code = 0;
-  unsigned buttons = 0;
+  ButtonHold buttons;
   std::uint64_t seen_warps = 0;
   bool closing = false;
 
@@ -137,6 +138,11 @@ struct SdlHost::Impl {
   void handle(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key);
   void move_mouse(int window_x, int window_y);
+  void release_held_buttons(double now) {
+    const unsigned before = buttons.buttons();
+    const unsigned after = buttons.update(mouse_reads(), now);
+    if (after != before) set_mouse_buttons(after);
+  }
   void follow_program_pointer();
   void present_if_needed();
   void upload_screen();
@@ -227,6 +233,7 @@ void SdlHost::Impl::service(double now) {
   if (next_frame_s < now) next_frame_s = now + frame_seconds;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
+  if (buttons.holding()) release_held_buttons(now);
   follow_program_pointer();
   update_title(now);
   present_if_needed();
@@ -262,10 +269,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
           request_close();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (buttons) {
-            buttons = 0;
-            set_mouse_buttons(0);
-          }
+          if (buttons.buttons()) set_mouse_buttons(buttons.clear());
           needs_redraw = true;
           break;
         default:
@@ -296,8 +300,11 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
       if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
       if (!bit) break;
-      buttons = event.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit;
-      set_mouse_buttons(buttons);
+      const unsigned before = buttons.buttons();
+      const unsigned after = event.type == SDL_MOUSEBUTTONDOWN
+                                 ? buttons.press(bit, mouse_reads(), now_s())
+                                 : buttons.release(bit, mouse_reads(), now_s());
+      if (after != before) set_mouse_buttons(after);
       break;
     }
     default:
@@ -561,10 +568,12 @@ void SdlHost::poll() {
 }
 
 void SdlHost::mouse_poll() {
-  if (--impl_->mouse_countdown > 0) return;
-  impl_->mouse_countdown = kMouseStride;
-  const double now = impl_->now_s();
-  if (now >= impl_->next_frame_s) impl_->service(now);
+  Impl& impl = *impl_;
+  if (impl.buttons.holding()) impl.release_held_buttons(impl.now_s());
+  if (--impl.mouse_countdown > 0) return;
+  impl.mouse_countdown = kMouseStride;
+  const double now = impl.now_s();
+  if (now >= impl.next_frame_s) impl.service(now);
 }
 
 void SdlHost::wait_for_input() {
@@ -585,6 +594,7 @@ void SdlHost::wait_for_input() {
     while (SDL_PollEvent(&event)) impl.handle(event);
   }
   now = impl.now_s();
+  if (impl.buttons.holding()) impl.release_held_buttons(now);
   impl.follow_program_pointer();
   impl.update_title(now);
   impl.present_if_needed();

@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+"""Programs in a real window: drives the SDL builds under Xvfb as a user would.
+
+Starts each program in its window, types and clicks with xdotool, reads the
+screen back with ImageMagick's `import`, and checks what the window shows,
+the screenshot files PrintScreen writes, the title's notes, the idle
+processor time and that closing the window ends the program with status 0.
+
+    window_e2e.py --demo BIN [--quorimax BIN] [--idle-seconds S]
+
+Re-runs itself under xvfb-run when no X server is given; exits 77 (skipped)
+when xvfb-run is not installed.
+"""
+
+import argparse
+import ctypes
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIPPED = 77
+SCREEN = "1024x768x24"
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+# The default EGA/VGA colours the checks look for.
+BLACK = (0, 0, 0)
+BLUE = (0, 0, 170)
+GREEN = (0, 170, 0)
+RED = (170, 0, 0)
+LIGHT_GREY = (170, 170, 170)
+YELLOW = (255, 255, 85)
+
+failures = []
+passes = []
+
+
+def check(condition, message):
+    if condition:
+        print("ok   " + message)
+        passes.append(message)
+    else:
+        print("FAIL " + message)
+        failures.append(message)
+    return condition
+
+
+def run(*command, timeout=10):
+    return subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+
+
+def wait_for(predicate, timeout, interval=0.1):
+    """Polls predicate until it returns something true or time runs out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result or time.monotonic() > deadline:
+            return result
+        time.sleep(interval)
+
+
+class Window:
+    """One program's process and window."""
+
+    def __init__(self, binary, name, workdir):
+        self.name = name
+        self.last_click = 0.0
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name,
+                    timeout=15)
+        ids = found.stdout.split()
+        if not ids:
+            self.process.kill()
+            raise RuntimeError("no window named %s appeared" % name)
+        self.id = ids[0]
+        self.geometry()
+
+    def geometry(self):
+        shell = run("xdotool", "getwindowgeometry", "--shell", self.id).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        self.x, self.y = int(values["X"]), int(values["Y"])
+        self.width, self.height = int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def title(self):
+        return run("xdotool", "getwindowname", self.id).stdout.strip()
+
+    def key(self, *keys):
+        run("xdotool", "key", "--window", self.id, "--delay", "40", *keys)
+
+    def box(self):
+        """The 4:3 picture inside the window, as the host letterboxes it."""
+        width = min(self.width, self.height * 4 // 3)
+        height = width * 3 // 4
+        return ((self.width - width) // 2, (self.height - height) // 2, width, height)
+
+    def to_window(self, mode_x, mode_y, mode_width, mode_height):
+        bx, by, bw, bh = self.box()
+        return (bx + (2 * mode_x + 1) * bw // (2 * mode_width),
+                by + (2 * mode_y + 1) * bh // (2 * mode_height))
+
+    def click(self, mode_x, mode_y, mode_width=640, mode_height=480, button=1):
+        # The explorer takes at most one click every 0.4 seconds, as a
+        # user's clicks come; quicker ones are dropped by design.
+        time.sleep(max(0.0, self.last_click + 0.6 - time.monotonic()))
+        x, y = self.to_window(mode_x, mode_y, mode_width, mode_height)
+        # A real pointer movement and press (XTEST), not events sent to the
+        # window, which would carry no position.
+        run("xdotool", "mousemove", "--window", self.id, str(x), str(y))
+        time.sleep(0.1)
+        run("xdotool", "click", str(button))
+        self.last_click = time.monotonic()
+
+    def shot(self):
+        """The window's pixels as rows of (r, g, b), read from the X server."""
+        raw = subprocess.run(
+            "import -window root png:- | /usr/bin/convert png:- -crop %dx%d+%d+%d +repage "
+            "-depth 8 rgb:-" % (self.width, self.height, self.x, self.y),
+            shell=True, capture_output=True, timeout=15).stdout
+        return Picture(raw, self.width, self.height)
+
+    def cpu_ticks(self):
+        with open("/proc/%d/stat" % self.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime, stime
+
+    def close(self):
+        """Asks the window to close, as its close button does."""
+        send_delete_window(int(self.id))
+
+    def status(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class Picture:
+    def __init__(self, raw, width, height):
+        self.raw, self.width, self.height = raw, width, height
+
+    def valid(self):
+        return len(self.raw) == self.width * self.height * 3
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, colour, left=0, top=0, right=None, bottom=None):
+        right = self.width if right is None else right
+        bottom = self.height if bottom is None else bottom
+        return sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if self.at(x, y) == colour)
+
+
+def send_delete_window(window):
+    """A WM_DELETE_WINDOW client message: what a window manager sends when
+    the user closes a window (xdotool's windowclose destroys it instead)."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(None)
+    event = Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = window
+    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.client.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def read_png(path):
+    """Width, height, colour type, palette and rows of a paletted PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, chunks = 8, {}
+    idat = b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IDAT":
+            idat += body
+        else:
+            chunks[kind] = body
+        pos += 12 + length
+    width, height, depth, colour_type = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
+    plte = chunks.get(b"PLTE", b"")
+    palette = [tuple(plte[i:i + 3]) for i in range(0, len(plte), 3)]
+    rows = []
+    if colour_type == 3 and depth == 8:
+        raw = zlib.decompress(idat)
+        stride = width + 1
+        previous = bytearray(width)
+        for y in range(height):
+            kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+            for x in range(width):
+                left = line[x - 1] if x else 0
+                up = previous[x]
+                up_left = previous[x - 1] if x else 0
+                if kind == 1:
+                    line[x] = (line[x] + left) & 255
+                elif kind == 2:
+                    line[x] = (line[x] + up) & 255
+                elif kind == 3:
+                    line[x] = (line[x] + (left + up) // 2) & 255
+                elif kind == 4:
+                    p = left + up - up_left
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                    predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else up_left)
+                    line[x] = (line[x] + predictor) & 255
+            rows.append(bytes(line))
+            previous = line
+    return width, height, colour_type, palette, rows
+
+
+def idle_share(window, seconds):
+    before = window.cpu_ticks()
+    time.sleep(seconds)
+    return 100.0 * (window.cpu_ticks() - before) / CLK_TCK / seconds
+
+
+def demo_scenario(binary, workdir, idle_seconds):
+    print("== the demo program")
+    window = Window(binary, "pcdemo", workdir)
+    try:
+        check((window.width, window.height) == (640, 480),
+              "the window opens at the largest whole multiple that fits: %dx%d"
+              % (window.width, window.height))
+
+        # The title screen: two lines of light grey text at the top, the
+        # rest black.
+        text = wait_for(lambda: (lambda p: p if p.valid() and p.count(LIGHT_GREY, 0, 0, 200, 40) > 100
+                                 else None)(window.shot()), 5)
+        check(text is not None, "the title screen's text shows in the window")
+        if text:
+            check(text.count(LIGHT_GREY, 0, 80, 640, 480) == 0, "below the text the screen is empty")
+
+        share = idle_share(window, idle_seconds)
+        print("     idle at the title screen: %.2f %% of one core over %g s" % (share, idle_seconds))
+        check(share <= 2.0, "waiting for a key costs (almost) nothing")
+
+        window.key("a")
+        bar_x, bar_y = window.to_window(320, 220, 640, 480)
+        drawn = wait_for(lambda: (lambda p: p if p.valid() and p.at(bar_x, bar_y) == BLUE else None)(
+            window.shot()), 5)
+        check(drawn is not None, "a key starts the drawing: the blue bar is there")
+        if drawn:
+            expectations = [((320, 220), BLUE, "bar"), ((10, 240), YELLOW, "rectangle's left edge"),
+                            ((183, 373), RED, "triangle's inside"), ((500, 100), BLACK, "background")]
+            for (x, y), colour, what in expectations:
+                wx, wy = window.to_window(x, y, 640, 480)
+                check(drawn.at(wx, wy) == colour, "the %s has its colour %s (saw %s)"
+                      % (what, colour, drawn.at(wx, wy)))
+
+        # PrintScreen, then Ctrl+F5 within the same second: two files, the
+        # second never overwriting the first.
+        window.key("Print")
+        first = wait_for(lambda: glob.glob(os.path.join(workdir, "pcdemo-*.png")), 5)
+        check(len(first) == 1, "PrintScreen writes one pcdemo-*.png file")
+        check("saved pcdemo-" in window.title(), "the title says where: %r" % window.title())
+        window.key("ctrl+F5")
+        both = wait_for(lambda: (lambda f: f if len(f) == 2 else None)(
+            glob.glob(os.path.join(workdir, "pcdemo-*.png"))), 5)
+        check(both is not None, "Ctrl+F5 writes a second file beside the first")
+        if first:
+            width, height, colour_type, palette, rows = read_png(first[0])
+            check((width, height) == (640, 480), "the screenshot is at the mode's resolution")
+            check(colour_type == 3 and len(palette) == 16, "it is paletted with the mode's 16 colours")
+            if rows and len(palette) == 16:
+                check(palette[rows[220][320]] == BLUE and rows[220][320] == 1,
+                      "the bar is colour 1, blue, in the file")
+                check(palette[rows[240][10]] == YELLOW, "the rectangle is yellow in the file")
+
+        window.key("ctrl+F12")
+        check(wait_for(lambda: "pace x2" in window.title(), 3), "Ctrl+F12 doubles the pace: %r"
+              % window.title())
+        window.key("ctrl+F11")
+        check(wait_for(lambda: "pace" not in window.title(), 3), "Ctrl+F11 brings it back: %r"
+              % window.title())
+
+        # The demo now polls the keyboard until a key comes; the close
+        # button ends it at once with status 0.
+        window.close()
+        status = window.status(5)
+        check(status == 0, "closing the window ends the program with status 0 (got %s)" % status)
+    finally:
+        window.kill()
+
+
+def quorimax_scenario(binary, workdir):
+    print("== quorimax")
+    window = Window(binary, "quorimax", workdir)
+    try:
+        title = wait_for(lambda: (lambda p: p if p.valid() and p.count(LIGHT_GREY) > 1000 else None)(
+            window.shot()), 5)
+        check(title is not None, "the title screen shows its text")
+        if title:
+            # "PRESS ENTER TO BEGIN!" sits on text row 19 of 0-24.
+            top = 19 * window.height // 25
+            check(title.count(LIGHT_GREY, 0, top, 200, top + window.height // 25) > 100,
+                  "the last line asks for Enter")
+
+        window.key("Return")
+        # The button strip: its red foot and the blue buttons.
+        graphics = wait_for(lambda: (lambda p: p if p.valid() and p.count(RED, 0, 0, 100, 480) > 5000
+                                     else None)(window.shot()), 8)
+        check(graphics is not None, "Enter opens the explorer's graphics with its button strip")
+
+        # A bigger window letterboxed at another shape: the clicks must land
+        # through the new mapping.
+        run("xdotool", "windowsize", window.id, "820", "500")
+        wait_for(lambda: (window.geometry(), (window.width, window.height) == (820, 500))[1], 3)
+        check((window.width, window.height) == (820, 500), "the window resizes")
+        time.sleep(0.5)
+
+        def grid_lines(picture):
+            # The boxes between the nine panels are green; the left column of
+            # panels ends at x = 278, a line there only in the 3 x 3 layout.
+            columns = {window.to_window(x, 0, 640, 480)[0] for x in (277, 278, 279)}
+            return sum(1 for y in range(window.height)
+                       if any(picture.at(column, y) == GREEN for column in columns))
+
+        before = window.shot()
+        check(before.valid() and grid_lines(before) > 100, "the 3 x 3 panels show, letterboxed")
+        window.click(70, 20)  # " Show One "
+        one = wait_for(lambda: (lambda p: p if p.valid() and grid_lines(p) < 20 else None)(
+            window.shot()), 5)
+        check(one is not None, "a click on \" Show One \" shows one panel (green at the edge: %d)"
+              % grid_lines(window.shot()))
+
+        window.click(73, 95)  # "Quit"
+        status = window.status(8)
+        check(status == 0, "a click on \"Quit\" ends the program with status 0 (got %s)" % status)
+    finally:
+        window.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--quorimax")
+    parser.add_argument("--idle-seconds", type=float, default=3.0)
+    args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
+
+    if not os.environ.get("PC_E2E_UNDER_XVFB"):
+        if not shutil.which("xvfb-run"):
+            print("skipped: xvfb-run is not installed (Debian package xvfb)")
+            return SKIPPED
+        env = dict(os.environ, PC_E2E_UNDER_XVFB="1")
+        env.pop("DISPLAY", None)
+        command = ["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN, sys.executable] + sys.argv
+        return subprocess.run(command, env=env, timeout=300).returncode
+
+    for tool in ("xdotool", "import", "/usr/bin/convert"):
+        if not shutil.which(tool):
+            print("FAIL the end-to-end test needs %s" % tool)
+            return 1
+    with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
+        demo_scenario(args.demo, workdir, args.idle_seconds)
+        if args.quorimax:
+            quorimax_scenario(args.quorimax, workdir)
+    print("window checks: %d ok, %d failing" % (len(passes), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
