@@ -1,5 +1,6 @@
 // The seeding rules: where seeds go, how long a path lasts, and the
 // automatic parameter changes at the ends of paths.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -29,6 +30,75 @@ TEST_F(SeedingTest, RandomIntegersCoverTheirRangeWithout16BitOverflow) {
     ASSERT_LT(small, 7);
   }
   EXPECT_GT(largest, 32000);
+}
+
+// The generator's values go to the right places in the right order: a
+// picture saved with its seed only comes back if they do.
+TEST_F(SeedingTest, RandomValuesAreDrawnInTheirOrder) {
+  run([&] {
+    vga();
+    // The next n raw values of the generator seeded with seed, which is then
+    // seeded again for the code under test.
+    auto raws = [&](unsigned seed, int n) {
+      pc::srand15(seed);
+      std::vector<double> r;
+      for (int i = 0; i < n; ++i) r.push_back(pc::rand15());
+      pc::srand15(seed);
+      return r;
+    };
+    // 32-bit scaling of the raw value, then the window.
+    auto worldx = [&](double raw) { return lox + std::trunc(raw * 32767 / 32768) * (hix - lox) / 32767.0; };
+    auto worldy = [&](double raw) { return loy + std::trunc(raw * 32767 / 32768) * (hiy - loy) / 32767.0; };
+
+    std::vector<double> r = raws(4242, 2);
+    const fpair point = randompoint();
+    EXPECT_DOUBLE_EQ(point.x, worldx(r[0]));
+    EXPECT_DOUBLE_EQ(point.y, worldy(r[1]));
+
+    // Rule 4: direction, wave count, start, end, then the amplitude's value.
+    steptype = 4;
+    int acrosses = 0;
+    for (unsigned seed = 1000; seed < 1000 + 8 * 7717; seed += 7717) {
+      screenstep = 0;
+      r = raws(seed, 5);
+      const fpair first = startfp();
+      const fpair second = startfp();
+      const bool across = std::trunc(r[0] * 2 / 32768) == 1;
+      const double k = std::trunc(r[1] * 7 / 32768) + 2;
+      const double freq = 2 * k * 3.141592653 / (hix - lox);
+      const double start = across ? worldy(r[2]) : worldx(r[2]);
+      const double end = across ? worldy(r[3]) : worldx(r[3]);
+      const double extent = across ? maxy : maxx;
+      const double m = std::min({start, extent - start, end, extent - end});
+      const double n = std::trunc(r[4] * m / 32768) + 10;
+      acrosses += across;
+      if (across) {
+        const double amp = n * (hiy - loy) / maxy;
+        const double slope = (end - start) / (hix - lox);
+        const double x = lox + (hix - lox) / maxx;
+        EXPECT_DOUBLE_EQ(first.y, start);
+        EXPECT_DOUBLE_EQ(second.y, amp * std::sin((x - lox) * freq) + (start + slope * (hiy - loy) / maxx));
+      } else {
+        const double amp = n * (hix - lox) / maxx;
+        const double slope = (end - start) / (hiy - loy);
+        const double y = loy + (hiy - loy) / maxy;
+        EXPECT_DOUBLE_EQ(first.x, start);
+        EXPECT_DOUBLE_EQ(second.x, amp * std::sin((y - loy) * freq) + (start + slope * (hix - lox) / maxy));
+      }
+    }
+    EXPECT_GT(acrosses, 0);
+    EXPECT_LT(acrosses, 8);
+
+    // A new VGA palette: blue, green, red for each colour, no darker than 12.
+    r = raws(4242, 3);
+    randomizepalette();
+    const std::uint32_t got = pc::screen().rgb[1];
+    pc::palettetype pal;
+    pc::getpalette(&pal);
+    auto component = [](double raw) { return static_cast<int>(raw * 256 / 32768) | 12; };
+    pc::setrgbpalette(pal.colors[1], component(r[2]), component(r[1]), component(r[0]));
+    EXPECT_EQ(got, pc::screen().rgb[1]);
+  });
 }
 
 // Rule 0, and any rule number a file may hold that has no rule of its own.
