@@ -109,10 +109,13 @@ void Julia::Reset(unsigned char oneflag) {
     const double mag = flock[i].Magnitude();
     if (mag > m) m = mag;
   }
-  frameptr->setrange(m);
+  // A panel not yet bound to the screen has no view to fit.
+  if (frameptr != nullptr) frameptr->setrange(m);
 }
 
 void Julia::Update() {
+  // Nothing to count or draw in without a view.
+  if (frameptr == nullptr) return;
   ComputeStow();
   Sort();
   ShowCopy();
@@ -183,6 +186,10 @@ void Julia::Mult_flockcount(double mfc, double max) {
   flockcount = static_cast<std::int16_t>(product);
 }
 
-void Julia::Zoom(double mzs) { frameptr->mult_zoomscale(mzs); }
+void Julia::Zoom(double mzs) {
+  if (frameptr != nullptr) frameptr->mult_zoomscale(mzs);
+}
 
-void Julia::Pan(double dx, double dy) { frameptr->pan(dx, dy); }
+void Julia::Pan(double dx, double dy) {
+  if (frameptr != nullptr) frameptr->pan(dx, dy);
+}

@@ -1,9 +1,11 @@
 // Both screen drivers pass the same tests on the emulated machine.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "display.h"
 #include "engine_recording_host.h"
@@ -107,6 +109,33 @@ TYPED_TEST(EngineDisplay, LeavesGraphicsForTextAndComesBackBlank) {
   EXPECT_EQ(d.readmaxx(), E::maxx);  // the bounds stay
   d.close();
   EXPECT_EQ(pc::screen().kind, pc::ScreenKind::Text);
+}
+
+// The mode-0x13 outline goes round through the driver's own pixel: the top
+// row rightward, the right column down, the bottom row leftward, the left
+// column up.
+TEST(EngineDisplayV13, BoxWalksItsOutlineInOrder) {
+  struct Tracing : V13display {
+    std::vector<std::pair<int, int>> trail;
+    void pixel(std::int16_t x, std::int16_t y, std::uint8_t color) override {
+      trail.push_back({x, y});
+      V13display::pixel(x, y, color);
+    }
+  };
+  RecordingHost host;
+  Tracing d;
+  d.open();
+  const std::vector<std::pair<int, int>> expected = {
+      {5, 2}, {6, 2}, {7, 2}, {8, 2},  // top
+      {8, 3}, {8, 4}, {8, 5},          // right
+      {7, 5}, {6, 5}, {5, 5},          // bottom
+      {5, 5}, {5, 4}, {5, 3},          // left
+  };
+  for (const auto& corners : {std::array<std::int16_t, 4>{5, 2, 8, 5}, std::array<std::int16_t, 4>{8, 5, 5, 2}}) {
+    d.trail.clear();
+    d.box(corners[0], corners[1], corners[2], corners[3], 3);
+    EXPECT_EQ(d.trail, expected);
+  }
 }
 
 TEST(EngineDisplayBgi, EgaAdapterGivesTheShorterArea) {

@@ -45,6 +45,20 @@ TEST(EngineJuliaDefaults, FreshPanelHasTheDefaultMapAndNoArrays) {
   EXPECT_EQ(j.hasharray, nullptr);
 }
 
+// A panel may be restarted before it is bound to the screen: it seeds its
+// flock and, with no view yet, draws nothing instead of failing.
+TEST(EngineJuliaUnbound, RestartsAndStepsWithoutAFrame) {
+  pc::srand15(5);
+  Julia j;
+  j.Reset(0);
+  EXPECT_NEAR(j.flock[0].re, 1.24219, 1e-5);
+  j.Update();
+  j.Zoom(0.5);
+  j.Pan(1, 1);
+  EXPECT_EQ(j.frameptr, nullptr);
+  EXPECT_NEAR(j.flock[0].re, 1.24219, 1e-5);  // not stepped
+}
+
 TEST_F(EngineJulia, ResetSeedsFromTheFixedPointOfLargestModulus) {
   julia.Reset(0);
   EXPECT_NEAR(julia.flock[0].re, 1.24219, 1e-5);
