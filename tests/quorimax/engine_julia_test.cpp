@@ -182,6 +182,49 @@ TEST(EngineRandom, RangesAndReachableEnds) {
   EXPECT_EQ(random(1), 0);
 }
 
+// Each function takes its 15-bit values from the generator in a fixed order
+// and scales them as r * n / 32768: replaying the generator gives the very
+// same numbers.
+TEST(EngineRandom, DrawsFollowTheGeneratorInOrder) {
+  const double turn = 2.0 * 3.1415926;
+  for (const unsigned seed : {1u, 77u, 4242u}) {
+    pc::srand15(seed);
+    int r[12];
+    for (int& v : r) v = pc::rand15();
+
+    pc::srand15(seed);
+    EXPECT_EQ(random(7), r[0] * 7 / 32768);
+    EXPECT_EQ(random(10000), r[1] * 10000 / 32768);
+    EXPECT_EQ(randomreal(), (r[2] * 10000 / 32768) / 9999.0);
+    EXPECT_EQ(randomsignreal(), (r[3] * 10000 / 32768) / 9999.0 * 2.0 - 1.0);
+    const double tu = (r[4] * 10000 / 32768) / 9999.0 * turn;
+    EXPECT_TRUE(randomunitcomplex() == Complex(std::cos(tu), std::sin(tu)));
+    // The angle first, then the radius.
+    const double t = (r[5] * 10000 / 32768) / 9999.0 * turn;
+    const double rad = (r[6] * 10000 / 32768) / 9999.0;
+    EXPECT_TRUE(randomcomplex() == Complex(rad * std::cos(t), rad * std::sin(t)));
+  }
+}
+
+// The flock after a restart: the fixed point, then for each further point
+// the preimage that the next random(degree) picks.
+TEST_F(EngineJulia, ResetPicksEachPreimageByTheNextRandomIndex) {
+  for (const int degree : {2, 3, 4}) {
+    julia.Free();
+    julia.Set_degree(degree);
+    julia.c = Complex(-0.12, 0.75);
+    julia.k = Complex(-0.3, 0.2);
+    pc::srand15(321);
+    julia.Reset(0);
+    pc::srand15(321);
+    for (int i = 1; i < julia.flockcount; ++i) {
+      julia.JuliaPreimage(julia.flock[i - 1]);
+      const int g = pc::rand15() * degree / 32768;
+      EXPECT_TRUE(julia.flock[i] == julia.image[g]) << degree << " point " << i;
+    }
+  }
+}
+
 TEST_F(EngineJulia, OtherDegreesLeaveTheImageAlone) {
   julia.Reset(0);
   julia.image[0] = Complex(7, 7);
