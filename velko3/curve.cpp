@@ -40,7 +40,15 @@ void TRACE() {
     TRIANGLE[1] = {OLDPX, OLDPY};
     TRIANGLE[2] = {OLDERPX, OLDERPY};
     TRIANGLE[3] = {PX, PY};
-    pc::fillpoly(4, &TRIANGLE[0].x);
+    // fillpoly reads a flat array of coordinates; walking from one point's
+    // member into the next point is not something C++ allows, so lay the
+    // corners out as the array it wants.
+    int corners[8];
+    for (int i = 0; i < 4; ++i) {
+      corners[2 * i] = TRIANGLE[i].x;
+      corners[2 * i + 1] = TRIANGLE[i].y;
+    }
+    pc::fillpoly(4, corners);
   }
   OLDERPX = OLDPX;
   OLDERPY = OLDPY;

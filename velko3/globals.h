@@ -15,7 +15,7 @@ using REAL = double;
 using FLAG = bool;
 
 struct POINTTYPE {
-  int x, y;  // laid out as the (x, y) pairs fillpoly reads
+  int x, y;
 };
 
 // The window's height-to-width ratio.

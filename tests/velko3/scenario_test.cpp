@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "headless_host.h"
 #include "headless_run.h"
+#include "pc/system.h"
 
 namespace {
 
@@ -77,6 +80,48 @@ TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
   EXPECT_EQ(written[2], "circle of radius a.  A radial stick of length k projects from the ");
   EXPECT_EQ(written[3], "rolling circle and we draw lines connecting the successive ");
   EXPECT_EQ(written[4], "positions of the tip of the stick, or we fill triangles of successive");
+}
+
+// Start-up in its order: the generator seeded from the clock, the first curve
+// drawn from it before the help screen shows its values, then the palette
+// drawn from the values that follow, and the curve starting in colour 1 from
+// the tip where the first curve's restart left it.
+TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
+  pc::srand15(static_cast<unsigned>(pc::HeadlessHost::start_time_of_day));
+  const double a = pc::rand15() / 32768.0 * 3.0 + 0.2;
+  const double b = pc::rand15() / 32768.0 * 2.0 + 0.2;
+  const double k = pc::rand15() / 32768.0 * 3.0 + 0.2;
+  double dt = 0.2;
+  if (pc::rand15() * 2 / 32768 != 1) dt = pc::rand15() / 32768.0 * 4.0;
+  const double outside = pc::rand15() * 2 / 32768 == 1 ? -1.0 : 1.0;
+  int start[3], step[3];
+  for (int channel = 0; channel < 3; ++channel) {
+    start[channel] = (pc::rand15() * 256 / 32768) | 4;
+    step[channel] = (((pc::rand15() * 256 / 32768) | 4) - start[channel]) / 15;
+  }
+
+  const Outcome r = run("startup", "polls 1\ndump help.txt\nkey Space\npolls 1\ndump first.png\n");
+  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  ASSERT_GE(lines.size(), 24u);
+  char values[128];
+  std::snprintf(values, sizeof values, "a = %3.2f  b = %3.2f  k = %3.2f  dt = %3.4f", a, b, k, dt);
+  EXPECT_EQ(lines[20], values);
+  EXPECT_EQ(lines[22], outside < 0 ? "Rolling circle is inside fixed circle."
+                                   : "Rolling circle is outside fixed circle.");
+
+  const IndexedImage first = read_png(r.dir / "first.png");
+  ASSERT_EQ(first.palette.size(), 16u);
+  EXPECT_EQ(first.palette[0], 0u) << "the background stays black";
+  for (int colour = 1; colour <= 15; ++colour) {
+    SCOPED_TRACE("colour " + std::to_string(colour));
+    for (int channel = 0; channel < 3; ++channel) {
+      const int level = static_cast<int>((first.palette[colour] >> (16 - 8 * channel)) & 0xFF) >> 2;
+      EXPECT_EQ(level, (start[channel] + colour * step[channel]) >> 2) << "channel " << channel;
+    }
+  }
+  // The tip at t = 0 on the 640 x 480 screen with the window 14 wide.
+  const double tip = a + outside * b - outside * k;
+  EXPECT_EQ(first.at(static_cast<int>((tip + 7.0) * 639 / 14.0), 239), 1);
 }
 
 TEST(Velko3Program, HelpKeyShowsTheChangedSettings) {
