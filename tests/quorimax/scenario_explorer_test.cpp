@@ -190,6 +190,32 @@ TEST(Scenario, RightClicksStepValuesDownAndTheDegreeStaysWithinTwoToFour) {
   EXPECT_TRUE(value_button_shows(r.png("flock.png"), kFlockcount, "13"));
 }
 
+// The step grows by half in either layout; only in the grid are the outer
+// panels spread anew around the centre. Panel 0's c, k and q, shown on the
+// value buttons whenever it takes the focus, tell which happened.
+TEST(Scenario, StepSizeSpreadsTheNeighbourhoodInTheGridOnly) {
+  const Rect ckq{9, 210, 93, 382};
+  const std::string hover_panel_0 = "mouse 370 80\nwait 50\nmouse 190 80\nwait 50\n";
+  struct Case {
+    const char* name;
+    std::string layout_in, layout_out;
+    bool spread;
+  };
+  const Case cases[] = {{"step_grid", "", "", true}, {"step_one", "key End\nwait 200\n", "key End\nwait 200\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run(c.name, "key Enter\nwait 500\n" + hover_panel_0 + "dump before.png\nmouse 50 300\nwait 50\n" +
+                                      c.layout_in + click("left", 50, 190) + "wait 200\n" + c.layout_out +
+                                      hover_panel_0 + "dump after.png\n");
+    ASSERT_EQ(r.result.exit_status, 0) << r.result.output;
+    const IndexedImage before = r.png("before.png"), after = r.png("after.png");
+    EXPECT_TRUE(value_button_shows(before, 2, "0.100000"));
+    EXPECT_TRUE(value_button_shows(after, 2, "0.150000"));
+    EXPECT_EQ(outline_colour(after, grid_panel(0)), 15);
+    EXPECT_EQ(region(before, ckq) != region(after, ckq), c.spread);
+  }
+}
+
 // The bounding box of what is drawn in a panel.
 Rect drawn_extent(const IndexedImage& img, Rect r) {
   Rect e{r.right, r.bottom, r.left, r.top};
