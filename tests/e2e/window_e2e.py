@@ -16,6 +16,7 @@ import argparse
 import ctypes
 import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -67,12 +68,15 @@ def wait_for(predicate, timeout, interval=0.1):
 class Window:
     """One program's process and window."""
 
-    def __init__(self, binary, name, workdir):
+    def __init__(self, binary, name, workdir, env_extra=None):
         self.name = name
         self.last_click = 0.0
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env.update(env_extra or {})
+        self.stderr_path = os.path.join(workdir, name + ".stderr")
+        with open(self.stderr_path, "w") as stderr:
+            self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env,
+                                            stdout=subprocess.DEVNULL, stderr=stderr)
         found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name,
                     timeout=15)
         ids = found.stdout.split()
@@ -366,10 +370,127 @@ def quorimax_scenario(binary, workdir):
         window.kill()
 
 
+# Keys as xdotool names them, and what the program must read: a character,
+# or 0 and a scan code. Host hotkeys in between must not reach it.
+KEYS = [
+    ("Return", "13"), ("Escape", "27"), ("BackSpace", "8"), ("Tab", "9"), ("a", "97"),
+    ("shift+a", "65"), ("ctrl+c", "3"), ("space", "32"), ("shift+2", "64"), ("Up", "0 72"),
+    ("Down", "0 80"), ("Left", "0 75"), ("Right", "0 77"), ("Home", "0 71"), ("End", "0 79"),
+    ("Prior", "0 73"), ("Next", "0 81"), ("Insert", "0 82"), ("Delete", "0 83"), ("F1", "0 59"),
+    ("F10", "0 68"), ("ctrl+F12", None), ("ctrl+F11", None), ("F12", "0 134"), ("KP_Enter", "13"),
+]
+
+SAMPLE_RATE = 48000
+
+
+def read_samples(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+
+
+def probe_scenario(binary, workdir):
+    print("== keys, speaker and pointer through the window")
+    audio = os.path.join(workdir, "tone.raw")
+    window = Window(binary, "windowprobe", workdir,
+                    env_extra={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+    try:
+        window.key(*[name for name, _ in KEYS], "exclam")
+        log = os.path.join(workdir, "keys.log")
+        wanted = [value for _, value in KEYS if value]
+        lines = wait_for(lambda: (lambda l: l if len(l) >= len(wanted) else None)(
+            open(log).read().split("\n")[:-1] if os.path.exists(log) else []), 5) or []
+        for (name, value), seen in zip([k for k in KEYS if k[1]], lines + [""] * len(wanted)):
+            check(seen == value, "%s reads as %s (saw %r)" % (name, value, seen))
+        check(len(lines) == len(wanted), "hotkeys do not reach the program (%d keys logged)"
+              % len(lines))
+
+        window.key("t")
+        time.sleep(1.5)
+        samples = read_samples(audio) if os.path.exists(audio) else ()
+        sounding = [i for i, sample in enumerate(samples) if sample != 0]
+        check(len(sounding) > SAMPLE_RATE // 4, "the speaker plays on the sound card")
+        if sounding:
+            tone = samples[sounding[0]:sounding[-1] + 1]
+            crossings = sum(1 for a, b in zip(tone, tone[1:]) if (a > 0) != (b > 0))
+            seconds = len(tone) / SAMPLE_RATE
+            pitch = crossings / 2 / seconds
+            check(abs(pitch - 440) < 10, "at the pitch asked: %.1f Hz for 440" % pitch)
+            check(abs(seconds - 0.5) < 0.1, "for as long as asked: %.3f s for 0.5" % seconds)
+            loudest = max(abs(sample) for sample in tone)
+            check(4000 < loudest < 12000, "at a moderate volume: peak %d of 32767" % loudest)
+            check(abs(tone[0]) < loudest // 10 and abs(tone[-1]) < loudest // 10,
+                  "fading in and out, not clicking: first %d, last %d" % (tone[0], tone[-1]))
+
+        # The program puts the pointer at (100, 150): the desktop's pointer
+        # follows, and the arrow is drawn there over the black screen.
+        run("xdotool", "mousemove", "--window", window.id, "400", "300")
+        time.sleep(0.3)
+        window.key("m")
+        tip = window.to_window(100, 150, 640, 480)
+        moved = wait_for(lambda: (lambda m: m if m == (window.x + tip[0], window.y + tip[1])
+                                  else None)(mouse_location()), 3)
+        check(moved is not None, "the desktop pointer moves where the program put it: %s for %s"
+              % (mouse_location(), (window.x + tip[0], window.y + tip[1])))
+        inside = window.to_window(101, 153, 640, 480)
+        arrow = wait_for(lambda: (lambda p: p if p.valid() and p.at(*inside) == (255, 255, 255)
+                                  else None)(window.shot()), 3)
+        check(arrow is not None, "the driver's arrow is drawn at the pointer")
+
+        window.key("q")
+        check(window.status(5) == 3, "the program's own exit status comes through")
+    finally:
+        window.kill()
+
+
+STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the run, "
+                   r"([\d.]+) s of ([\d.]+) s processor time")
+
+
+SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
+
+
+def presenting_scenario(binary, workdir, seconds):
+    print("== presenting while a program draws flat out")
+    window = Window(binary, "windowprobe", workdir, env_extra={"PC_SDL_STATS": "1"})
+    try:
+        window.key("exclam", *["ctrl+F12"] * 12, "d")
+        check(wait_for(lambda: "unthrottled" in window.title(), 3), "Ctrl+F12 reaches unthrottled")
+        time.sleep(1)
+        share = idle_share(window, seconds - 1)
+        check(share > 80, "the program draws flat out: %.0f %% of a core" % share)
+        window.close()
+        check(window.status(5) == 0, "the close button ends a program that never waits")
+    finally:
+        window.kill()
+    with open(window.stderr_path) as f:
+        report = f.read()
+    # One line a second while frames are shown; the last full seconds are
+    # the drawing, free of start-up.
+    seconds_seen = [tuple(float(g) for g in m.groups()) for m in SECOND.finditer(report)]
+    drawing = seconds_seen[-3:]
+    check(len(drawing) >= 2 and STATS.search(report), "the host reports its presenting figures")
+    if len(drawing) >= 2:
+        frames = sum(d[0] for d in drawing)
+        fps = frames / sum(d[1] for d in drawing)
+        share = 100 * sum(d[2] for d in drawing) / sum(d[3] for d in drawing)
+        print("     %.0f frames a second, presenting %.1f %% of the processor time (%.2f ms a frame)"
+              % (fps, share, 1000 * sum(d[2] for d in drawing) / frames))
+        check(fps >= 50, "at least 50 frames a second while it draws")
+        check(share <= 10, "presenting takes at most a tenth of the processor time")
+
+
+def mouse_location():
+    values = dict(item.split(":") for item in run("xdotool", "getmouselocation").stdout.split())
+    return int(values["x"]), int(values["y"])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--demo", required=True)
     parser.add_argument("--quorimax")
+    parser.add_argument("--probe")
+    parser.add_argument("--flat-out-seconds", type=float, default=4.0)
     parser.add_argument("--idle-seconds", type=float, default=3.0)
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
@@ -389,6 +510,9 @@ def main():
             return 1
     with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
         demo_scenario(args.demo, workdir, args.idle_seconds)
+        if args.probe:
+            probe_scenario(args.probe, workdir)
+            presenting_scenario(args.probe, workdir, args.flat_out_seconds)
         if args.quorimax:
             quorimax_scenario(args.quorimax, workdir)
     print("window checks: %d ok, %d failing" % (len(passes), len(failures)))

@@ -125,6 +125,10 @@ struct SdlHost::Impl {
   std::uint64_t frames = 0;
   double presenting_s = 0;      // wall time
   double presenting_cpu_s = 0;  // this thread's processor time
+  double interval_start_s = 0;
+  double interval_process_cpu_s = 0;
+  double interval_presenting_cpu_s = 0;
+  int interval_frames = 0;
 
   double now_s() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - counter_start) * counter_seconds;
@@ -145,6 +149,7 @@ struct SdlHost::Impl {
   }
   void follow_program_pointer();
   void present_if_needed();
+  void record_frame(double start, double start_cpu);
   void upload_screen();
   void draw();
   bool ensure_intermediate(int width, int height);
@@ -388,11 +393,28 @@ void SdlHost::Impl::present_if_needed() {
   shown_mouse = pointer;
   draw();
   needs_redraw = false;
-  if (stats) {
-    presenting_s += now_s() - start;
-    presenting_cpu_s += cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start_cpu;
-    ++frames;
-  }
+  if (stats) record_frame(start, start_cpu);
+}
+
+// Totals for the whole run, and a line a second while frames are shown:
+// what a program drawing flat out costs to present, free of start-up.
+void SdlHost::Impl::record_frame(double start, double start_cpu) {
+  const double now = now_s();
+  const double cpu = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start_cpu;
+  presenting_s += now - start;
+  presenting_cpu_s += cpu;
+  ++frames;
+  ++interval_frames;
+  interval_presenting_cpu_s += cpu;
+  if (now - interval_start_s < 1.0) return;
+  const double process_cpu = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+  std::fprintf(stderr, "sdl host second: %d frames in %.3f s; presenting %.4f s of %.4f s processor time\n",
+               interval_frames, now - interval_start_s, interval_presenting_cpu_s,
+               process_cpu - interval_process_cpu_s);
+  interval_start_s = now;
+  interval_process_cpu_s = process_cpu;
+  interval_frames = 0;
+  interval_presenting_cpu_s = 0;
 }
 
 // The screen changed: convert it to colours (the palette applies only
