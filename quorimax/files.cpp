@@ -29,13 +29,16 @@ void inform(const char* filename) {
   int newline = 0;
   pc::clrscr();
   std::FILE* fp = pc::open_shipped_file(filename, "r");
-  if (fp == nullptr) {
+  // What opens but cannot be read (a directory of that name) is as good as
+  // missing.
+  int c = fp != nullptr ? std::getc(fp) : EOF;
+  if (fp == nullptr || (c == EOF && std::ferror(fp))) {
+    if (fp != nullptr) std::fclose(fp);
     pc::printf("Can't find file %s.  Press ENTER to continue.\n", filename);
     waitkey();
     return;
   }
-  int c;
-  while ((c = std::getc(fp)) != EOF) {
+  for (; c != EOF; c = std::getc(fp)) {
     // Read as a text file: a carriage return before a line end is not text.
     if (c == '\r') continue;
     if (newline) {

@@ -140,13 +140,16 @@ TEST_F(Help, EmptyFileShowsOnlyTheEndFooter) {
 }
 
 TEST_F(Help, MissingFileIsNamedAndOneKeyReturns) {
-  Machine m;
-  pc::push_key(13, 0x1C);
-  pc::push_key('z', 0);
-  inform("nothere.hlp");
-  EXPECT_EQ(text_screen()[0], "Can't find file nothere.hlp.  Press ENTER to continue.");
-  ASSERT_TRUE(pc::kbhit());
-  EXPECT_EQ(pc::getch(), 'z');  // only one key was taken
+  fs::create_directory("folder.hlp");  // opens, but cannot be read
+  for (const char* name : {"nothere.hlp", "folder.hlp"}) {
+    Machine m;
+    pc::push_key(13, 0x1C);
+    pc::push_key('z', 0);
+    inform(name);
+    EXPECT_EQ(text_screen()[0], "Can't find file " + std::string(name) + ".  Press ENTER to continue.");
+    ASSERT_TRUE(pc::kbhit()) << name;
+    EXPECT_EQ(pc::getch(), 'z') << name;  // only one key was taken
+  }
 }
 
 using Listing = InDirectory;
