@@ -55,6 +55,29 @@ TEST_F(SeedingTest, RandomValuesAreDrawnInTheirOrder) {
     EXPECT_DOUBLE_EQ(point.x, worldx(r[0]));
     EXPECT_DOUBLE_EQ(point.y, worldy(r[1]));
 
+    // Rule 3: direction, start, end; the line's new palette draws after them.
+    steptype = 3;
+    int lines = 0;
+    for (unsigned seed = 1000; seed < 1000 + 8 * 7717; seed += 7717) {
+      screenstep = 0;
+      r = raws(seed, 3);
+      const fpair first = startfp();
+      const fpair second = startfp();
+      const bool across = std::trunc(r[0] * 2 / 32768) == 1;
+      const double start = across ? worldy(r[1]) : worldx(r[1]);
+      const double end = across ? worldy(r[2]) : worldx(r[2]);
+      lines += across;
+      if (across) {
+        EXPECT_DOUBLE_EQ(first.y, start);
+        EXPECT_DOUBLE_EQ(second.y, start + (end - start) / (hix - lox) * (hiy - loy) / maxx);
+      } else {
+        EXPECT_DOUBLE_EQ(first.x, start);
+        EXPECT_DOUBLE_EQ(second.x, start + (end - start) / (hiy - loy) * (hix - lox) / maxy);
+      }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 8);
+
     // Rule 4: direction, wave count, start, end, then the amplitude's value.
     steptype = 4;
     int acrosses = 0;
