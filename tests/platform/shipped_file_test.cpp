@@ -1,0 +1,60 @@
+// Shipped files: the current directory first, then beside the executable.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "headless_run.h"
+#include "pc/system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string first_line(std::FILE* file) {
+  char text[64] = {};
+  if (!std::fgets(text, sizeof text, file)) return {};
+  return text;
+}
+
+class ShippedFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    directory_ = pc::testsupport::make_temp_dir("shipped");
+    fs::current_path(directory_);
+    beside_ = fs::read_symlink("/proc/self/exe").parent_path() / "shipped_file_test.txt";
+    std::ofstream(beside_) << "beside\n";
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove(beside_);
+    fs::remove_all(directory_);
+  }
+  fs::path previous_, directory_, beside_;
+};
+
+TEST_F(ShippedFile, CurrentDirectoryComesFirst) {
+  std::ofstream("shipped_file_test.txt") << "here\n";
+  std::FILE* file = pc::open_shipped_file("shipped_file_test.txt", "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(first_line(file), "here\n");
+  std::fclose(file);
+}
+
+TEST_F(ShippedFile, DirectoryOfTheSameNameDoesNotHideTheShippedCopy) {
+  fs::create_directory("shipped_file_test.txt");
+  std::FILE* file = pc::open_shipped_file("shipped_file_test.txt", "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(first_line(file), "beside\n");
+  std::fclose(file);
+}
+
+TEST_F(ShippedFile, MissingEverywhereGivesNull) {
+  EXPECT_EQ(pc::open_shipped_file("no_such_shipped_file.txt", "r"), nullptr);
+  EXPECT_EQ(pc::open_shipped_file("sub/shipped_file_test.txt", "r"), nullptr);
+}
+
+}  // namespace
