@@ -173,6 +173,14 @@ bool SdlHost::Impl::open(std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  // With no display SDL falls back to drivers without a screen, where the
+  // program would run unseen and wait for keys nobody can press. Only
+  // someone who asks for them by name gets them.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "no display to show it on (DISPLAY or WAYLAND_DISPLAY is not set)";
+    return false;
+  }
   SDL_Rect usable{0, 0, 1280, 960};
   SDL_GetDisplayUsableBounds(0, &usable);
   // Programs start on the text screen, 640 pixels wide.
