@@ -148,6 +148,9 @@ class Window:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        with open(self.stderr_path, errors="replace") as f:
+            errors = [line for line in f if "runtime error:" in line or "Sanitizer" in line]
+        check(not errors, "%s ran clean%s" % (self.name, (": " + errors[0].strip()) if errors else ""))
 
 
 class Picture:
@@ -322,6 +325,20 @@ def demo_scenario(binary, workdir, idle_seconds):
         window.kill()
 
 
+def close_at_prompt_scenario(binary, workdir):
+    print("== closing while the program waits for a key")
+    window = Window(binary, "pcdemo", workdir)
+    try:
+        shown = wait_for(lambda: (lambda p: p.valid() and p.count(LIGHT_GREY, 0, 0, 200, 40) > 100)(
+            window.shot()), 5)
+        check(shown, "the demo waits at its title screen")
+        window.close()
+        status = window.status(3)
+        check(status == 0, "the close button ends a blocking read with status 0 (got %s)" % status)
+    finally:
+        window.kill()
+
+
 def quorimax_scenario(binary, workdir):
     print("== quorimax")
     window = Window(binary, "quorimax", workdir)
@@ -452,9 +469,11 @@ SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s 
 
 def presenting_scenario(binary, workdir, seconds):
     print("== presenting while a program draws flat out")
-    window = Window(binary, "windowprobe", workdir, env_extra={"PC_SDL_STATS": "1"})
+    # No sound device at all: the tone is silence and the program goes on.
+    window = Window(binary, "windowprobe", workdir,
+                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"})
     try:
-        window.key("exclam", *["ctrl+F12"] * 12, "d")
+        window.key("exclam", "t", *["ctrl+F12"] * 12, "d")
         check(wait_for(lambda: "unthrottled" in window.title(), 3), "Ctrl+F12 reaches unthrottled")
         time.sleep(1)
         share = idle_share(window, seconds - 1)
@@ -510,6 +529,7 @@ def main():
             return 1
     with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
         demo_scenario(args.demo, workdir, args.idle_seconds)
+        close_at_prompt_scenario(args.demo, workdir)
         if args.probe:
             probe_scenario(args.probe, workdir)
             presenting_scenario(args.probe, workdir, args.flat_out_seconds)
