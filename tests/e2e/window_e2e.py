@@ -6,7 +6,8 @@ screen back with ImageMagick's `import`, and checks what the window shows,
 the screenshot files PrintScreen writes, the title's notes, the idle
 processor time and that closing the window ends the program with status 0.
 
-    window_e2e.py --demo BIN [--quorimax BIN] [--idle-seconds S]
+    window_e2e.py --demo BIN [--probe BIN] [--quorimax BIN] [--zolt BIN] [--velko3 BIN]
+                  [--idle-seconds S] [--flat-out-seconds S]
 
 Re-runs itself under xvfb-run when no X server is given; exits 77 (skipped)
 when xvfb-run is not installed.
@@ -339,6 +340,33 @@ def close_at_prompt_scenario(binary, workdir):
         window.kill()
 
 
+def drawing_program_scenario(binary, name, workdir):
+    """A program that starts on a text screen and draws continuously."""
+    print("== " + name)
+    window = Window(binary, name, workdir)
+    try:
+        text = wait_for(lambda: (lambda p: p if p.valid() and p.count(LIGHT_GREY) > 500 else None)(
+            window.shot()), 5)
+        check(text is not None, "%s shows its text screen" % name)
+        window.key("Return")
+
+        def lit(picture):
+            return sum(1 for y in range(0, picture.height, 4) for x in range(0, picture.width, 4)
+                       if picture.at(x, y) != BLACK and picture.at(x, y) != LIGHT_GREY)
+
+        first = wait_for(lambda: (lambda p: p if p.valid() and lit(p) > 20 else None)(window.shot()), 5)
+        check(first is not None, "Enter starts the drawing in colour")
+        time.sleep(1)
+        later = window.shot()
+        check(first is not None and later.valid() and later.raw != first.raw,
+              "the picture keeps changing as the program draws")
+        window.key("q")
+        status = window.status(5)
+        check(status == 0, "q ends %s with status 0 (got %s)" % (name, status))
+    finally:
+        window.kill()
+
+
 def quorimax_scenario(binary, workdir):
     print("== quorimax")
     window = Window(binary, "quorimax", workdir)
@@ -509,6 +537,8 @@ def main():
     parser.add_argument("--demo", required=True)
     parser.add_argument("--quorimax")
     parser.add_argument("--probe")
+    parser.add_argument("--zolt")
+    parser.add_argument("--velko3")
     parser.add_argument("--flat-out-seconds", type=float, default=4.0)
     parser.add_argument("--idle-seconds", type=float, default=3.0)
     args = parser.parse_args()
@@ -535,6 +565,9 @@ def main():
             presenting_scenario(args.probe, workdir, args.flat_out_seconds)
         if args.quorimax:
             quorimax_scenario(args.quorimax, workdir)
+        for name in ("zolt", "velko3"):
+            if getattr(args, name):
+                drawing_program_scenario(getattr(args, name), name, workdir)
     print("window checks: %d ok, %d failing" % (len(passes), len(failures)))
     return 1 if failures else 0
 
