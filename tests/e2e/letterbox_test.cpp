@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace pc::sdl {
 namespace {
@@ -137,6 +139,49 @@ TEST(InitialWindowSize, TwiceTheFourByThreeSizeOrTheLargestThatFits) {
     const Point size = initial_window_size(c.mode_width, c.usable_width, c.usable_height);
     EXPECT_EQ(size.x, c.size.x);
     EXPECT_EQ(size.y, c.size.y);
+  }
+}
+
+}  // namespace
+}  // namespace pc::sdl
+
+namespace pc::sdl {
+namespace {
+
+TEST(ScaleNearest, ShowsAtEachWindowPixelThePixelAClickThereHits) {
+  // A picture whose every pixel is distinct, shown letterboxed in windows
+  // of several sizes, bigger and smaller than the picture.
+  const int width = 64, height = 35;
+  std::vector<std::uint32_t> picture(width * height);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint32_t>(i + 1);
+  const Point windows[] = {{128, 96}, {200, 150}, {300, 120}, {50, 60}, {64, 48}};
+  for (const Point window : windows) {
+    SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+    const Box box = letterbox(window.x, window.y);
+    const int pitch = window.x + 3;
+    std::vector<std::uint32_t> surface(static_cast<std::size_t>(pitch) * window.y, 0xDEAD);
+    scale_nearest(picture.data(), width, height, surface.data(), pitch, box);
+    for (int y = 0; y < window.y; ++y) {
+      for (int x = 0; x < pitch; ++x) {
+        const std::uint32_t shown = surface[static_cast<std::size_t>(y) * pitch + x];
+        const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+        if (!inside) {
+          ASSERT_EQ(shown, 0xDEADu) << x << "," << y;  // the bars are left alone
+          continue;
+        }
+        const Point hit = window_to_grid({x, y}, box, width, height);
+        ASSERT_EQ(shown, picture[hit.y * width + hit.x]) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ScaleNearest, DoublesExactlyAtTwiceTheSize) {
+  const std::vector<std::uint32_t> picture = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 4 x 3
+  std::vector<std::uint32_t> surface(8 * 6);
+  scale_nearest(picture.data(), 4, 3, surface.data(), 8, Box{0, 0, 8, 6});
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(surface[y * 8 + x], picture[(y / 2) * 4 + x / 2]);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "letterbox.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace pc::sdl {
 namespace {
@@ -65,6 +67,30 @@ Point initial_window_size(int mode_width, int usable_width, int usable_height) {
   }
   const Box box = letterbox(usable_width, usable_height);
   return Point{box.width, box.height};
+}
+
+void scale_nearest(const std::uint32_t* source, int source_width, int source_height,
+                   std::uint32_t* destination, int pitch_pixels, Box box) {
+  if (box.width <= 0 || box.height <= 0) return;
+  std::vector<int> column(box.width);
+  for (int x = 0; x < box.width; ++x) {
+    column[x] = window_to_grid({box.x + x, 0}, box, source_width, 1).x;
+  }
+  int previous_row = -1;
+  const std::uint32_t* previous_line = nullptr;
+  for (int y = 0; y < box.height; ++y) {
+    const int row = window_to_grid({0, box.y + y}, box, 1, source_height).y;
+    std::uint32_t* line = destination + static_cast<std::ptrdiff_t>(box.y + y) * pitch_pixels + box.x;
+    if (row == previous_row) {
+      // Enlarging: a row shown again is a copy of the line above.
+      std::memcpy(line, previous_line, sizeof(std::uint32_t) * box.width);
+      continue;
+    }
+    const std::uint32_t* source_line = source + static_cast<std::ptrdiff_t>(row) * source_width;
+    for (int x = 0; x < box.width; ++x) line[x] = source_line[column[x]];
+    previous_row = row;
+    previous_line = line;
+  }
 }
 
 }  // namespace pc::sdl

@@ -5,6 +5,8 @@
 // bars on the long sides. Pure geometry: no SDL calls.
 #pragma once
 
+#include <cstdint>
+
 namespace pc::sdl {
 
 struct Box {
@@ -43,5 +45,13 @@ ScalePlan plan_scaling(int width, int height, Box box);
 // quarters of it), or the largest whole multiple of it that fits the
 // usable desktop area, or failing that the 4:3 box of that area.
 Point initial_window_size(int mode_width, int usable_width, int usable_height);
+
+// Scales a picture into a box of a 32-bit destination by nearest
+// neighbour, each destination pixel taking the source pixel that
+// window_to_grid maps it to, so what a click hits is what was drawn there.
+// `destination` is the surface's first pixel, its rows `pitch_pixels`
+// apart; the box is in the surface's coordinates.
+void scale_nearest(const std::uint32_t* source, int source_width, int source_height,
+                   std::uint32_t* destination, int pitch_pixels, Box box);
 
 }  // namespace pc::sdl

@@ -55,10 +55,10 @@ bool opengl_is_software() {
   return false;
 }
 
-// A graphics card's renderer when there is one; otherwise SDL's own
-// software renderer, which is cheaper than OpenGL drawn in software. An
-// SDL_RENDER_DRIVER set by the user is taken as it is.
-SDL_Renderer* create_renderer(SDL_Window* window) {
+// A graphics card's renderer, or null where there is none or OpenGL is
+// drawn by the processor: then presenting on the processor ourselves is
+// cheaper. An SDL_RENDER_DRIVER set by the user is taken as it is.
+SDL_Renderer* create_accelerated_renderer(SDL_Window* window) {
   const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -71,8 +71,16 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
       renderer = nullptr;
     }
   }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer && chosen) renderer = SDL_CreateRenderer(window, -1, 0);
   return renderer;
+}
+
+// The window's own pixels, when they are 32-bit 0x00RRGGBB as our picture
+// is, so frames are scaled straight into them.
+bool window_surface_usable(SDL_Window* window) {
+  const SDL_Surface* surface = SDL_GetWindowSurface(window);
+  return surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+         surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
 }
 
 }  // namespace
@@ -154,6 +162,8 @@ struct SdlHost::Impl {
   void draw();
   bool ensure_intermediate(int width, int height);
   void make_pointer_texture();
+  void finish_open();
+  void draw_to_surface();
   void update_title(double now);
   void take_screenshot(double now);
   void start_audio();
@@ -192,7 +202,18 @@ bool SdlHost::Impl::open(std::string& error) {
     return false;
   }
   shown_title = program_info.name;
-  renderer = create_renderer(window);
+  renderer = create_accelerated_renderer(window);
+  if (!renderer && window_surface_usable(window)) {
+    // Without a graphics card: nearest-neighbour scaling straight into the
+    // window's pixels, which X receives through shared memory. One pass
+    // over the frame instead of the software renderer's three.
+    renderer_name = "window surface";
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    finish_open();
+    return true;
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     error = SDL_GetError();
     return false;
@@ -203,15 +224,19 @@ bool SdlHost::Impl::open(std::string& error) {
     software = info.flags & SDL_RENDERER_SOFTWARE;
     renderer_name = info.name;
   }
+  make_pointer_texture();
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  finish_open();
+  return true;
+}
+
+void SdlHost::Impl::finish_open() {
   SDL_DisplayMode display{};
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &display) == 0 &&
       display.refresh_rate > 0) {
     frame_seconds = 1.0 / std::clamp(display.refresh_rate, 50, 120);
   }
-  make_pointer_texture();
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
-  return true;
 }
 
 void SdlHost::Impl::close() {
@@ -388,7 +413,7 @@ void SdlHost::Impl::follow_program_pointer() {
 }
 
 void SdlHost::Impl::present_if_needed() {
-  if (!renderer) return;
+  if (!window) return;
   const MouseView pointer = mouse();
   const bool pointer_changed =
       pointer.pointer_visible != shown_mouse.pointer_visible ||
@@ -436,6 +461,11 @@ void SdlHost::Impl::upload_screen() {
   render_screen(view, picture);
   const int width = image_width(view);
   const int height = image_height(view);
+  if (!renderer) {
+    texture_width = width;
+    texture_height = height;
+    return;
+  }
   if (!screen_texture || width != texture_width || height != texture_height) {
     if (screen_texture) SDL_DestroyTexture(screen_texture);
     screen_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
@@ -467,6 +497,10 @@ bool SdlHost::Impl::ensure_intermediate(int width, int height) {
 }
 
 void SdlHost::Impl::draw() {
+  if (!renderer) {
+    draw_to_surface();
+    return;
+  }
   int output_width = 0, output_height = 0;
   SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
   const Box box = letterbox(output_width, output_height);
@@ -509,6 +543,49 @@ void SdlHost::Impl::draw() {
     }
   }
   SDL_RenderPresent(renderer);
+}
+
+void SdlHost::Impl::draw_to_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || picture.empty()) return;
+  const Box box = letterbox(surface->w, surface->h);
+  SDL_SetClipRect(surface, nullptr);
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, box.y},
+      {0, box.y + box.height, surface->w, surface->h - box.y - box.height},
+      {0, box.y, box.x, box.height},
+      {box.x + box.width, box.y, surface->w - box.x - box.width, box.height},
+  };
+  SDL_FillRects(surface, bars, 4, 0);
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  scale_nearest(picture.data(), texture_width, texture_height,
+                static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, box);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (shown_mouse.present && shown_mouse.pointer_visible) {
+    // The arrow in the mode's pixels: each of its pixels covers the same
+    // window pixels as the picture's pixel under it.
+    const SDL_Rect clip{box.x, box.y, box.width, box.height};
+    SDL_SetClipRect(surface, &clip);
+    const int picture_x = shown_mouse.x * texture_width / grid_width;
+    const int picture_y = shown_mouse.y * texture_height / grid_height;
+    auto edge = [](int index, int start, int length, int cells) {
+      return start + static_cast<int>(static_cast<long>(index) * length / cells);
+    };
+    for (int y = 0; y < kPointerHeight; ++y) {
+      const int top = edge(picture_y + y, box.y, box.height, texture_height);
+      const int bottom = edge(picture_y + y + 1, box.y, box.height, texture_height);
+      for (int x = 0; x < kPointerWidth; ++x) {
+        const char c = kPointerShape[y][x];
+        if (c == ' ') continue;
+        const int left = edge(picture_x + x, box.x, box.width, texture_width);
+        const int right = edge(picture_x + x + 1, box.x, box.width, texture_width);
+        const SDL_Rect cell{left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
+        SDL_FillRect(surface, &cell, c == '#' ? 0x000000u : 0xFFFFFFu);
+      }
+    }
+    SDL_SetClipRect(surface, nullptr);
+  }
+  SDL_UpdateWindowSurface(window);
 }
 
 void SdlHost::Impl::make_pointer_texture() {
