@@ -495,7 +495,7 @@ STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the ru
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
 
 
-def presenting_scenario(binary, workdir, seconds):
+def presenting_scenario(binary, workdir, seconds, costs_unbounded):
     print("== presenting while a program draws flat out")
     # No sound device at all: the tone is silence and the program goes on.
     window = Window(binary, "windowprobe", workdir,
@@ -524,7 +524,7 @@ def presenting_scenario(binary, workdir, seconds):
         print("     %.0f frames a second, presenting %.1f %% of the processor time (%.2f ms a frame)"
               % (fps, share, 1000 * sum(d[2] for d in drawing) / frames))
         check(fps >= 50, "at least 50 frames a second while it draws")
-        check(share <= 10, "presenting takes at most a tenth of the processor time")
+        check(share <= 10 or costs_unbounded, "presenting takes at most a tenth of the processor time")
 
 
 def mouse_location():
@@ -540,6 +540,9 @@ def main():
     parser.add_argument("--zolt")
     parser.add_argument("--velko3")
     parser.add_argument("--flat-out-seconds", type=float, default=4.0)
+    parser.add_argument("--costs-unbounded", action="store_true",
+                        help="report the presenting cost without holding it to its bound "
+                             "(unoptimised or sanitizer builds)")
     parser.add_argument("--idle-seconds", type=float, default=3.0)
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
@@ -562,7 +565,7 @@ def main():
         close_at_prompt_scenario(args.demo, workdir)
         if args.probe:
             probe_scenario(args.probe, workdir)
-            presenting_scenario(args.probe, workdir, args.flat_out_seconds)
+            presenting_scenario(args.probe, workdir, args.flat_out_seconds, args.costs_unbounded)
         if args.quorimax:
             quorimax_scenario(args.quorimax, workdir)
         for name in ("zolt", "velko3"):
