@@ -175,9 +175,9 @@ bool SdlHost::Impl::open(std::string& error) {
   counter_seconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   ticks_start = SDL_GetTicks64();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // The software renderer's picture goes to the X server through shared
-  // memory; left to itself SDL would pass it through OpenGL, which costs
-  // twice as much where OpenGL is itself drawn by the processor.
+  // The window's own pixels go to the X server through shared memory; left
+  // to itself SDL would pass them through OpenGL, which costs twice as much
+  // where OpenGL is itself drawn by the processor.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
