@@ -82,7 +82,8 @@ void set_mouse_position(int x, int y) {
   machine.mouse.x = x;
   machine.mouse.y = y;
   detail::clamp_mouse_to_mode();
-  detail::touch();
+  // Not a screen change: the host draws the pointer over the picture and
+  // watches its position itself.
 }
 
 void set_mouse_buttons(unsigned buttons) {

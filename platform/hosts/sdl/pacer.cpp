@@ -43,9 +43,14 @@ void Pacer::faster() {
 std::string Pacer::describe() const {
   if (unthrottled_) return "unthrottled";
   if (exponent_ == 0) return "";
-  std::string factor = exponent_ > 0 ? "x" + std::to_string(1L << exponent_)
-                                     : "/" + std::to_string(1L << -exponent_);
-  return "pace " + factor + " (" + std::to_string(polls_per_second_) + " polls/s)";
+  // Appended piece by piece: g++ 12 misreads "literal" + std::string&& at -O3
+  // as an overlapping copy.
+  std::string text = exponent_ > 0 ? "pace x" : "pace /";
+  text += std::to_string(1L << (exponent_ > 0 ? exponent_ : -exponent_));
+  text += " (";
+  text += std::to_string(polls_per_second_);
+  text += " polls/s)";
+  return text;
 }
 
 void Pacer::restart(double now_s) {
