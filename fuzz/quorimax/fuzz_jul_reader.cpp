@@ -3,43 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
-#include "display.h"
+#include "engine_memory_display.h"
 #include "frame.h"
 #include "julia.h"
 #include "julia_stream.h"
-
-namespace {
-
-// A 640 x 480 screen in memory with the explorer's drawing area.
-class MemoryScreen : public Display {
- public:
-  MemoryScreen() {
-    std::strcpy(name, "MEM");
-    minx = 100;
-    miny = 1;
-    maxx = 638;
-    maxy = 478;
-    midx = 369;
-    midy = 239;
-    maxcolor = 15;
-  }
-  void pixel(std::int16_t x, std::int16_t y, std::uint8_t color) override {
-    if (inside(x, y)) pixels_[y * 640 + x] = color;
-  }
-  std::uint8_t readpixel(std::int16_t x, std::int16_t y) override {
-    return inside(x, y) ? pixels_[y * 640 + x] : 0;
-  }
-
- private:
-  static bool inside(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 480; }
-  std::uint8_t pixels_[640 * 480] = {};
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -49,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool accepted = Read_params(plain, params);
   if (accepted && (params.degree < 2 || params.degree > 4)) std::abort();
 
-  static MemoryScreen screen;
+  // A 640 x 480 screen in memory with the explorer's drawing area.
+  static MemoryDisplay screen;
   Julia panel;
   panel.InstallDisplay(&screen);
   panel.frameptr->Set(102, 2, 277, 157);
