@@ -7,8 +7,8 @@ namespace velko3 {
 double RANDOMREAL() { return pc::rand15() / 32768.0; }
 
 int RANDOMBELOW(int n) {
-  // 32767 * n stays inside 32 bits for any 16-bit n.
-  return static_cast<int>(static_cast<std::int32_t>(pc::rand15()) * n / 32768);
+  // 32767 * n stays inside an int for any 16-bit n.
+  return pc::rand15() * n / 32768;
 }
 
 }  // namespace velko3

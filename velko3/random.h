@@ -2,8 +2,6 @@
 // machine's 15-bit generator.
 #pragma once
 
-#include <cstdint>
-
 namespace velko3 {
 
 // A real in [0, 1): rand15() / 32768.
