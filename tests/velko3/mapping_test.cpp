@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "curve.h"
@@ -30,20 +31,13 @@ TEST_F(Mapping, WindowIsCentredWithItsHeightSevenTenthsOfItsWidth) {
   EXPECT_DOUBLE_EQ(LOY, -4.9);
 }
 
-TEST_F(Mapping, ConvertTruncatesTowardZeroWithYGrowingUpward) {
-  const struct {
-    double x, y;
-    int px, py;
-  } cases[] = {
-      {0.0, 0.0, 319, 239},      // 319.5, 239.5
-      {-7.0, 4.9, 0, 0},         // top left corner
-      {7.0, -4.9, 639, 479},     // bottom right corner
-      {2.0, 0.0, 410, 239},      // 9 * 639 / 14 = 410.8
-      {0.0, 4.0, 319, 43},       // 0.9 * 479 / 9.8 = 43.99
-      {-7.1, 0.0, -4, 239},      // -4.56 truncates toward zero
-      {0.0, 5.0, 319, -4},       // -4.89 likewise
-  };
-  for (const auto& c : cases) {
+struct ConvertCase {
+  double x, y;
+  int px, py;
+};
+
+void expect_converted(std::initializer_list<ConvertCase> cases) {
+  for (const ConvertCase& c : cases) {
     INT px = 0, py = 0;
     CONVERT(c.x, c.y, px, py);
     EXPECT_EQ(px, c.px) << c.x << "," << c.y;
@@ -51,24 +45,27 @@ TEST_F(Mapping, ConvertTruncatesTowardZeroWithYGrowingUpward) {
   }
 }
 
+TEST_F(Mapping, ConvertTruncatesTowardZeroWithYGrowingUpward) {
+  expect_converted({
+      {0.0, 0.0, 319, 239},      // 319.5, 239.5
+      {-7.0, 4.9, 0, 0},         // top left corner
+      {7.0, -4.9, 639, 479},     // bottom right corner
+      {2.0, 0.0, 410, 239},      // 9 * 639 / 14 = 410.8
+      {0.0, 4.0, 319, 43},       // 0.9 * 479 / 9.8 = 43.99
+      {-7.1, 0.0, -4, 239},      // -4.56 truncates toward zero
+      {0.0, 5.0, 319, -4},       // -4.89 likewise
+  });
+}
+
 TEST_F(Mapping, FarAndNonFiniteTipsAreHeldJustOffTheScreen) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const struct {
-    double x, y;
-    int px, py;
-  } cases[] = {
+  expect_converted({
       {1e6, -1e6, FARPIXEL, FARPIXEL},
       {-1e12, 1e12, -FARPIXEL, -FARPIXEL},
       {inf, -inf, FARPIXEL, FARPIXEL},
       {nan, nan, -FARPIXEL, -FARPIXEL},
-  };
-  for (const auto& c : cases) {
-    INT px = 0, py = 0;
-    CONVERT(c.x, c.y, px, py);
-    EXPECT_EQ(px, c.px) << c.x << "," << c.y;
-    EXPECT_EQ(py, c.py) << c.x << "," << c.y;
-  }
+  });
 }
 
 TEST_F(Mapping, AWindowZoomedToNothingStillMapsToFittingPixels) {
