@@ -184,32 +184,20 @@ void JuliaArray::Bump_affected(Bump bump) {
   }
 }
 
-void JuliaArray::Bump_c(double dx, double dy) {
+void JuliaArray::Bump_parameter(void (Julia::*bump)(const Complex&), double dx, double dy) {
   const Complex d = step * Complex(dx, dy);
-  Bump_affected([&d](Julia& j) { j.Bump_c(d); });
+  Bump_affected([bump, &d](Julia& j) { (j.*bump)(d); });
   cur->Hidecursor();
   Show_ckq();
   cur->Showcursor();
   Reset();
 }
 
-void JuliaArray::Bump_k(double dx, double dy) {
-  const Complex d = step * Complex(dx, dy);
-  Bump_affected([&d](Julia& j) { j.Bump_k(d); });
-  cur->Hidecursor();
-  Show_ckq();
-  cur->Showcursor();
-  Reset();
-}
+void JuliaArray::Bump_c(double dx, double dy) { Bump_parameter(&Julia::Bump_c, dx, dy); }
 
-void JuliaArray::Bump_q(double dx, double dy) {
-  const Complex d = step * Complex(dx, dy);
-  Bump_affected([&d](Julia& j) { j.Bump_q(d); });
-  cur->Hidecursor();
-  Show_ckq();
-  cur->Showcursor();
-  Reset();
-}
+void JuliaArray::Bump_k(double dx, double dy) { Bump_parameter(&Julia::Bump_k, dx, dy); }
+
+void JuliaArray::Bump_q(double dx, double dy) { Bump_parameter(&Julia::Bump_q, dx, dy); }
 
 void JuliaArray::Mult_flockcount(double mfc) {
   const double cap = oneflag ? ONE_FLOCK_CAP : GRID_FLOCK_CAP;

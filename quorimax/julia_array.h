@@ -74,4 +74,7 @@ class JuliaArray {
   void Show_ckq();
   template <typename Bump>
   void Bump_affected(Bump bump);
+  // Moves c, k or q (through the panel's own bump) by step times (dx, dy)
+  // on the affected panels, shows the focus panel's values and restarts.
+  void Bump_parameter(void (Julia::*bump)(const Complex&), double dx, double dy);
 };
