@@ -4,9 +4,7 @@
 
 int readkey() {
   if (!pc::kbhit()) return 0;
-  const int first = pc::getch();
-  if (first != 0) return first;
-  return 256 + pc::getch();
+  return waitkey();
 }
 
 int waitkey() {
