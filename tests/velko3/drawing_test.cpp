@@ -2,8 +2,10 @@
 // triangles, the colour cadence and the automatic new curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "curve.h"
@@ -30,6 +32,15 @@ bool drawn_near(int px, int py) {
     for (int dx = -1; dx <= 1; ++dx)
       if (pc::getpixel(px + dx, py + dy) != 0) return true;
   return false;
+}
+
+// The pixels set right of the bars on the 640 x 480 screen.
+std::vector<std::pair<int, int>> drawn_pixels() {
+  std::vector<std::pair<int, int>> pixels;
+  for (int py = 0; py < 480; ++py)
+    for (int px = BARS_RIGHT; px < 640; ++px)
+      if (pc::getpixel(px, py) != 0) pixels.emplace_back(px, py);
+  return pixels;
 }
 
 struct KnownCurve {
@@ -77,19 +88,15 @@ TEST_P(Curves, LinesTraceTheCurveAndNothingElse) {
     EXPECT_TRUE(drawn_near(px, py)) << c.name << " misses t = " << i * TWO_PI / 36;
   }
   const double pixel = 14.0 / 639.0;
-  int drawn = 0;
-  for (int py = 0; py < 480; ++py) {
-    for (int px = BARS_RIGHT; px < 640; ++px) {
-      if (pc::getpixel(px, py) == 0) continue;
-      ++drawn;
-      EXPECT_EQ(pc::getpixel(px, py), 1u);
-      const World w = world_of(px, py);
-      const double r = std::hypot(w.x, w.y);
-      ASSERT_GE(r, c.nearest - 1.5 * pixel) << c.name << " at " << px << "," << py;
-      ASSERT_LE(r, c.farthest + 1.5 * pixel) << c.name << " at " << px << "," << py;
-    }
+  const auto pixels = drawn_pixels();
+  for (auto [px, py] : pixels) {
+    EXPECT_EQ(pc::getpixel(px, py), 1u);
+    const World w = world_of(px, py);
+    const double r = std::hypot(w.x, w.y);
+    ASSERT_GE(r, c.nearest - 1.5 * pixel) << c.name << " at " << px << "," << py;
+    ASSERT_LE(r, c.farthest + 1.5 * pixel) << c.name << " at " << px << "," << py;
   }
-  EXPECT_GT(drawn, 300);
+  EXPECT_GT(pixels.size(), 300u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, Curves, ::testing::ValuesIn(KNOWN_CURVES),
@@ -99,14 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Known, Curves, ::testing::ValuesIn(KNOWN_CURVES),
                              if (ch == ' ') ch = '_';
                            return name;
                          });
-
-std::vector<std::pair<int, int>> drawn_pixels() {
-  std::vector<std::pair<int, int>> pixels;
-  for (int py = 0; py < 480; ++py)
-    for (int px = BARS_RIGHT; px < 640; ++px)
-      if (pc::getpixel(px, py) != 0) pixels.emplace_back(px, py);
-  return pixels;
-}
 
 TEST_F(OnMachine, FirstStepAfterARestartIsADegenerateTriangle) {
   curve(2, 1, 1, 1.0, 0.3);
