@@ -58,34 +58,32 @@ void movewindow() {
   hiy = centre + half;
 }
 
+// Enters `driver` in `mode`, or, when it is in use already, goes back to
+// the driver and mode detected at start-up.
+void togglegraphics(int driver, int mode) {
+  if (gdriver == driver) {
+    gdriver = startgdriver;
+    gmode = startgmode;
+  } else {
+    gdriver = static_cast<std::int16_t>(driver);
+    gmode = static_cast<std::int16_t>(mode);
+  }
+  startgraphics();
+  textflag = 0;
+}
+
 // e: CGA and back, on EGA and VGA hardware.
 void switchcga() {
   if (showflag == 1) return;
   if (startgdriver != pc::EGA && startgdriver != pc::VGA) return;
-  if (gdriver == pc::CGA) {
-    gdriver = startgdriver;
-    gmode = startgmode;
-  } else {
-    gdriver = pc::CGA;
-    gmode = pc::CGAC0;
-  }
-  startgraphics();
-  textflag = 0;
+  togglegraphics(pc::CGA, pc::CGAC0);
 }
 
 // E: EGA and back, on VGA hardware.
 void switchega() {
   if (showflag == 1) return;
   if (startgdriver != pc::VGA) return;
-  if (gdriver == pc::EGA) {
-    gdriver = startgdriver;
-    gmode = startgmode;
-  } else {
-    gdriver = pc::EGA;
-    gmode = pc::EGAHI;
-  }
-  startgraphics();
-  textflag = 0;
+  togglegraphics(pc::EGA, pc::EGAHI);
 }
 
 void readfile() {
