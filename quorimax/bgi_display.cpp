@@ -4,19 +4,7 @@
 #include <utility>
 
 #include "display.h"
-#include "memcheck.h"
-#include "pc/console.h"
 #include "pc/graphics.h"
-
-namespace {
-
-[[noreturn]] void startup_failure(const char* reason) {
-  pc::printf("%s", reason);
-  pc::printf("Press any key to exit the program\n");
-  exit_after_key(1);
-}
-
-}  // namespace
 
 BGIdisplay::BGIdisplay() : gdriver(pc::DETECT), gmode(0) {}
 

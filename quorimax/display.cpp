@@ -1,8 +1,8 @@
 // The abstract screen driver's own parts.
 #include "display.h"
 
-#include <cstdio>
-
+#include "memcheck.h"
+#include "pc/console.h"
 #include "pc/system.h"
 
 Display::Display()
@@ -24,6 +24,12 @@ std::int16_t Display::randy() {
 }
 
 std::uint8_t Display::randcolor() { return static_cast<std::uint8_t>(scaled_rand(maxcolor + 1)); }
+
+void startup_failure(const char* reason) {
+  pc::printf("%s", reason);
+  pc::printf("Press any key to exit the program\n");
+  exit_after_key(1);
+}
 
 void Display::framebox(std::int16_t color) {
   box(static_cast<std::int16_t>(minx - 1), static_cast<std::int16_t>(miny - 1),

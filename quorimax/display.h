@@ -47,6 +47,10 @@ class Display {
   void framebox(std::int16_t color);
 };
 
+// Prints why the screen cannot be had and the exit prompt, then ends the
+// program with status 1 once a key is pending: how both drivers give up.
+[[noreturn]] void startup_failure(const char* reason);
+
 class BGIdisplay : public Display {
  public:
   std::int16_t gdriver;  // 0: let initgraph detect the adapter

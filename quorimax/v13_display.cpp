@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "display.h"
-#include "memcheck.h"
-#include "pc/console.h"
 
 namespace {
 
@@ -31,11 +29,7 @@ void V13display::open() {
   setmode(kMode13);
   regs.ax = kGetMode;
   pc::intr(pc::VIDEO_INTERRUPT, &regs);
-  if ((regs.ax & 0xFF) != kMode13) {
-    pc::printf("This machine doesn't support VGA mode 0x13.\n");
-    pc::printf("Press any key to exit the program\n");
-    exit_after_key(1);
-  }
+  if ((regs.ax & 0xFF) != kMode13) startup_failure("This machine doesn't support VGA mode 0x13.\n");
   baseptr = pc::vga_memory();
   screencount = 64000;
   minx = 1;
