@@ -22,12 +22,6 @@ void randomrgb(int colornum) {
   pc::setrgbpalette(colornum, red, green, blue);
 }
 
-void initgraphics() {
-  int driver = gdriver;
-  int mode = gmode;
-  pc::initgraph(&driver, &mode, "");
-}
-
 }  // namespace
 
 void startgraphics() {
@@ -48,11 +42,11 @@ void startgraphics() {
     }
     // Detection reports the 2-colour mode on CGA; the 4-colour mode looks better.
     if (gmode == pc::CGAHI) gmode = pc::CGAC0;
-    initgraphics();
-    firsttime = 0;
-  } else {
-    initgraphics();
   }
+  int driver = gdriver;
+  int mode = gmode;
+  pc::initgraph(&driver, &mode, "");
+  firsttime = 0;
   maxx = static_cast<std::int16_t>(pc::getmaxx());
   maxy = static_cast<std::int16_t>(pc::getmaxy());
   maxcolor = static_cast<std::int16_t>(pc::getmaxcolor());
