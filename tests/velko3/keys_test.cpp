@@ -1,10 +1,10 @@
 // The key table: what each key changes, and whether the curve restarts.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <vector>
 
+#include "expected_draws.h"
 #include "keyboard.h"
 #include "machine_fixture.h"
 #include "pc/console.h"
@@ -235,24 +235,17 @@ TEST_F(Keys, HelpShowsTheTextScreenAndReturnsToTheSameMode) {
 }
 
 TEST_F(Keys, RandomValuesAreDrawnInTheirOrder) {
-  const struct {
-    unsigned seed;
-  } seeds[] = {{1}, {2}, {777}, {31337}};
-  for (auto s : seeds) {
-    pc::srand15(s.seed);
-    const double a = pc::rand15() / 32768.0 * 3.0 + 0.2;
-    const double b = pc::rand15() / 32768.0 * 2.0 + 0.2;
-    const double k = pc::rand15() / 32768.0 * 3.0 + 0.2;
-    double dt = 0.2;
-    if (pc::rand15() * 2 / 32768 != 1) dt = pc::rand15() / 32768.0 * 4.0;
-    const double outside = pc::rand15() * 2 / 32768 == 1 ? -OUTSIDE : OUTSIDE;
+  for (unsigned seed : {1u, 2u, 777u, 31337u}) {
+    pc::srand15(seed);
+    const expected::Curve drawn = expected::next_curve();
+    const double outside = drawn.other_side ? -OUTSIDE : OUTSIDE;
 
-    pc::srand15(s.seed);
+    pc::srand15(seed);
     RANDOMIZE();
-    EXPECT_EQ(A, a);
-    EXPECT_EQ(B, b);
-    EXPECT_EQ(K, k);
-    EXPECT_EQ(DT, dt);
+    EXPECT_EQ(A, drawn.a);
+    EXPECT_EQ(B, drawn.b);
+    EXPECT_EQ(K, drawn.k);
+    EXPECT_EQ(DT, drawn.dt);
     EXPECT_EQ(OUTSIDE, outside);
   }
 }

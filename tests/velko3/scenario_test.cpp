@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_draws.h"
 #include "headless_host.h"
 #include "headless_run.h"
 #include "pc/system.h"
@@ -88,17 +89,10 @@ TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
 // the tip where the first curve's restart left it.
 TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
   pc::srand15(static_cast<unsigned>(pc::HeadlessHost::start_time_of_day));
-  const double a = pc::rand15() / 32768.0 * 3.0 + 0.2;
-  const double b = pc::rand15() / 32768.0 * 2.0 + 0.2;
-  const double k = pc::rand15() / 32768.0 * 3.0 + 0.2;
-  double dt = 0.2;
-  if (pc::rand15() * 2 / 32768 != 1) dt = pc::rand15() / 32768.0 * 4.0;
-  const double outside = pc::rand15() * 2 / 32768 == 1 ? -1.0 : 1.0;
-  int start[3], step[3];
-  for (int channel = 0; channel < 3; ++channel) {
-    start[channel] = (pc::rand15() * 256 / 32768) | 4;
-    step[channel] = (((pc::rand15() * 256 / 32768) | 4) - start[channel]) / 15;
-  }
+  const velko3::expected::Curve drawn = velko3::expected::next_curve();
+  const double a = drawn.a, b = drawn.b, k = drawn.k, dt = drawn.dt;
+  const double outside = drawn.other_side ? -1.0 : 1.0;
+  const velko3::expected::Ramp ramp = velko3::expected::next_ramp();
 
   const Outcome r = run("startup", "polls 1\ndump help.txt\nkey Space\npolls 1\ndump first.png\n");
   const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
@@ -115,8 +109,8 @@ TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
   for (int colour = 1; colour <= 15; ++colour) {
     SCOPED_TRACE("colour " + std::to_string(colour));
     for (int channel = 0; channel < 3; ++channel) {
-      const int level = static_cast<int>((first.palette[colour] >> (16 - 8 * channel)) & 0xFF) >> 2;
-      EXPECT_EQ(level, (start[channel] + colour * step[channel]) >> 2) << "channel " << channel;
+      EXPECT_EQ(velko3::expected::dac_level(first.palette[colour], channel), ramp.level(colour, channel))
+          << "channel " << channel;
     }
   }
   // The tip at t = 0 on the 640 x 480 screen with the window 14 wide.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_draws.h"
 #include "globals.h"
 #include "inform.h"
 #include "machine_fixture.h"
@@ -83,19 +84,11 @@ TEST_F(OnMachine, BarsOfAWindowZoomedFarInStayOnTheirColumns) {
   EXPECT_EQ(pc::getpixel(40, 240), 0u);
 }
 
-// The machine shows a six-bit DAC level in the top six bits of each byte.
-int dac_level(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF) >> 2; }
-
 TEST_F(OnMachine, VgaPaletteIsARampBetweenTwoRandomColours) {
   for (unsigned seed : {5u, 1994u}) {
     pc::setgraphmode(GMODE);
     pc::srand15(seed);
-    int start[3], step[3];
-    for (int channel = 0; channel < 3; ++channel) {
-      start[channel] = (pc::rand15() * 256 / 32768) | 4;
-      const int end = (pc::rand15() * 256 / 32768) | 4;
-      step[channel] = (end - start[channel]) / 15;
-    }
+    const expected::Ramp ramp = expected::next_ramp();
     const std::uint32_t background = pc::screen().rgb[0];
     pc::srand15(seed);
     CHANGEPALETTE();
@@ -103,9 +96,10 @@ TEST_F(OnMachine, VgaPaletteIsARampBetweenTwoRandomColours) {
     EXPECT_EQ(view.rgb[0], background);
     for (int colour = 1; colour <= 15; ++colour) {
       SCOPED_TRACE("colour " + std::to_string(colour));
-      EXPECT_EQ(dac_level(view.rgb[colour], 16), (start[0] + colour * step[0]) >> 2);
-      EXPECT_EQ(dac_level(view.rgb[colour], 8), (start[1] + colour * step[1]) >> 2);
-      EXPECT_EQ(dac_level(view.rgb[colour], 0), (start[2] + colour * step[2]) >> 2);
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_EQ(expected::dac_level(view.rgb[colour], channel), ramp.level(colour, channel))
+            << "channel " << channel;
+      }
     }
   }
 }
