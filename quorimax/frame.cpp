@@ -13,12 +13,31 @@ bool within_guard(double f) {
   return f >= -kGuard && f <= kGuard;
 }
 
+// Truncates (fx, fy) into the pixel; a point beyond the guard gets (0, 0)
+// and false.
+bool store_pixel(double fx, double fy, std::int16_t& pixelx, std::int16_t& pixely) {
+  if (!within_guard(fx) || !within_guard(fy)) {
+    pixely = 0;
+    pixelx = 0;
+    return false;
+  }
+  pixelx = static_cast<std::int16_t>(fx);
+  pixely = static_cast<std::int16_t>(fy);
+  return true;
+}
+
 }  // namespace
 
 Frame::Frame(Display* dp) { InstallDisplay(dp); }
 
-void Frame::compute_geometry(std::int16_t left, std::int16_t top, std::int16_t right,
-                             std::int16_t bottom) {
+void Frame::rescale() { scale = halfy / (range * zoomfactor); }
+
+void Frame::InstallDisplay(Display* dp) {
+  disp = dp;
+  Set(dp->readminx(), dp->readminy(), dp->readmaxx(), dp->readmaxy());
+}
+
+void Frame::Set(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
   minx = left;
   miny = top;
   maxx = right;
@@ -31,26 +50,17 @@ void Frame::compute_geometry(std::int16_t left, std::int16_t top, std::int16_t r
   cy = 0.0;
   range = 2.0;
   zoomfactor = 1.0;
-  scale = halfy / (range * zoomfactor);
-}
-
-void Frame::InstallDisplay(Display* dp) {
-  disp = dp;
-  compute_geometry(dp->readminx(), dp->readminy(), dp->readmaxx(), dp->readmaxy());
-}
-
-void Frame::Set(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-  compute_geometry(left, top, right, bottom);
+  rescale();
 }
 
 void Frame::setrange(double nurange) {
   range = nurange;
-  scale = halfy / (range * zoomfactor);
+  rescale();
 }
 
 void Frame::mult_zoomscale(double mz) {
   zoomfactor = zoomfactor * mz;
-  scale = halfy / (range * zoomfactor);
+  rescale();
 }
 
 void Frame::pan(double dx, double dy) {
@@ -62,13 +72,7 @@ std::uint8_t Frame::RealToPixel(double rx, double ry, std::int16_t& pixelx,
                                 std::int16_t& pixely) const {
   const double fx = (rx - cx) * scale + midx;
   const double fy = midy - (ry - cy) * scale;
-  if (!within_guard(fx) || !within_guard(fy)) {
-    pixely = 0;
-    pixelx = 0;
-    return 0;
-  }
-  pixelx = static_cast<std::int16_t>(fx);
-  pixely = static_cast<std::int16_t>(fy);
+  if (!store_pixel(fx, fy, pixelx, pixely)) return 0;
   return minx <= pixelx && pixelx <= maxx && miny <= pixely && pixely <= maxy;
 }
 
@@ -77,13 +81,7 @@ void Frame::RealToBasePixel(double rx, double ry, std::int16_t& pixelx,
   const double basescale = scale * zoomfactor;
   const double fx = midx + (rx - cx) * basescale;
   const double fy = midy - (ry - cy) * basescale;
-  if (!within_guard(fx) || !within_guard(fy)) {
-    pixely = 0;
-    pixelx = 0;
-    return;
-  }
-  pixelx = static_cast<std::int16_t>(fx);
-  pixely = static_cast<std::int16_t>(fy);
+  store_pixel(fx, fy, pixelx, pixely);
 }
 
 void Frame::pixel(std::int16_t x, std::int16_t y, std::int16_t color) {

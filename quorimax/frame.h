@@ -49,6 +49,7 @@ class Frame {
   std::int16_t GetMidy() const { return midy; }
 
  private:
-  void compute_geometry(std::int16_t left, std::int16_t top, std::int16_t right,
-                        std::int16_t bottom);
+  // Pixels per world unit follow from halfy, range and zoomfactor: called
+  // whenever one of them changes.
+  void rescale();
 };
