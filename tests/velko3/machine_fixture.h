@@ -42,7 +42,7 @@ class OnMachine : public ::testing::Test {
     if (host_) host_->finish();
   }
 
-  // A fixed curve from its starting point, as a restart leaves it.
+  // Sets a fixed curve in place of a random one; RESTART() then starts it.
   void curve(REAL a, REAL b, REAL k, REAL outside, REAL dt) {
     A = a;
     B = b;
