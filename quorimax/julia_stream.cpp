@@ -8,6 +8,8 @@
 
 namespace {
 
+bool valid_degree(long degree) { return degree >= 2 && degree <= 4; }
+
 // The degree as an integer. A number too large for a long still counts as a
 // number (the stream stores its bound and fails), so that such a file is
 // refused for its degree rather than taken for one with no degree at all.
@@ -18,7 +20,7 @@ bool read_degree(std::istream& s, int& degree, bool& out_of_range) {
     if (value == LONG_MAX || value == LONG_MIN) out_of_range = true;
     return false;
   }
-  if (value < 2 || value > 4) {
+  if (!valid_degree(value)) {
     out_of_range = true;
     return true;
   }
@@ -32,8 +34,6 @@ bool read_real(std::istream& s, double& field) {
   field = value;
   return true;
 }
-
-bool valid_degree(int degree) { return degree >= 2 && degree <= 4; }
 
 }  // namespace
 
@@ -70,6 +70,5 @@ void Apply_params(Julia& j, const JuliaParams& p) {
   j.c = p.c;
   j.k = p.k;
   j.q = p.q;
-  j.Free();
-  j.Reset(0);
+  j.Reset(0);  // frees the old arrays first
 }
