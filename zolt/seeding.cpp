@@ -65,30 +65,35 @@ void advancepath() {
   if (screenstep >= (horizontal == 1 ? maxx : maxy)) screenstep = 0;
 }
 
+// A line or wave path of rules 3 and 4 once its direction is drawn: the
+// two ends across it, which only enter through the slope.
+void startline() {
+  if (horizontal == 1) {
+    ystart = randomy();
+    yend = randomy();
+    slope = (yend - ystart) / (hix - lox);
+  } else {
+    xstart = randomx();
+    xend = randomx();
+    slope = (xend - xstart) / (hiy - loy);
+  }
+}
+
+// The point of the straight line at `screenstep`.
+fpair linepoint() {
+  const double s = screenstep;
+  if (horizontal == 1) return {lox + s * (hix - lox) / maxx, ystart + s * slope * (hiy - loy) / maxx};
+  return {xstart + s * slope * (hix - lox) / maxy, loy + s * (hiy - loy) / maxy};
+}
+
 // Rule 3: straight lines at random.
 fpair lineseed() {
   if (screenstep == 0) {
     horizontal = randomint(2);
-    if (horizontal == 1) {
-      ystart = randomy();
-      yend = randomy();
-      slope = (yend - ystart) / (hix - lox);
-    } else {
-      xstart = randomx();
-      xend = randomx();
-      slope = (xend - xstart) / (hiy - loy);
-    }
+    startline();
     randomizepalette();
   }
-  const double s = screenstep;
-  fpair fp;
-  if (horizontal == 1) {
-    fp.x = lox + s * (hix - lox) / maxx;
-    fp.y = ystart + s * slope * (hiy - loy) / maxx;
-  } else {
-    fp.y = loy + s * (hiy - loy) / maxy;
-    fp.x = xstart + s * slope * (hix - lox) / maxy;
-  }
+  const fpair fp = linepoint();
   advancepath();
   return fp;
 }
@@ -110,26 +115,16 @@ fpair waveseed() {
     horizontal = randomint(2);
     const int k = randomint(7) + 2;
     freq = 2 * k * PI / (hix - lox);  // 4 to 16 half waves across the width
-    if (horizontal == 1) {
-      ystart = randomy();
-      yend = randomy();
-      slope = (yend - ystart) / (hix - lox);
-      amp = amplitudepixels(ystart, yend, maxy) * (hiy - loy) / maxy;
-    } else {
-      xstart = randomx();
-      xend = randomx();
-      slope = (xend - xstart) / (hiy - loy);
-      amp = amplitudepixels(xstart, xend, maxx) * (hix - lox) / maxx;
-    }
+    startline();
+    amp = horizontal == 1 ? amplitudepixels(ystart, yend, maxy) * (hiy - loy) / maxy
+                          : amplitudepixels(xstart, xend, maxx) * (hix - lox) / maxx;
   }
-  const double s = screenstep;
-  fpair fp;
+  // The wave swings to either side of the line.
+  fpair fp = linepoint();
   if (horizontal == 1) {
-    fp.x = lox + s * (hix - lox) / maxx;
-    fp.y = amp * std::sin((fp.x - lox) * freq) + (ystart + s * slope * (hiy - loy) / maxx);
+    fp.y = fp.y + amp * std::sin((fp.x - lox) * freq);
   } else {
-    fp.y = loy + s * (hiy - loy) / maxy;
-    fp.x = amp * std::sin((fp.y - loy) * freq) + (xstart + s * slope * (hix - lox) / maxy);
+    fp.x = fp.x + amp * std::sin((fp.y - loy) * freq);
   }
   advancepath();
   return fp;
