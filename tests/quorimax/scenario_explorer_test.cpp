@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 using pc::testsupport::IndexedImage;
 using pc::testsupport::read_png;
 using pc::testsupport::read_text_dump;
+using shelltest::joined;
 
 struct Outcome {
   fs::path dir;
@@ -43,12 +44,6 @@ Outcome run(const std::string& name, const std::string& script,
 std::string click(const char* button, int x, int y) {
   return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\npress " + button +
          "\nwait 30\nrelease\n";
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
 }
 
 struct Rect {

@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using shelltest::Explorer;
+using shelltest::joined;
 using shelltest::Machine;
 
 // The 25 lines of the text screen, trailing blanks trimmed.
@@ -32,12 +33,6 @@ std::vector<std::string> text_screen() {
     lines.push_back(line);
   }
   return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
 }
 
 void push_text(const std::string& text) {

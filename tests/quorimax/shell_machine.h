@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "button.h"
 #include "cursor.h"
@@ -44,6 +45,14 @@ class Machine {
  private:
   pc::HeadlessHost host_;
 };
+
+// The lines of a text screen as one string, each with its line end, for
+// searching a whole screen at once.
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
 
 // The explorer as its start-up builds it: screen, pointer, grid and button
 // panel, the grid laid out 3 x 3 with random parameters.
