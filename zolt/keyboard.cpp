@@ -7,6 +7,7 @@
 #include "pc/graphics.h"
 #include "screen.h"
 #include "seeding.h"
+#include "trail.h"
 
 namespace zolt {
 
@@ -175,10 +176,8 @@ void docommand(std::int16_t keyword) {
     } else {
       pc::cleardevice();
     }
-    step = 0;
     screenstep = 0;
-    eraseflag = 0;
-    fullflag = 0;
+    restartring();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "pc/graphics.h"
 #include "pc/system.h"
 #include "screen.h"
+#include "trail.h"
 
 namespace zolt {
 
@@ -18,12 +19,6 @@ constexpr double PI = 3.141592653;
 double horizontal;  // 1: left to right, 0: bottom to top
 double xstart, xend, ystart, yend;
 double slope, freq, amp;
-
-void restartring() {
-  step = 0;
-  eraseflag = 0;
-  fullflag = 0;
-}
 
 // Rule 1: the grid, resolution by resolution.
 fpair gridseed() {

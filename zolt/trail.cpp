@@ -48,4 +48,10 @@ void trail() {
   if (eraseflag == 1) run(oldfp, 0);
 }
 
+void restartring() {
+  step = 0;
+  eraseflag = 0;
+  fullflag = 0;
+}
+
 }  // namespace zolt

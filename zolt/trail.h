@@ -11,5 +11,8 @@ namespace zolt {
 // Plots pixel p in colour `color`; pixels off the screen are left out.
 void show(pair p, std::int16_t color);
 void trail();
+// Empties the seed ring: the next trail takes slot 0, and none is erased
+// until the ring has filled again.
+void restartring();
 
 }  // namespace zolt

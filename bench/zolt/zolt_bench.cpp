@@ -27,9 +27,7 @@ void trails(benchmark::State& state, bool full) {
     for (auto _ : state) {
       if (!full && zolt::fullflag == 1) {
         state.PauseTiming();
-        zolt::step = 0;
-        zolt::fullflag = 0;
-        zolt::eraseflag = 0;
+        zolt::restartring();
         pc::cleardevice();
         state.ResumeTiming();
       }
