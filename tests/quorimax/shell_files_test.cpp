@@ -2,8 +2,6 @@
 // prompt, and loading and saving the focus panel.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "files.h"
+#include "headless_run.h"
 #include "shell_machine.h"
 
 namespace {
@@ -42,12 +41,10 @@ void push_text(const std::string& text) {
 // Each test works in a directory of its own.
 class InDirectory : public ::testing::Test {
  protected:
-  InDirectory() : old_(fs::current_path()) {
-    dir_ = fs::temp_directory_path() /
-           ("quorimax_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  InDirectory()
+      : old_(fs::current_path()),
+        dir_(pc::testsupport::make_temp_dir(
+            "quorimax_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     fs::current_path(dir_);
   }
   ~InDirectory() override {
