@@ -64,12 +64,15 @@ int scanparams(const char* text) {
 }
 
 std::string formatparams() {
-  const char* format = "%lf %lf %d %lf %lf %lf %lf %lf %d %d";
-  const int length = std::snprintf(nullptr, 0, format, alpha, beta, flavor, lox, hix, loy, hiy, h,
-                                   maxiteration, steptype);
+  // Measured first, then written: the format string stays a literal that the
+  // compiler checks against the ten values.
+  const auto print = [](char* buffer, std::size_t size) {
+    return std::snprintf(buffer, size, "%lf %lf %d %lf %lf %lf %lf %lf %d %d", alpha, beta, flavor, lox,
+                         hix, loy, hiy, h, maxiteration, steptype);
+  };
+  const int length = print(nullptr, 0);
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, alpha, beta, flavor, lox, hix, loy, hiy, h,
-                maxiteration, steptype);
+  print(text.data(), text.size());
   text.resize(static_cast<std::size_t>(length));
   return text;
 }
