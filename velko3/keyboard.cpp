@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "globals.h"
 #include "inform.h"
 #include "palette.h"
 #include "params.h"

@@ -1,8 +1,6 @@
 // The key commands, the random curve and the restart of a curve.
 #pragma once
 
-#include "globals.h"
-
 namespace velko3 {
 
 // The null character: no key is forced.
