@@ -76,14 +76,18 @@ Button::Button(int ix, int iy, const char* ilabel, int iedgecolor, int ibackgrou
 
 Button::~Button() { delete[] label; }
 
-void Button::Show() {
+void Button::paint(int margin) {
   pc::settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 1);
   pc::setfillstyle(pc::SOLID_FILL, backgroundcolor);
-  pc::bar(left - 2, top - 2, right + 2, bottom + 2);
+  pc::bar(left - margin, top - margin, right + margin, bottom + margin);
   pc::setcolor(edgecolor);
-  pc::rectangle(left - 2, top - 2, right + 2, bottom + 2);
+  pc::rectangle(left - margin, top - margin, right + margin, bottom + margin);
   pc::outtextxy(labelx, labely, label);
 }
+
+// A plain button is drawn 2 pixels larger all round than the rectangle
+// that answers clicks.
+void Button::Show() { paint(2); }
 
 int Button::Hit(const Cursor& cur) const {
   const int x = cur.Getx();
@@ -129,12 +133,7 @@ void Button_with_value::Show(const char* stringval) {
 }
 
 void Button_with_value::draw_value() {
-  pc::settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 1);
-  pc::setfillstyle(pc::SOLID_FILL, backgroundcolor);
-  pc::bar(left, top, right, bottom);
-  pc::setcolor(edgecolor);
-  pc::rectangle(left, top, right, bottom);
-  pc::outtextxy(labelx, labely, label);
+  paint(0);
   pc::outtextxy(valuelabelx, valuelabely, valuelabel);
 }
 

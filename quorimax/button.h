@@ -36,6 +36,10 @@ class Button {
   int Bottom() const { return bottom; }
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+
+ protected:
+  // Background, edge and label, margin pixels outside the rectangle.
+  void paint(int margin);
 };
 
 class Button_with_value : public Button {
