@@ -30,8 +30,10 @@ std::uint32_t MONOLIMIT() {
 void TRACE() {
   T = T + DT;
   const REAL R = A + OUTSIDE * B;
-  X = R * std::cos(T) - OUTSIDE * K * std::cos((R / B) * T);
-  Y = R * std::sin(T) - K * std::sin((R / B) * T);
+  // How far the rolling circle has turned about its own centre.
+  const REAL SPIN = (R / B) * T;
+  X = R * std::cos(T) - OUTSIDE * K * std::cos(SPIN);
+  Y = R * std::sin(T) - K * std::sin(SPIN);
   CONVERT(X, Y, PX, PY);
   if (!TRIANGLEFLAG) {
     pc::line(OLDPX, OLDPY, PX, PY);
