@@ -1,5 +1,6 @@
 // Any bytes as a parameter file: the reader takes at most ten fields, and
 // what it read, written out and read back, gives the same values.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,12 @@ bool same(double a, double b) {
   return std::fabs(a - b) <= 5e-7 * (1 + std::fabs(a) * 1e-9);
 }
 
+// The file's values as they stand now: its seven doubles, its three integers.
+std::array<double, 7> reals() {
+  return {zolt::alpha, zolt::beta, zolt::lox, zolt::hix, zolt::loy, zolt::hiy, zolt::h};
+}
+std::array<std::int16_t, 3> integers() { return {zolt::flavor, zolt::maxiteration, zolt::steptype}; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,20 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int count = zolt::scanparams(text.c_str());
   if (count < 0 || count > zolt::PARAMCOUNT) std::abort();
 
-  const double reals[] = {zolt::alpha, zolt::beta, zolt::lox, zolt::hix,
-                          zolt::loy,   zolt::hiy,  zolt::h};
-  const std::int16_t integers[] = {zolt::flavor, zolt::maxiteration, zolt::steptype};
+  const auto read = reals();
+  const auto readintegers = integers();
   const std::string written = zolt::formatparams();
   zolt::initglobals();
   if (zolt::scanparams(written.c_str()) != zolt::PARAMCOUNT) std::abort();
-  const double reread[] = {zolt::alpha, zolt::beta, zolt::lox, zolt::hix,
-                           zolt::loy,   zolt::hiy,  zolt::h};
-  for (int i = 0; i < 7; ++i) {
-    if (!same(reals[i], reread[i])) std::abort();
+  const auto reread = reals();
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (!same(read[i], reread[i])) std::abort();
   }
-  if (integers[0] != zolt::flavor || integers[1] != zolt::maxiteration ||
-      integers[2] != zolt::steptype) {
-    std::abort();
-  }
+  if (integers() != readintegers) std::abort();
   return 0;
 }
