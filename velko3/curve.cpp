@@ -62,8 +62,8 @@ void TRACE() {
 void CADENCE() {
   COUNTER = static_cast<WORD>(COUNTER + 1);
   if (COUNTER > LENGTH && !MONOFLAG) {
-    // Both new colours come from the colour before the change: the fill runs
-    // eight colours ahead of the outline.
+    // Both new colours come from the colour before the change: counting round
+    // colours 1 to MAXCOLOR, the outline moves two on from it and the fill eight.
     pc::setfillstyle(pc::SOLID_FILL, ((COLOR + 7) % MAXCOLOR) + 1);
     COLOR = static_cast<INT>(((COLOR + 1) % MAXCOLOR) + 1);
     pc::setcolor(COLOR);

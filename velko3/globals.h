@@ -7,8 +7,8 @@
 namespace velko3 {
 
 // The kinds the program was written with: 16-bit integers, 16-bit unsigned
-// words, reals (double precision is plenty for the 6-byte reals of the
-// original) and one-byte flags.
+// words, reals (double precision is plenty for the 6-byte reals the program
+// was written with) and one-byte flags.
 using INT = std::int16_t;
 using WORD = std::uint16_t;
 using REAL = double;
