@@ -93,9 +93,15 @@ void Cursor::take_position() {
   }
 }
 
-int Cursor::Update(int keycode) {
+bool Cursor::read_mouse() {
   const std::int16_t x0 = cursorx;
   const std::int16_t y0 = cursory;
+  mouse(MOUSE_READ, 0, 0, 0);
+  take_position();
+  return cursorx != x0 || cursory != y0;
+}
+
+int Cursor::Update(int keycode) {
   if (key_cursorflag) {
     switch (keycode) {
       case KEY_UP: Displace(0, -KEY_STEP_PIXELS); return CURSOR_MOVED;
@@ -105,12 +111,9 @@ int Cursor::Update(int keycode) {
       default: return CURSOR_NOTHING;
     }
   }
-  mouse(MOUSE_READ, 0, 0, 0);
+  const bool moved = read_mouse();
   const unsigned buttons = regs.bx & 3u;
-  take_position();
-  if (buttons == 0) {
-    return (cursorx != x0 || cursory != y0) ? CURSOR_MOVED : CURSOR_NOTHING;
-  }
+  if (buttons == 0) return moved ? CURSOR_MOVED : CURSOR_NOTHING;
   const std::uint32_t now = pc::millis();
   if ((now - start) / 1000.0 < CLICK_GAP_SECONDS) return CURSOR_NOTHING;
   start = now;
@@ -119,11 +122,7 @@ int Cursor::Update(int keycode) {
 
 int Cursor::MouseMoved() {
   if (key_cursorflag) return 0;
-  const std::int16_t x0 = cursorx;
-  const std::int16_t y0 = cursory;
-  mouse(MOUSE_READ, 0, 0, 0);
-  take_position();
-  return (cursorx != x0 || cursory != y0) ? 1 : 0;
+  return read_mouse() ? 1 : 0;
 }
 
 void Cursor::Displace(int dx, int dy) {

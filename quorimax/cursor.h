@@ -46,6 +46,9 @@ class Cursor {
  private:
   // Turns the driver's cx, dx into screen pixels for this display.
   void take_position();
+  // Reads the driver's position and buttons into regs and the position into
+  // cursorx, cursory; true when the position changed.
+  bool read_mouse();
   void draw_crosshair();
   bool on_text_display() const;
 };
