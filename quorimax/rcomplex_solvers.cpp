@@ -57,7 +57,7 @@ void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image) {
   if (index1 > 5) index1 = 1;
   if (index2 > 5) index2 = 2;
 
-  image[0] = image[0] - pover3 / image[0];
+  image[0] = cardano_root(image[0], pover3);
   image[1] = cardano_root(cand[index1], pover3);
   image[2] = cardano_root(cand[index2], pover3);
 }
