@@ -88,8 +88,10 @@ void JuliaArray::Reset() {
   Buttons->ValButtonArray[0]->Set_intval(focus.Get_degree());
   Buttons->ValButtonArray[1]->Set_intval(focus.Get_flockcount());
   Buttons->ValButtonArray[2]->Set_realval(step);
-  for (int i = 0; i < size; ++i) arr[i].Free();
+  // Each Reset frees the panel's old arrays; in the one-panel layout the
+  // hidden panels keep none.
   if (oneflag) {
+    for (int i = 0; i < size; ++i) arr[i].Free();
     focus.Reset(1);
   } else {
     for (int i = 0; i < size; ++i) arr[i].Reset(0);
