@@ -34,7 +34,9 @@ struct Ramp {
   int start[3], step[3];
 
   // The six-bit DAC level of a colour's channel (0 red, 1 green, 2 blue).
-  int level(int colour, int channel) const { return (start[channel] + colour * step[channel]) >> 2; }
+  int level(int colour, int channel) const {
+    return (start[channel] + colour * step[channel]) >> 2;
+  }
 };
 
 inline Ramp next_ramp() {

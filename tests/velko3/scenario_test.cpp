@@ -109,7 +109,8 @@ TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
   for (int colour = 1; colour <= 15; ++colour) {
     SCOPED_TRACE("colour " + std::to_string(colour));
     for (int channel = 0; channel < 3; ++channel) {
-      EXPECT_EQ(velko3::expected::dac_level(first.palette[colour], channel), ramp.level(colour, channel))
+      EXPECT_EQ(velko3::expected::dac_level(first.palette[colour], channel),
+                ramp.level(colour, channel))
           << "channel " << channel;
     }
   }
