@@ -27,11 +27,9 @@ TEST(ParamFiles, WrittenFileHoldsTheValuesAndReadsBack) {
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(prompt[i], expected[i]);
   EXPECT_EQ(written.png("back.png").width, 640);
 
-  ZoltRun reading = runzolt("read", "");
-  writefile(reading.dir / "saved.prm", written.file("mine.prm"));
-  reading.result = pc::testsupport::run_headless(
-      ZOLT_HEADLESS, "key Enter\npolls 200\nkey r\ntype saved.prm\nkey Enter\nkey l\ndump params.txt\n",
-      reading.dir);
+  const ZoltRun reading =
+      runzolt("read", "key Enter\npolls 200\nkey r\ntype saved.prm\nkey Enter\nkey l\ndump params.txt\n",
+              {{"saved.prm", written.file("mine.prm")}});
   const auto lines = reading.text("params.txt");
   EXPECT_EQ(lines[3], "a,A.  alpha is 1.623457");
   EXPECT_EQ(lines[5], "f,F,g,G,s.  Flavor is 7");
@@ -41,10 +39,8 @@ TEST(ParamFiles, WrittenFileHoldsTheValuesAndReadsBack) {
 }
 
 TEST(ParamFiles, APartialFileChangesOnlyWhatItHolds) {
-  ZoltRun run = runzolt("partial", "");
-  writefile(run.dir / "half.prm", "1.5 2.5");
-  run.result = pc::testsupport::run_headless(
-      ZOLT_HEADLESS, "key Enter\nkey r\ntype half.prm\nkey Enter\nkey l\ndump params.txt\n", run.dir);
+  const ZoltRun run = runzolt("partial", "key Enter\nkey r\ntype half.prm\nkey Enter\nkey l\ndump params.txt\n",
+                              {{"half.prm", "1.5 2.5"}});
   const auto lines = run.text("params.txt");
   EXPECT_EQ(lines[3], "a,A.  alpha is 1.500000");
   EXPECT_EQ(lines[4], "b,B.  beta is 2.500000");
@@ -90,9 +86,7 @@ TEST(ParamFiles, ANameTooLongIsRefusedAndAskedForAgain) {
 TEST(HelpPager, WrapsLongLinesAfterColumn70) {
   const std::string line = std::string(72, 'A') + "  " + std::string(60, 'B') + " " + std::string(5, 'C') +
                            " " + std::string(10, 'D') + "   E\n";
-  ZoltRun run = runzolt("wrap", "");
-  writefile(run.dir / "zolt.hlp", line + "next\n");
-  run.result = pc::testsupport::run_headless(ZOLT_HEADLESS, "key Enter\nkey h\ndump help.txt\nkey x\n", run.dir);
+  const ZoltRun run = runzolt("wrap", "key Enter\nkey h\ndump help.txt\nkey x\n", {{"zolt.hlp", line + "next\n"}});
   const auto lines = run.text("help.txt");
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[0], std::string(72, 'A'));
@@ -107,11 +101,9 @@ TEST(HelpPager, WrapsLongLinesAfterColumn70) {
 TEST(HelpPager, A22LineFileFillsOnePageThenAnEmptyOne) {
   std::string text;
   for (int i = 1; i <= 22; ++i) text += "line " + std::to_string(i) + "\n";
-  ZoltRun run = runzolt("pages", "");
-  writefile(run.dir / "zolt.hlp", text);
-  run.result = pc::testsupport::run_headless(
-      ZOLT_HEADLESS, "key Enter\nkey h\ndump page1.txt\nkey x\ndump page2.txt\nkey x\npolls 100\ndump back.png\n",
-      run.dir);
+  const ZoltRun run = runzolt(
+      "pages", "key Enter\nkey h\ndump page1.txt\nkey x\ndump page2.txt\nkey x\npolls 100\ndump back.png\n",
+      {{"zolt.hlp", text}});
   const auto page1 = run.text("page1.txt");
   ASSERT_EQ(page1.size(), 25u);
   for (int i = 0; i < 22; ++i) EXPECT_EQ(page1[i], "line " + std::to_string(i + 1));
@@ -126,21 +118,16 @@ TEST(HelpPager, A22LineFileFillsOnePageThenAnEmptyOne) {
 }
 
 TEST(HelpPager, ShiftHShowsTheLongerTextThenTheKeys) {
-  ZoltRun run = runzolt("morehelp", "");
-  writefile(run.dir / "zolt.inf", "the story\n");
-  writefile(run.dir / "zolt.hlp", "the keys\n");
-  run.result = pc::testsupport::run_headless(
-      ZOLT_HEADLESS, "key Enter\nkey H\ndump inf.txt\nkey x\ndump hlp.txt\nkey x\n", run.dir);
+  const ZoltRun run = runzolt("morehelp", "key Enter\nkey H\ndump inf.txt\nkey x\ndump hlp.txt\nkey x\n",
+                              {{"zolt.inf", "the story\n"}, {"zolt.hlp", "the keys\n"}});
   EXPECT_EQ(run.text("inf.txt")[0], "the story");
   EXPECT_EQ(run.text("hlp.txt")[0], "the keys");
 }
 
 // From the parameter screen, help comes and goes without leaving text mode.
 TEST(HelpPager, FromTheParameterScreenReturnsToIt) {
-  ZoltRun run = runzolt("paramhelp", "");
-  writefile(run.dir / "zolt.hlp", "the keys\n");
-  run.result = pc::testsupport::run_headless(
-      ZOLT_HEADLESS, "key Enter\nkey l\nkey h\ndump help.txt\nkey x\ndump params.txt\n", run.dir);
+  const ZoltRun run = runzolt("paramhelp", "key Enter\nkey l\nkey h\ndump help.txt\nkey x\ndump params.txt\n",
+                              {{"zolt.hlp", "the keys\n"}});
   EXPECT_EQ(run.text("help.txt")[0], "the keys");
   EXPECT_EQ(run.text("params.txt")[0], "Use the suggested keys to change parameter values.");
 }

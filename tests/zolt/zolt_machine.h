@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "globals.h"
 #include "headless_host.h"
@@ -62,8 +64,7 @@ class ZoltMachine : public ::testing::Test {
   }
 };
 
-// A run of the headless build in a fresh directory, with a zolt.prm of its
-// own there when prm is given.
+// A run of the headless build in a fresh directory.
 struct ZoltRun {
   std::filesystem::path dir;
   pc::testsupport::RunResult result;
@@ -85,13 +86,22 @@ inline void writefile(const std::filesystem::path& path, const std::string& text
   out << text;
 }
 
-inline ZoltRun runzolt(const std::string& name, const std::string& script, const char* prm = nullptr,
-                   const std::string& binary = ZOLT_HEADLESS) {
+// Files put in the run's directory before it starts: name, then contents.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+inline ZoltRun runzolt(const std::string& name, const std::string& script, const Files& files,
+                       const std::string& binary = ZOLT_HEADLESS) {
   ZoltRun run;
   run.dir = pc::testsupport::make_temp_dir("zolt-" + name);
-  if (prm != nullptr) writefile(run.dir / "zolt.prm", prm);
+  for (const auto& [filename, text] : files) writefile(run.dir / filename, text);
   run.result = pc::testsupport::run_headless(binary, script, run.dir);
   return run;
+}
+
+// With a zolt.prm of its own in the directory when prm is given.
+inline ZoltRun runzolt(const std::string& name, const std::string& script, const char* prm = nullptr,
+                       const std::string& binary = ZOLT_HEADLESS) {
+  return runzolt(name, script, prm != nullptr ? Files{{"zolt.prm", prm}} : Files{}, binary);
 }
 
 inline int litpixels(const pc::testsupport::IndexedImage& image) {
