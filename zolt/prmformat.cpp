@@ -1,5 +1,6 @@
 #include "prmformat.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 

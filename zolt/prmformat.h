@@ -2,7 +2,6 @@
 // alpha beta flavor lox hix loy hiy h maxiteration steptype.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace zolt {

@@ -1,8 +1,6 @@
 // The key commands: what each key changes, its limits, and whether it
 // clears the screen and empties the ring.
-#include <cmath>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "keyboard.h"

@@ -1,5 +1,4 @@
 // Whole runs of zolt on the headless machine, driven as a user would.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
