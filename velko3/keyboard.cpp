@@ -101,14 +101,15 @@ const KEYACTION KEYTABLE[] = {
 // The keys after which the picture simply goes on.
 constexpr char KEEPGOING[] = {'v', 'p', ' ', 'x'};
 
-}  // namespace
-
+// Whether the curve restarts after KEY (when not paused).
 bool RESTARTS(char KEY) {
   for (char key : KEEPGOING) {
     if (key == KEY) return false;
   }
   return true;
 }
+
+}  // namespace
 
 void RANDOMIZE() {
   // The order of the draws is part of the program: one seed, one sequence.
