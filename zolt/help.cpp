@@ -20,8 +20,7 @@ void inform(const char* filename) {
   pc::clrscr();
   std::FILE* fp = pc::open_shipped_file(filename, "r");
   if (fp == nullptr) {
-    pc::printf("Can't find file %s.  Press any key to continue.\n", filename);
-    readkeyword();
+    cantfind(filename);
     return;
   }
   std::int16_t col = 0;
@@ -55,6 +54,11 @@ void inform(const char* filename) {
   pc::printf("       Press any key to continue.");
   readkeyword();
   std::fclose(fp);
+}
+
+void cantfind(const char* filename) {
+  pc::printf("Can't find file %s.  Press any key to continue.\n", filename);
+  readkeyword();
 }
 
 }  // namespace zolt

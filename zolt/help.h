@@ -7,4 +7,8 @@ namespace zolt {
 // lines break at the first space after column 70.
 void inform(const char* filename);
 
+// The one-line report of a file that cannot be opened for reading, shared by
+// the pager and the parameter files; waits for any key.
+void cantfind(const char* filename);
+
 }  // namespace zolt

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "globals.h"
+#include "help.h"
 #include "keyboard.h"
 #include "pc/console.h"
 #include "pc/graphics.h"
@@ -37,8 +38,7 @@ void readparams(const char* filename, Source source) {
   std::FILE* fp = source == Source::Shipped ? pc::open_shipped_file(filename, "r")
                                             : std::fopen(filename, "r");
   if (fp == nullptr) {
-    pc::printf("Can't find file %s.  Press any key to continue.\n", filename);
-    readkeyword();
+    cantfind(filename);
     return;
   }
   scanparams(readall(fp).c_str());
