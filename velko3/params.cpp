@@ -6,6 +6,14 @@
 
 namespace velko3 {
 
+namespace {
+
+// Half a bar is held to this many pixels, so that the bars' ends always fit
+// a 16-bit integer, however far the window is zoomed in.
+constexpr int MAXHALFBAR = 8000;
+
+}  // namespace
+
 void SHOWPARAMS() {
   pc::setlinestyle(pc::SOLID_LINE, 0, pc::THICK_WIDTH);
   // Pixels per world unit: 1.4 is twice YOVERX, the window's height.

@@ -10,8 +10,4 @@ namespace velko3 {
 // (colour 15). In mono mode all three in the drawing colour.
 void SHOWPARAMS();
 
-// Half a bar is held to this many pixels, so that the bars' ends always fit
-// a 16-bit integer, however far the window is zoomed in.
-inline constexpr int MAXHALFBAR = 8000;
-
 }  // namespace velko3
