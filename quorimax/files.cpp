@@ -122,8 +122,7 @@ void list_files(const char* ext) {
       pc::printf("%-*s", static_cast<int>(column), shown.c_str());
       continue;
     }
-    pc::printf("%s", shown.c_str());
-    pc::printf("\n");
+    pc::printf("%s\n", shown.c_str());
     ++lines;
     if (lines == LIST_LINES && i + 1 < names.size()) {
       pc::printf("-- More: press a key --");
