@@ -110,8 +110,7 @@ const KeyCase KEY_CASES[] = {
 TEST_F(Keys, EachKeyDoesItsJobAndRestartsOrNot) {
   for (const KeyCase& c : KEY_CASES) {
     SCOPED_TRACE(c.what);
-    INITGLOBALS();
-    SetUp();
+    SetUp();  // a fresh machine and globals for each case
     c.before();
     act(c.character);
     c.check();
@@ -185,7 +184,6 @@ TEST_F(Keys, AnExtendedKeyRestartsAndThenActsAsTheCharacterOfItsCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    INITGLOBALS();
     SetUp();
     act(0, c.scan_code);
     EXPECT_TRUE(restarted()) << "the null restarts";
