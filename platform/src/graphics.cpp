@@ -56,8 +56,52 @@ inline void plot(int x, int y, int colour) {
     pixel = static_cast<std::uint8_t>(colour & machine.colour_mask);
 }
 
+// Ends further out than this are cut back to it before a line is drawn:
+// far beyond any screen, yet small enough that the Bresenham terms cannot
+// overflow and a line never takes more than a few hundred thousand steps.
+constexpr long long coordinate_limit = 1 << 15;
+
+// Cuts the segment to the square of +-coordinate_limit (parametrically, so
+// the line keeps its direction); an end inside the square stays exactly
+// where it was. False when nothing of the segment is inside.
+bool clip_to_limit(int& x1, int& y1, int& x2, int& y2) {
+  auto inside = [](long long v) { return v >= -coordinate_limit && v <= coordinate_limit; };
+  if (inside(x1) && inside(y1) && inside(x2) && inside(y2)) return true;
+  const long double x0 = x1, y0 = y1;
+  const long double dx = static_cast<long double>(x2) - x1, dy = static_cast<long double>(y2) - y1;
+  const long double limit = coordinate_limit;
+  long double enter = 0, leave = 1;
+  // Keeps the part of the segment where p * t <= q.
+  auto keep = [&](long double p, long double q) {
+    if (p == 0) return q >= 0;
+    const long double t = q / p;
+    if (p < 0) {
+      if (t > leave) return false;
+      enter = std::max(enter, t);
+    } else {
+      if (t < enter) return false;
+      leave = std::min(leave, t);
+    }
+    return true;
+  };
+  if (!keep(-dx, x0 + limit) || !keep(dx, limit - x0) || !keep(-dy, y0 + limit) || !keep(dy, limit - y0))
+    return false;
+  auto at = [&](long double start, long double delta, long double t) {
+    return static_cast<int>(std::clamp(std::roundl(start + t * delta), -limit, limit));
+  };
+  const int new_x2 = leave < 1 ? at(x0, dx, leave) : x2, new_y2 = leave < 1 ? at(y0, dy, leave) : y2;
+  if (enter > 0) {
+    x1 = at(x0, dx, enter);
+    y1 = at(y0, dy, enter);
+  }
+  x2 = new_x2;
+  y2 = new_y2;
+  return true;
+}
+
 // Bresenham from one end to the other, both ends included, every pixel
 // once, so that a line drawn twice in XOR leaves the screen as it was.
+// The ends are within coordinate_limit.
 void thin_line(int x1, int y1, int x2, int y2, int colour, int offset_x, int offset_y) {
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
@@ -81,6 +125,7 @@ void thin_line(int x1, int y1, int x2, int y2, int colour, int offset_x, int off
 // line that runs more across than down, side by side otherwise.
 void draw_line(int x1, int y1, int x2, int y2) {
   const int colour = machine.graphics.colour;
+  if (!clip_to_limit(x1, y1, x2, y2)) return;
   if (machine.graphics.thickness != THICK_WIDTH) {
     thin_line(x1, y1, x2, y2, colour, 0, 0);
     return;
@@ -294,13 +339,19 @@ void rectangle(int left, int top, int right, int bottom) {
   } else {
     // Each outline pixel once, so that XOR drawing is undone by a second
     // rectangle.
+    // The loops run over the visible part only, so that a huge rectangle
+    // costs no more than the screen.
     const int colour = machine.graphics.colour;
-    for (int x = left; x <= right; ++x) detail::plot(x, top, colour);
+    const detail::VideoMode& mode = machine.mode;
+    const int from_x = std::max(left, 0), to_x = std::min(right, mode.width - 1);
+    for (int x = from_x; x <= to_x; ++x) detail::plot(x, top, colour);
     if (bottom != top)
-      for (int x = left; x <= right; ++x) detail::plot(x, bottom, colour);
-    for (int y = top + 1; y < bottom; ++y) {
-      detail::plot(left, y, colour);
-      if (right != left) detail::plot(right, y, colour);
+      for (int x = from_x; x <= to_x; ++x) detail::plot(x, bottom, colour);
+    const long long from_y = std::max(static_cast<long long>(top) + 1, 0LL);
+    const long long to_y = std::min(static_cast<long long>(bottom) - 1, static_cast<long long>(mode.height) - 1);
+    for (long long y = from_y; y <= to_y; ++y) {
+      detail::plot(left, static_cast<int>(y), colour);
+      if (right != left) detail::plot(right, static_cast<int>(y), colour);
     }
   }
   detail::touch();
@@ -347,8 +398,11 @@ void fillpoly(int numpoints, const int* polypoints) {
     }
     std::sort(crossings.begin(), crossings.end());
     for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-      const int from = static_cast<int>(std::ceil(crossings[k]));
-      const int to = static_cast<int>(std::floor(crossings[k + 1]));
+      // Crossings far off the screen are brought to just beside it before
+      // they become integers, which they might not fit.
+      const double beside = mode.width;
+      const int from = static_cast<int>(std::ceil(std::clamp(crossings[k], -1.0, beside)));
+      const int to = static_cast<int>(std::floor(std::clamp(crossings[k + 1], -1.0, beside)));
       if (from <= to) detail::fill_rect(from, y, to, y, fill);
     }
   }
@@ -368,10 +422,18 @@ void settextstyle(int font, int direction, int charsize) {
 
 void outtextxy(int x, int y, const char* text) {
   if (!detail::in_graphics() || !text) return;
-  const int scale = machine.graphics.text_size;
-  for (std::size_t i = 0; text[i]; ++i)
-    detail::draw_glyph(x + static_cast<int>(i) * 8 * scale, y, static_cast<std::uint8_t>(text[i]),
-                       machine.graphics.colour, scale, -1);
+  // The bitmap font is clipped a whole character at a time: a character
+  // that does not fit on the screen entirely is left out.
+  const detail::VideoMode& mode = machine.mode;
+  const long long size = 8LL * machine.graphics.text_size;
+  if (y < 0 || y + size > mode.height) return;
+  for (std::size_t i = 0; text[i]; ++i) {
+    const long long left = x + static_cast<long long>(i) * size;
+    if (left + size > mode.width) break;
+    if (left < 0) continue;
+    detail::draw_glyph(static_cast<int>(left), y, static_cast<std::uint8_t>(text[i]), machine.graphics.colour,
+                       machine.graphics.text_size, -1);
+  }
   detail::touch();
 }
 

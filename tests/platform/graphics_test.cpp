@@ -149,6 +149,64 @@ TEST_F(Graphics, DrawingOffTheScreenIsClipped) {
   SUCCEED();  // the sanitizers check that nothing was written out of bounds
 }
 
+TEST_F(Graphics, HugeCoordinatesDrawTheVisiblePartQuickly) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  constexpr int far = 2000000000;
+  const struct {
+    int x1, y1, x2, y2, thickness;
+    int pixels;  // what shows of it
+    int x, y;    // one of them
+  } lines[] = {
+      {-far, 240, far, 240, pc::NORM_WIDTH, 640, 320, 240},
+      {-far, -far, far, far, pc::NORM_WIDTH, 480, 479, 479},  // the diagonal through the corner
+      {far, far, -far, -far, pc::NORM_WIDTH, 480, 0, 0},
+      {300, -far, 300, far, pc::THICK_WIDTH, 3 * 480, 301, 0},
+      {-far, -far, far, -far, pc::NORM_WIDTH, 0, 0, 0},       // wholly above the screen
+      {-2147483647 - 1, 10, 2147483647, 10, pc::NORM_WIDTH, 640, 639, 10},
+  };
+  for (const auto& l : lines) {
+    pc::cleardevice();
+    pc::setcolor(6);
+    pc::setlinestyle(pc::SOLID_LINE, 0, l.thickness);
+    pc::line(l.x1, l.y1, l.x2, l.y2);
+    EXPECT_EQ(count_colour(6), l.pixels) << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2;
+    if (l.pixels > 0) {
+      EXPECT_EQ(pc::getpixel(l.x, l.y), 6u);
+    }
+  }
+  pc::setlinestyle(pc::SOLID_LINE, 0, pc::NORM_WIDTH);
+  pc::cleardevice();
+  pc::rectangle(-far, 10, far, 20);  // only the top and bottom show
+  EXPECT_EQ(count_colour(6), 2 * 640);
+  pc::cleardevice();
+  pc::rectangle(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647);
+  EXPECT_EQ(count_colour(6), 0);
+  pc::setfillstyle(pc::SOLID_FILL, 6);
+  const int wide[] = {-2147483647 - 1, 0, 2147483647, 0, 2147483647, 479, -2147483647 - 1, 479};
+  pc::fillpoly(4, wide);
+  EXPECT_EQ(count_colour(6), 640 * 480);
+}
+
+TEST_F(Graphics, TextIsClippedAWholeCharacterAtATime) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  pc::setcolor(12);
+  pc::outtextxy(-4, 100, "AB");  // A is cut off, B shows at 4
+  for (int row = 0; row < 8; ++row)
+    for (int column = -4; column < 12; ++column) {
+      const bool set = column >= 4 && (pc::font_8x8[0x42][row] & (0x80 >> (column - 4)));
+      EXPECT_EQ(pc::getpixel(column, 100 + row), set ? 12u : 0u) << column << "," << row;
+    }
+  pc::cleardevice();
+  pc::outtextxy(628, 0, "AB");  // A fits in 628-635, B would not
+  pc::outtextxy(0, 475, "Low");
+  pc::outtextxy(0, -1, "High");
+  pc::outtextxy(2147483640, 0, "Far");
+  int a_pixels = 0;
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column) a_pixels += (pc::font_8x8[0x41][row] >> column) & 1;
+  EXPECT_EQ(count_colour(12), a_pixels);
+}
+
 TEST_F(Graphics, BarsAndRectanglesCoverExactlyTheirCorners) {
   ASSERT_EQ(enter_graphics(), pc::grOk);
   pc::setfillstyle(pc::SOLID_FILL, 3);

@@ -27,6 +27,16 @@ TEST_F(Headless, EachPollIsOnePaceIntervalOfVirtualTime) {
   });
 }
 
+TEST_F(Headless, TheMillisecondClockWrapsAfterFortyNineDays) {
+  start("wait 2147483647\nwait 2147483647\nwait 10\nkey k");
+  pc::run_program([] {
+    EXPECT_EQ(pc::getch(), 'k');  // every wait passes at once
+    EXPECT_EQ(pc::millis(), 8u);  // 2^32 + 8 milliseconds
+    EXPECT_EQ(pc::time_of_day(), pc::HeadlessHost::start_time_of_day + 4294967);
+    return 0;
+  });
+}
+
 TEST_F(Headless, TheProgramsOwnPaceIsTheDefault) {
   start("wait 100000", pc::Adapter::VGA, true, 40);
   pc::run_program([] {

@@ -57,7 +57,8 @@ TEST_F(Keyboard, KbhitNeverBlocksAndSeesAWaitingKey) {
 
 TEST_F(Keyboard, BadScriptLinesAreRejected) {
   for (const char* script : {"key Banana", "key", "wait soon", "click middle", "frobnicate", "mouse 1",
-                             "key x\nnomouse", "adapter hercules", "pace 0", "key mega+a"}) {
+                             "key x\nnomouse", "adapter hercules", "pace 0", "key mega+a",
+                             "mouse 5000000000 0", "click left 0 99999", "wait 99999999999", "pace 2000000000"}) {
     EXPECT_THROW(pc::HeadlessHost host(script), std::invalid_argument) << script;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -78,12 +79,19 @@ int character_scan(int character) {
   throw std::invalid_argument("script line " + std::to_string(line) + ": " + message);
 }
 
-long parse_number(const std::string& word, int line, long minimum) {
+// The largest numbers a script may give: positions that fit the machine's
+// integers, and times and paces that the virtual clock, counting in
+// microseconds in a double, still moves on by.
+constexpr long max_position = 32767;
+constexpr long max_count = 2147483647;  // milliseconds of a wait, polls
+constexpr long max_pace = 1000000;
+
+long parse_number(const std::string& word, int line, long minimum, long maximum) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(word.c_str(), &end, 10);
-  if (word.empty() || *end != '\0' || errno != 0 || value < minimum)
-    fail(line, "'" + word + "' is not a number of at least " + std::to_string(minimum));
+  if (word.empty() || *end != '\0' || errno != 0 || value < minimum || value > maximum)
+    fail(line, "'" + word + "' is not a number from " + std::to_string(minimum) + " to " + std::to_string(maximum));
   return value;
 }
 
@@ -201,8 +209,8 @@ void HeadlessHost::parse(const std::string& script) {
     } else if (name == "mouse") {
       expect_words(2, 2);
       command.op = Op::Mouse;
-      command.a = parse_number(words[0], line_number, 0);
-      command.b = parse_number(words[1], line_number, 0);
+      command.a = parse_number(words[0], line_number, 0, max_position);
+      command.b = parse_number(words[1], line_number, 0, max_position);
     } else if (name == "press" || name == "click") {
       expect_words(1, name == "click" ? 3 : 1);
       command.op = name == "press" ? Op::Press : Op::Click;
@@ -213,8 +221,8 @@ void HeadlessHost::parse(const std::string& script) {
       if (words.size() == 2) fail(line_number, "click takes both X and Y");
       if (words.size() == 3) {
         command.has_position = true;
-        command.a = parse_number(words[1], line_number, 0);
-        command.b = parse_number(words[2], line_number, 0);
+        command.a = parse_number(words[1], line_number, 0, max_position);
+        command.b = parse_number(words[2], line_number, 0, max_position);
       }
     } else if (name == "release") {
       expect_words(0, 0);
@@ -222,15 +230,15 @@ void HeadlessHost::parse(const std::string& script) {
     } else if (name == "wait") {
       expect_words(1, 1);
       command.op = Op::Wait;
-      command.a = parse_number(words[0], line_number, 0);
+      command.a = parse_number(words[0], line_number, 0, max_count);
     } else if (name == "polls") {
       expect_words(1, 1);
       command.op = Op::Polls;
-      command.a = parse_number(words[0], line_number, 0);
+      command.a = parse_number(words[0], line_number, 0, max_count);
     } else if (name == "pace") {
       expect_words(1, 1);
       command.op = Op::Pace;
-      command.a = parse_number(words[0], line_number, 1);
+      command.a = parse_number(words[0], line_number, 1, max_pace);
     } else if (name == "dump" || name == "speakerlog") {
       expect_words(1, 1);
       command.op = name == "dump" ? Op::Dump : Op::SpeakerLog;
@@ -377,7 +385,11 @@ void HeadlessHost::mouse_poll() { advance(false); }
 
 void HeadlessHost::wait_for_input() { advance(true); }
 
-std::uint32_t HeadlessHost::millis() { return static_cast<std::uint32_t>(now_us_ / 1000.0); }
+// The millisecond clock wraps at 2^32 as a 32-bit counter does (after 49
+// days of virtual time), rather than converting a double it cannot hold.
+std::uint32_t HeadlessHost::millis() {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_us_ / 1000.0));
+}
 
 long HeadlessHost::time_of_day() { return start_time_of_day + static_cast<long>(now_us_ / 1e6); }
 
