@@ -17,8 +17,7 @@ namespace {
 // which is text already, the screen is only cleared.
 void totext() {
   if (showflag == 0) {
-    pc::restorecrtmode();
-    textflag = 1;
+    entertextmode();
   } else {
     pc::clrscr();
   }
@@ -40,11 +39,9 @@ void morehelp() {
 void parameterscreen() {
   if (showflag == 1) return;
   showflag = 1;
-  pc::restorecrtmode();
-  textflag = 1;
+  entertextmode();
   showparams();
-  pc::setgraphmode(gmode);
-  textflag = 0;
+  entergraphmode();
 }
 
 // m: a random centre inside the window, same size; x is drawn before y.
@@ -88,14 +85,12 @@ void switchega() {
 }
 
 void readfile() {
-  pc::restorecrtmode();
-  textflag = 1;
+  entertextmode();
   readparams(pickaname());
 }
 
 void writefile() {
-  pc::restorecrtmode();
-  textflag = 1;
+  entertextmode();
   writeparams(pickaname());
 }
 
@@ -171,8 +166,7 @@ void docommand(std::int16_t keyword) {
   // screen, which restarts the drawing only when it is left.
   if (clearflag == 1 && showflag == 0) {
     if (textflag == 1) {
-      pc::setgraphmode(gmode);
-      textflag = 0;
+      entergraphmode();
     } else {
       pc::cleardevice();
     }

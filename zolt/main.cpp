@@ -3,7 +3,6 @@
 #include "keyboard.h"
 #include "params.h"
 #include "pc/console.h"
-#include "pc/graphics.h"
 #include "pc/program.h"
 #include "pc/system.h"
 #include "screen.h"
@@ -49,8 +48,7 @@ int main() {
     trail();
     checkkeyboard();
   }
-  pc::restorecrtmode();
-  textflag = 1;
+  entertextmode();
   return 0;
 }
 

@@ -7,9 +7,9 @@
 #include "help.h"
 #include "keyboard.h"
 #include "pc/console.h"
-#include "pc/graphics.h"
 #include "pc/system.h"
 #include "prmformat.h"
+#include "screen.h"
 
 namespace zolt {
 
@@ -59,8 +59,7 @@ void writeparams(const char* filename) {
 
 const char* pickaname() {
   static char name[NAMESIZE];
-  pc::restorecrtmode();
-  textflag = 1;
+  entertextmode();
   pc::printf("Give the name of the parameter file you wish write or read.\n");
   pc::printf("Specify the name as up to eight characters, followed by a period,\n");
   pc::printf("followed by the three letters prm.  Like: myzolt.prm\n");

@@ -52,6 +52,16 @@ void startgraphics() {
   maxcolor = static_cast<std::int16_t>(pc::getmaxcolor());
 }
 
+void entertextmode() {
+  pc::restorecrtmode();
+  textflag = 1;
+}
+
+void entergraphmode() {
+  pc::setgraphmode(gmode);
+  textflag = 0;
+}
+
 void randomizepalette() {
   static std::int16_t firsttime = 1;
   static pc::palettetype pal;
