@@ -43,7 +43,7 @@ void initglobals() {
 }
 
 namespace {
-// The program starts from the table's values before anything else runs.
+// The globals hold their start values before anything else runs.
 const bool started = (initglobals(), true);
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace zolt {
 
 namespace {
 
-// The program's value of pi for the sine waves of rule 4.
+// Pi as the program has always written it, to ten digits rather than full
+// precision: the waves of rule 4, and so their seeds, depend on it.
 constexpr double PI = 3.141592653;
 
 // The current seed path of rules 3 and 4, drawn when a path starts.
