@@ -33,7 +33,9 @@ void default_256_dac(std::array<std::array<std::uint8_t, 3>, 256>& dac) {
     const int high = level[0];
     for (int saturation = 1; saturation <= 3; ++saturation) {
       const int low = level[saturation];
-      auto ramp = [&](int step) { return static_cast<std::uint8_t>(low + ((high - low) * step + 2) / 4); };
+      // Quarter steps from low to high, halves rounded down as in the
+      // adapter's table (0, 16, 31, 47, 63 on the brightest ring).
+      auto ramp = [&](int step) { return static_cast<std::uint8_t>(low + ((high - low) * step + 1) / 4); };
       // Blue to magenta to red to yellow to green to cyan and back to blue.
       for (int step = 0; step < 4; ++step) dac[index++] = {ramp(step), ramp(0), ramp(4)};
       for (int step = 4; step > 0; --step) dac[index++] = {ramp(4), ramp(0), ramp(step)};

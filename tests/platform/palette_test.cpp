@@ -84,6 +84,14 @@ TEST_F(Palette, ModeThirteenShowsTheDac) {
   EXPECT_EQ(view.rgb[15], 0xFFFFFFu);
   EXPECT_EQ(view.rgb[31], 0xFFFFFFu);  // the grey ramp ends in white
   EXPECT_EQ(view.rgb[32], 0x0000FFu);  // the hue rings start at blue
+  // Steps between the ring's ends: halves round down.
+  EXPECT_EQ(view.rgb[33], 0x4100FFu);
+  EXPECT_EQ(view.rgb[34], 0x7D00FFu);
+  EXPECT_EQ(view.rgb[35], 0xBE00FFu);
+  EXPECT_EQ(view.rgb[81], 0xC7B6FFu);
+  EXPECT_EQ(view.rgb[83], 0xEBB6FFu);
+  EXPECT_EQ(view.rgb[128], 0x383871u);
+  EXPECT_EQ(view.rgb[129], 0x453871u);
   EXPECT_EQ(view.rgb[255], 0x000000u);
   pc::setrgbpalette(200, 0, 255, 0);
   EXPECT_EQ(pc::screen().rgb[200], 0x00FF00u);
