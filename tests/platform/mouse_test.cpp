@@ -109,4 +109,18 @@ TEST_F(Mouse, ScriptedClickHoldsUntilTheProgramReads) {
   EXPECT_EQ(buttons, (std::vector<int>{2, 0, 0}));
 }
 
+TEST_F(Mouse, AClickTheProgramNeverReadsIsGivenUpOn) {
+  start("click left\nkey q");
+  long polls = 0;
+  pc::run_program([&] {
+    for (;;) {
+      ++polls;
+      if (pc::kbhit() && pc::getch() == 'q') return 0;
+    }
+  });
+  EXPECT_GT(polls, 1000000);
+  EXPECT_LT(polls, 1100000);
+  EXPECT_EQ(pc::mouse_reads(), 0u);
+}
+
 }  // namespace

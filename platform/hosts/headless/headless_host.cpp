@@ -18,10 +18,10 @@ namespace pc {
 
 namespace {
 
-// How long a typed key may sit unread before the script gives up waiting
-// for the program to take it, so that a script never hangs on a program
-// that stops reading.
-constexpr long key_patience_polls = 1000000;
+// How long a typed key may sit unread, or a click be held without the
+// program reading the buttons, before the script gives up waiting and goes
+// on, so that a script never hangs on a program that does not read them.
+constexpr long patience_polls = 1000000;
 
 struct NamedKey {
   const char* name;
@@ -257,8 +257,8 @@ bool HeadlessHost::block_satisfied() const {
     case Block::None: return true;
     case Block::Time: return now_us_ >= until_us_;
     case Block::Polls: return polls_left_ <= 0;
-    case Block::KeyTaken: return !key_available() || key_wait_polls_ > key_patience_polls;
-    case Block::ButtonRead: return click_read_;
+    case Block::KeyTaken: return !key_available() || unread_polls_ > patience_polls;
+    case Block::ButtonRead: return click_read_ || unread_polls_ > patience_polls;
   }
   return true;
 }
@@ -280,7 +280,7 @@ void HeadlessHost::advance(bool waiting) {
       const Key& key = pending_keys_[next_key_++];
       push_key(key.character, key.scan_code);
       block_ = Block::KeyTaken;
-      key_wait_polls_ = 0;
+      unread_polls_ = 0;
       continue;
     }
     if (next_ >= commands_.size()) {
@@ -313,6 +313,7 @@ void HeadlessHost::execute(const Command& command) {
       if (mouse().present) {
         reads_mark_ = mouse_reads();
         click_read_ = false;
+        unread_polls_ = 0;
         block_ = Block::ButtonRead;
       } else {
         set_mouse_buttons(0);
@@ -377,7 +378,7 @@ void HeadlessHost::poll() {
   // read the buttons, so every read between two keyboard tests (a program
   // may look at the mouse more than once a pass) sees the button down.
   if (block_ == Block::ButtonRead && mouse_reads() > reads_mark_) click_read_ = true;
-  if (block_ == Block::KeyTaken) ++key_wait_polls_;
+  if (block_ == Block::KeyTaken || block_ == Block::ButtonRead) ++unread_polls_;
   advance(false);
 }
 
