@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -52,7 +53,11 @@ RunResult run_headless(const std::string& binary, const std::string& script, con
       break;
     }
     const int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready < 0) break;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      kill(child, SIGKILL);  // cannot watch it any longer: do not wait on it for ever
+      break;
+    }
     if (ready == 0) continue;
     const ssize_t got = read(pipe_fds[0], chunk, sizeof chunk);
     if (got <= 0) break;
