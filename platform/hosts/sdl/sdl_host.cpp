@@ -147,6 +147,7 @@ struct SdlHost::Impl {
   void check(double now);
   void service(double now);
   void sleep_until(double deadline);
+  bool frame_pending() const;
   void handle(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key);
   void move_mouse(int window_x, int window_y);
@@ -278,6 +279,8 @@ void SdlHost::Impl::service(double now) {
 }
 
 // The program is ahead of its pace: sleep on events until the deadline.
+// What it drew just before is shown at the next frame, not only when it
+// wakes: at a crawl of a poll a second that would be a second late.
 void SdlHost::Impl::sleep_until(double deadline) {
   double now = now_s();
   if (now >= next_frame_s) service(now);
@@ -285,13 +288,21 @@ void SdlHost::Impl::sleep_until(double deadline) {
     now = now_s();
     const int wait_ms = static_cast<int>((deadline - now) * 1000);
     if (wait_ms < 1) break;
+    const bool frame_due_first = frame_pending() && next_frame_s < deadline;
+    const int frame_ms =
+        frame_due_first ? std::max(static_cast<int>((next_frame_s - now) * 1000) + 1, 0) : wait_ms;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait_ms)) {
-      handle(event);
-      now = now_s();
-      if (now >= next_frame_s) service(now);
-    }
+    if (SDL_WaitEventTimeout(&event, std::min(wait_ms, frame_ms))) handle(event);
+    now = now_s();
+    if (now >= next_frame_s) service(now);
   }
+}
+
+bool SdlHost::Impl::frame_pending() const {
+  if (needs_redraw || screen_generation() != shown_generation) return true;
+  const MouseView pointer = mouse();
+  return pointer.pointer_visible != shown_mouse.pointer_visible ||
+         (pointer.pointer_visible && (pointer.x != shown_mouse.x || pointer.y != shown_mouse.y));
 }
 
 void SdlHost::Impl::handle(const SDL_Event& event) {
@@ -414,12 +425,9 @@ void SdlHost::Impl::follow_program_pointer() {
 
 void SdlHost::Impl::present_if_needed() {
   if (!window) return;
+  if (!frame_pending()) return;
   const MouseView pointer = mouse();
-  const bool pointer_changed =
-      pointer.pointer_visible != shown_mouse.pointer_visible ||
-      (pointer.pointer_visible && (pointer.x != shown_mouse.x || pointer.y != shown_mouse.y));
   const bool screen_changed = screen_generation() != shown_generation;
-  if (!screen_changed && !pointer_changed && !needs_redraw) return;
   const double start = stats ? now_s() : 0;
   const double start_cpu = stats ? cpu_seconds(CLOCK_THREAD_CPUTIME_ID) : 0;
   if (screen_changed) upload_screen();
