@@ -488,6 +488,79 @@ def probe_scenario(binary, workdir):
         window.kill()
 
 
+def block_middle(cell, start, length, cells):
+    """The middle of the window pixels p that show mode pixel `cell` when
+    the window is larger than the mode: those with p * cells // length == cell,
+    the host's nearest-neighbour rule for both the picture and the mouse."""
+    first = -(-cell * length // cells)
+    last = -(-(cell + 1) * length // cells) - 1
+    return start + (first + last) // 2
+
+
+def modes_scenario(binary, workdir):
+    print("== every graphics mode fills the window at 4:3")
+    window = Window(binary, "windowprobe", workdir)
+    try:
+        window.key("exclam")
+        for command, mode_width, mode_height in (("c", 320, 200), ("h", 640, 200), ("e", 640, 350)):
+            window.key(command)
+            # A wide and a tall window, both larger than the mode, so each
+            # of its pixels covers at least one window pixel; moved to the
+            # corner, so that all of it is on the screen to read back.
+            for shape in ((1000, 500), (700, 760)):
+                run("xdotool", "windowmove", window.id, "0", "0")
+                run("xdotool", "windowsize", window.id, str(shape[0]), str(shape[1]))
+                wait_for(lambda: (window.geometry(), (window.x, window.y, window.width,
+                                                      window.height) == (0, 0) + shape)[1], 3)
+                check((window.x, window.y, window.width, window.height) == (0, 0) + shape,
+                      "the window takes the shape %dx%d" % shape)
+                bx, by, bw, bh = window.box()
+
+                def faults(picture):
+                    if not picture.valid():
+                        return ["no picture"]
+                    lit = lambda point: picture.at(*point) != BLACK
+                    mode = lambda mx, my: (block_middle(mx, bx, bw, mode_width),
+                                           block_middle(my, by, bh, mode_height))
+                    mid_x, mid_y = mode_width // 2, mode_height // 2
+                    wanted = [
+                        # The picture's own edge pixels reach the box's edges...
+                        ("left edge", (bx, by + bh // 2), True),
+                        ("right edge", (bx + bw - 1, by + bh // 2), True),
+                        ("top edge", (bx + bw // 2, by), True),
+                        ("bottom edge", (bx + bw // 2, by + bh - 1), True),
+                        # ...with the black ring one mode pixel inside them...
+                        ("ring left", mode(1, mid_y), False),
+                        ("ring right", mode(mode_width - 2, mid_y), False),
+                        ("ring top", mode(mid_x, 1), False),
+                        ("ring bottom", mode(mid_x, mode_height - 2), False),
+                        ("inside", mode(2, 2), True),
+                        ("centre", mode(mid_x, mid_y), True),
+                    ]
+                    # ...and black bars outside the box.
+                    if bx > 0:
+                        wanted += [("bar left", (bx - 1, by + bh // 2), False),
+                                   ("bar right", (bx + bw, by + bh // 2), False)]
+                    if by > 0:
+                        wanted += [("bar above", (bx + bw // 2, by - 1), False),
+                                   ("bar below", (bx + bw // 2, by + bh), False)]
+                    return [name for name, point, on in wanted if lit(point) != on]
+
+                right = wait_for(lambda: not faults(window.shot()), 3)
+                wrong = [] if right else faults(window.shot())
+                check(not wrong, "%dx%d fills the %dx%d box of a %dx%d window%s"
+                      % (mode_width, mode_height, bw, bh, shape[0], shape[1],
+                         (": wrong at " + ", ".join(wrong)) if wrong else ""))
+        window.close()
+        status = window.status(5)
+        with open(window.stderr_path, errors="replace") as f:
+            said = f.read().strip()
+        check(status == 0, "the close button ends the program in a graphics mode (got %s%s)"
+              % (status, ("; it said: " + said[-300:]) if said else ""))
+    finally:
+        window.kill()
+
+
 STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the run, "
                    r"([\d.]+) s of ([\d.]+) s processor time")
 
@@ -565,6 +638,7 @@ def main():
         close_at_prompt_scenario(args.demo, workdir)
         if args.probe:
             probe_scenario(args.probe, workdir)
+            modes_scenario(args.probe, workdir)
             presenting_scenario(args.probe, workdir, args.flat_out_seconds, args.costs_unbounded)
         if args.quorimax:
             quorimax_scenario(args.quorimax, workdir)

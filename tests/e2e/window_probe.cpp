@@ -8,6 +8,8 @@
 //     t  sounds 440 Hz for half a second
 //     m  shows the pointer and puts it at (100, 150) in the VGA mode
 //     d  draws lines flat out until a key comes
+//     c, h, e  CGA 320x200, CGA 640x200, EGA 640x350: the whole screen lit
+//        in its last colour but for a black ring one pixel in from the edge
 //     q  quits with status 3
 #include <cstdio>
 
@@ -32,6 +34,18 @@ void mouse_call(int function, int x = 0, int y = 0) {
 void open_graphics() {
   int driver = pc::DETECT, mode = 0;
   pc::initgraph(&driver, &mode, "");
+}
+
+// The screen lit to its last pixel, with a black ring just inside the edge,
+// so that a window test sees whether exactly the whole mode reaches the
+// window. The 2-colour mode has only black and one other colour.
+void fill_mode(int driver, int mode) {
+  pc::initgraph(&driver, &mode, "");
+  const int right = pc::getmaxx(), bottom = pc::getmaxy();
+  pc::setfillstyle(pc::SOLID_FILL, pc::getmaxcolor());
+  pc::bar(0, 0, right, bottom);
+  pc::setcolor(0);
+  pc::rectangle(1, 1, right - 1, bottom - 1);
 }
 
 }  // namespace
@@ -61,6 +75,14 @@ int program_main() {
       const std::uint32_t start = pc::millis();
       while (pc::millis() - start < 500) pc::kbhit();
       pc::nosound();
+    }
+    if (command == 'c' || command == 'h' || command == 'e') {
+      if (command == 'e') {
+        fill_mode(pc::EGA, pc::EGAHI);
+      } else {
+        fill_mode(pc::CGA, command == 'c' ? pc::CGAC0 : pc::CGAHI);
+      }
+      graphics = true;
     }
     if (command == 'm') {
       if (!graphics) open_graphics();

@@ -118,6 +118,7 @@ struct SdlHost::Impl {
   ButtonHold buttons;
   std::uint64_t seen_warps = 0;
   bool closing = false;
+  bool left_to_exit = false;  // the window is hidden, not destroyed: see close()
 
   std::string shown_title;
   std::string note;
@@ -249,9 +250,21 @@ void SdlHost::Impl::close() {
   }
   if (renderer) SDL_DestroyRenderer(renderer);
   renderer = nullptr;
-  if (window) SDL_DestroyWindow(window);
-  window = nullptr;
-  SDL_Quit();
+  if (window) {
+    // Taken off the screen now, but left for the end of the process to
+    // destroy. While it waits for events, SDL under X wakes itself with a
+    // message sent to this window over a second connection; a close or a
+    // key that ends the program leaves one such message in flight. Were
+    // the window destroyed first, the server would answer that message
+    // with an error, and Xlib ends the process with status 1 when it reads
+    // the error as that connection closes. So neither the window nor the
+    // video subsystem is taken down here: the process's exit closes both
+    // connections without reading anything back.
+    SDL_HideWindow(window);
+    window = nullptr;
+    left_to_exit = true;
+  }
+  if (!left_to_exit) SDL_Quit();
 }
 
 // A clock check: pace the keyboard polls, then see whether a frame is due.
