@@ -254,12 +254,13 @@ void SdlHost::Impl::close() {
     // Taken off the screen now, but left for the end of the process to
     // destroy. While it waits for events, SDL under X wakes itself with a
     // message sent to this window over a second connection; a close or a
-    // key that ends the program leaves one such message in flight. Were
-    // the window destroyed first, the server would answer that message
-    // with an error, and Xlib ends the process with status 1 when it reads
-    // the error as that connection closes. So neither the window nor the
-    // video subsystem is taken down here: the process's exit closes both
-    // connections without reading anything back.
+    // key that ends the program can leave one such message unanswered.
+    // Were the window destroyed first, the server would answer that
+    // message with an error, and Xlib ends the process with status 1 when
+    // it reads the error as SDL closes that connection (a round trip on
+    // the main connection first is not enough). So neither the window nor
+    // the video subsystem is taken down here: the process's exit closes
+    // both connections without reading anything back.
     SDL_HideWindow(window);
     window = nullptr;
     left_to_exit = true;
