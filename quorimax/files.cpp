@@ -15,9 +15,11 @@ constexpr int PAGE_LINES = 23;
 constexpr int LINE_WIDTH = 80;
 
 // Listing layout: names in columns of at least this width, and this many
-// lines of names to a screen, leaving room for the prompt that follows.
+// lines of names to a screen. The name prompt that follows the last screen
+// takes ten of the 25 rows and Enter one more, so fourteen lines of names
+// stay in view above it until the name is in.
 constexpr std::size_t LIST_COLUMN = 16;
-constexpr int LIST_LINES = 20;
+constexpr int LIST_LINES = 14;
 
 bool quits_reading(int key) { return key == 'q' || key == 'Q' || key == KEY_ESC; }
 

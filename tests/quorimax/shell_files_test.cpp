@@ -168,9 +168,9 @@ TEST_F(Listing, PagesAScreenfulAtATime) {
   list_files(".JUL");
   EXPECT_FALSE(pc::kbhit());  // the prompt between the screens took the key
   const std::vector<std::string> screen = text_screen();
-  // The second screen starts with the 101st name.
-  EXPECT_EQ(screen[0].substr(0, 8), "F100.JUL");
-  EXPECT_EQ(joined(screen).find("F099.JUL"), std::string::npos);
+  // Fourteen lines of five names to a screen: the second starts with the 71st.
+  EXPECT_EQ(screen[0].substr(0, 8), "F070.JUL");
+  EXPECT_EQ(joined(screen).find("F069.JUL"), std::string::npos);
 }
 
 TEST_F(Listing, EmptyDirectorySaysSo) {
@@ -187,6 +187,23 @@ class ParameterFiles : public InDirectory {
   Julia& focus() { return e.grid.arr[e.grid.focusindex]; }
   Explorer e;
 };
+
+TEST_F(ParameterFiles, TheLastScreenOfNamesStaysInViewAboveThePrompt) {
+  for (int i = 0; i < 100; ++i) {  // twenty lines of five names
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.JUL", i);
+    write(name, "2\n");
+  }
+  push_text(" ");  // past the first screen
+  push_text("pic\n");
+  e.grid.Save();
+  const std::vector<std::string> screen = text_screen();
+  // The second screen, from the 71st name, is whole, with the prompt below.
+  EXPECT_EQ(screen[0].substr(0, 8), "F070.JUL");
+  EXPECT_NE(joined(screen).find("F099.JUL"), std::string::npos);
+  EXPECT_NE(joined(screen).find("SAVE THE PICTURE"), std::string::npos);
+  EXPECT_NE(joined(screen).find("Press ENTER when you are done."), std::string::npos);
+}
 
 TEST_F(ParameterFiles, SaveThenLoadGivesTheMapRoundedToSixDigits) {
   focus().degree = 3;
