@@ -25,7 +25,10 @@ class ShippedFile : public ::testing::Test {
     previous_ = fs::current_path();
     directory_ = pc::testsupport::make_temp_dir("shipped");
     fs::current_path(directory_);
-    beside_ = fs::read_symlink("/proc/self/exe").parent_path() / "shipped_file_test.txt";
+    // ctest runs each test in a process of its own, side by side: every test
+    // ships a file of its own name.
+    name_ = std::string("shipped_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    beside_ = fs::read_symlink("/proc/self/exe").parent_path() / name_;
     std::ofstream(beside_) << "beside\n";
   }
   void TearDown() override {
@@ -33,20 +36,21 @@ class ShippedFile : public ::testing::Test {
     fs::remove(beside_);
     fs::remove_all(directory_);
   }
+  std::string name_;
   fs::path previous_, directory_, beside_;
 };
 
 TEST_F(ShippedFile, CurrentDirectoryComesFirst) {
-  std::ofstream("shipped_file_test.txt") << "here\n";
-  std::FILE* file = pc::open_shipped_file("shipped_file_test.txt", "r");
+  std::ofstream(name_) << "here\n";
+  std::FILE* file = pc::open_shipped_file(name_.c_str(), "r");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(first_line(file), "here\n");
   std::fclose(file);
 }
 
 TEST_F(ShippedFile, DirectoryOfTheSameNameDoesNotHideTheShippedCopy) {
-  fs::create_directory("shipped_file_test.txt");
-  std::FILE* file = pc::open_shipped_file("shipped_file_test.txt", "r");
+  fs::create_directory(name_);
+  std::FILE* file = pc::open_shipped_file(name_.c_str(), "r");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(first_line(file), "beside\n");
   std::fclose(file);
@@ -54,7 +58,7 @@ TEST_F(ShippedFile, DirectoryOfTheSameNameDoesNotHideTheShippedCopy) {
 
 TEST_F(ShippedFile, MissingEverywhereGivesNull) {
   EXPECT_EQ(pc::open_shipped_file("no_such_shipped_file.txt", "r"), nullptr);
-  EXPECT_EQ(pc::open_shipped_file("sub/shipped_file_test.txt", "r"), nullptr);
+  EXPECT_EQ(pc::open_shipped_file(("sub/" + name_).c_str(), "r"), nullptr);
 }
 
 }  // namespace
