@@ -26,9 +26,13 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# CI builds treat every warning as an error.
+WERROR=()
+[ "${CI:-}" = true ] && WERROR=(-DPC_WERROR=ON)
+
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" "${WERROR[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$(jobs)"
 }
 
