@@ -54,6 +54,7 @@ inline void plot(int x, int y, int colour) {
     pixel = static_cast<std::uint8_t>((pixel ^ colour) & machine.colour_mask);
   else
     pixel = static_cast<std::uint8_t>(colour & machine.colour_mask);
+  touch_pixel(x, y);
 }
 
 // Ends further out than this are cut back to it before a line is drawn:
@@ -156,7 +157,7 @@ void fill_rect(int left, int top, int right, int bottom, int colour) {
     std::uint8_t* row = machine.framebuffer.data() + static_cast<std::size_t>(y) * mode.width;
     std::memset(row + left, value, static_cast<std::size_t>(right - left + 1));
   }
-  touch();
+  touch(left, top, right - left + 1, bottom - top + 1);
 }
 
 void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background) {
@@ -286,7 +287,8 @@ void putpixel(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return;
   machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x] =
       static_cast<std::uint8_t>(color & machine.colour_mask);
-  ++machine.generation;
+  detail::touch_pixel(x, y);
+  detail::count_change();
 }
 
 unsigned getpixel(int x, int y) {
@@ -314,7 +316,7 @@ void setwritemode(int mode) {
 void line(int x1, int y1, int x2, int y2) {
   if (!detail::in_graphics()) return;
   detail::draw_line(x1, y1, x2, y2);
-  detail::touch();
+  detail::count_change();
 }
 
 void moveto(int x, int y) {
@@ -354,7 +356,7 @@ void rectangle(int left, int top, int right, int bottom) {
       if (right != left) detail::plot(right, static_cast<int>(y), colour);
     }
   }
-  detail::touch();
+  detail::count_change();
 }
 
 void setfillstyle(int pattern, int color) {
@@ -411,7 +413,7 @@ void fillpoly(int numpoints, const int* polypoints) {
     const std::size_t j = (i + 1) % count;
     detail::draw_line(polypoints[2 * i], polypoints[2 * i + 1], polypoints[2 * j], polypoints[2 * j + 1]);
   }
-  detail::touch();
+  detail::count_change();
 }
 
 void settextstyle(int font, int direction, int charsize) {
@@ -434,7 +436,7 @@ void outtextxy(int x, int y, const char* text) {
     detail::draw_glyph(static_cast<int>(left), y, static_cast<std::uint8_t>(text[i]), machine.graphics.colour,
                        machine.graphics.text_size, -1);
   }
-  detail::touch();
+  detail::count_change();
 }
 
 int textwidth(const char* text) {

@@ -45,6 +45,22 @@ struct Mouse {
   std::uint64_t warps = 0;
 };
 
+// Where the screen changed since the host last took the changes: a flag a
+// tile (graphics: 8 x 8 pixels; text: one cell), or the whole screen. The
+// host redraws only those parts.
+struct ChangeMap {
+  static constexpr int kMaxTiles = (640 / 8) * (480 / 8);  // more than 80 x 25 cells
+  std::array<std::uint8_t, kMaxTiles> tiles{};
+  int shift = 0;  // log2 of a tile's side in pixels (text: 0, a cell)
+  int tiles_wide = TEXT_COLUMNS, tiles_high = TEXT_ROWS;
+  bool whole = true;  // a mode, a palette, a clear: everything
+  // Mode 0x13's memory was handed to the program, which writes it without
+  // telling: the changes are found by comparing it with what was last taken.
+  bool direct = false;
+  std::array<std::uint8_t, 320 * 200> shadow{};
+  int cursor_column = -1, cursor_row = -1;  // the text cursor when last taken
+};
+
 struct Machine {
   Host* host = nullptr;
   Adapter adapter = Adapter::VGA;
@@ -55,6 +71,7 @@ struct Machine {
   std::array<std::uint16_t, TEXT_COLUMNS * TEXT_ROWS> cells{};
   int colour_mask = 15;  // what a drawing colour is cut down to
   std::uint64_t generation = 0;
+  ChangeMap changes;
 
   // Palette: 16 attribute registers, the VGA DAC (6-bit components), and
   // the CGA palette in use (0-3, or 4 for the two-colour mode).
@@ -74,7 +91,20 @@ struct Machine {
 
 extern Machine machine;
 
-inline void touch() { ++machine.generation; }
+// Change tracking (changes.cpp). Every change to what is shown counts once
+// in the generation and marks where it happened.
+void touch();  // the whole screen: a mode, a palette, a clear, a scroll
+// A rectangle of pixels (text: cells), clipped to the screen.
+void touch(long long x, long long y, long long width, long long height);
+// One pixel (text: cell) known to be on the screen. Not counted: the
+// drawing call that plots it counts once when it is done, by count_change().
+inline void touch_pixel(int x, int y) {
+  ChangeMap& changes = machine.changes;
+  changes.tiles[static_cast<std::size_t>((y >> changes.shift) * changes.tiles_wide + (x >> changes.shift))] = 1;
+}
+inline void count_change() { ++machine.generation; }
+// A new mode: its tile grid, and everything changed.
+void reset_changes();
 
 // Mode switching (bios.cpp): every way into a mode goes through here,
 // which clears the screen, resets the palette and homes the text cursor.

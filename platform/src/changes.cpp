@@ -1,0 +1,144 @@
+// Change tracking: which tiles of the screen changed since the host last
+// took the changes, handed out as a few rectangles.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "machine.h"
+
+namespace pc {
+namespace detail {
+
+namespace {
+
+// More rectangles than this and the host is better off with fewer, larger
+// ones: each costs a call into the window system.
+constexpr std::size_t kMaxRects = 96;
+
+// Mode 0x13 memory against the copy taken last: tiles that differ are marked.
+void compare_direct_memory() {
+  ChangeMap& changes = machine.changes;
+  const std::uint8_t* now = machine.framebuffer.data();
+  std::uint8_t* shadow = changes.shadow.data();
+  constexpr int kWidth = 320, kHeight = 200;
+  for (int y = 0; y < kHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+    if (std::memcmp(now + row, shadow + row, kWidth) == 0) continue;
+    for (int x = 0; x < kWidth; x += 8) {
+      if (std::memcmp(now + row + x, shadow + row + x, 8) != 0) touch_pixel(x, y);
+    }
+  }
+  std::memcpy(shadow, now, changes.shadow.size());
+}
+
+}  // namespace
+
+void touch() {
+  machine.changes.whole = true;
+  ++machine.generation;
+}
+
+void touch(long long x, long long y, long long width, long long height) {
+  ++machine.generation;
+  const VideoMode& mode = machine.mode;
+  const long long left = std::max(x, 0LL), top = std::max(y, 0LL);
+  const long long right = std::min(x + width, static_cast<long long>(mode.width));
+  const long long bottom = std::min(y + height, static_cast<long long>(mode.height));
+  if (left >= right || top >= bottom) return;
+  ChangeMap& changes = machine.changes;
+  const int shift = changes.shift;
+  const int last_column = static_cast<int>((right - 1) >> shift);
+  for (int row = static_cast<int>(top >> shift); row <= static_cast<int>((bottom - 1) >> shift); ++row) {
+    std::uint8_t* line = changes.tiles.data() + static_cast<std::size_t>(row) * changes.tiles_wide;
+    std::fill(line + (left >> shift), line + last_column + 1, std::uint8_t{1});
+  }
+}
+
+void reset_changes() {
+  ChangeMap& changes = machine.changes;
+  changes.shift = machine.mode.text ? 0 : 3;
+  const int side = 1 << changes.shift;
+  changes.tiles_wide = (machine.mode.width + side - 1) / side;
+  changes.tiles_high = (machine.mode.height + side - 1) / side;
+  touch();
+}
+
+}  // namespace detail
+
+using detail::machine;
+
+void take_screen_changes(std::vector<ScreenRect>& changed) {
+  changed.clear();
+  detail::ChangeMap& changes = machine.changes;
+  const detail::VideoMode& mode = machine.mode;
+  if (changes.direct && mode.bios_mode == 0x13) detail::compare_direct_memory();
+  if (mode.text && (machine.console_column != changes.cursor_column ||
+                    machine.console_row != changes.cursor_row)) {
+    // The cursor is drawn into its cell: where it was and where it is.
+    if (changes.cursor_column >= 0) detail::touch_pixel(changes.cursor_column, changes.cursor_row);
+    detail::touch_pixel(machine.console_column, machine.console_row);
+  }
+  changes.cursor_column = mode.text ? machine.console_column : -1;
+  changes.cursor_row = mode.text ? machine.console_row : -1;
+  const int wide = changes.tiles_wide, high = changes.tiles_high, side = 1 << changes.shift;
+  std::uint8_t* tiles = changes.tiles.data();
+  auto clip = [&](int column, int row, int columns, int rows) {
+    const int x = column * side, y = row * side;
+    return ScreenRect{x, y, std::min(columns * side, mode.width - x), std::min(rows * side, mode.height - y)};
+  };
+  if (changes.whole) {
+    changes.whole = false;
+    std::fill(tiles, tiles + static_cast<std::size_t>(wide) * high, std::uint8_t{0});
+    changed.push_back(ScreenRect{0, 0, mode.width, mode.height});
+    return;
+  }
+  // Runs of marked tiles in each row of tiles, a gap of one tile bridged.
+  struct Run {
+    int row, first, end;
+  };
+  static std::vector<Run> runs;
+  runs.clear();
+  for (int row = 0; row < high; ++row) {
+    std::uint8_t* line = tiles + static_cast<std::size_t>(row) * wide;
+    const auto* marked = static_cast<std::uint8_t*>(std::memchr(line, 1, static_cast<std::size_t>(wide)));
+    if (!marked) continue;
+    for (int column = static_cast<int>(marked - line); column < wide;) {
+      if (!line[column]) {
+        ++column;
+        continue;
+      }
+      int end = column + 1;
+      while (end < wide && (line[end] || (end + 1 < wide && line[end + 1]))) ++end;
+      runs.push_back(Run{row, column, end});
+      column = end;
+    }
+    std::fill(line, line + wide, std::uint8_t{0});
+  }
+  // Too scattered: runs closer than a growing gap join, until few are left.
+  for (int gap = 2; runs.size() > detail::kMaxRects; gap *= 2) {
+    std::size_t kept = 0;
+    for (const Run& run : runs) {
+      if (kept > 0 && runs[kept - 1].row == run.row && run.first - runs[kept - 1].end <= gap) {
+        runs[kept - 1].end = run.end;
+      } else {
+        runs[kept++] = run;
+      }
+    }
+    runs.resize(kept);
+  }
+  // A run just like one that ends in the row above extends it down.
+  for (const Run& run : runs) {
+    const ScreenRect rect = clip(run.first, run.row, run.end - run.first, 1);
+    bool extended = false;
+    for (auto above = changed.rbegin(); above != changed.rend(); ++above) {
+      if (above->x == rect.x && above->width == rect.width && above->y + above->height == rect.y) {
+        above->height += rect.height;
+        extended = true;
+        break;
+      }
+    }
+    if (!extended) changed.push_back(rect);
+  }
+}
+
+}  // namespace pc
