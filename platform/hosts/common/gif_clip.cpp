@@ -111,7 +111,7 @@ bool GifClip::open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool GifClip::add(const IndexedFrame& frame, double time_s) {
+bool GifClip::add(IndexedFrame frame, double time_s) {
   if (!gif_ || frame.width <= 0 || frame.height <= 0) return false;
   const long start_cs = to_centiseconds(time_s);
   if (has_pending_ && start_cs - pending_start_cs_ >= kShortestDelayCs) {
@@ -122,7 +122,7 @@ bool GifClip::add(const IndexedFrame& frame, double time_s) {
   }
   // A change too soon after the last one replaces it: it is what the
   // screen shows by the time the frame is over.
-  pending_ = frame;
+  pending_ = std::move(frame);
   has_pending_ = true;
   return true;
 }
@@ -164,7 +164,7 @@ bool GifClip::write_pending(long end_cs) {
   }
   clip_width_ = std::max(clip_width_, frame.width);
   clip_height_ = std::max(clip_height_, frame.height);
-  shown_ = frame;
+  std::swap(shown_, pending_);
   shown_any_ = true;
   has_pending_ = false;
   return ok;

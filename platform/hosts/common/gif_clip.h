@@ -43,7 +43,7 @@ class GifClip {
   bool open(const std::string& path, std::string& error);
   // A frame shown from time_s (seconds since the clip began, never
   // decreasing) until the next one.
-  bool add(const IndexedFrame& frame, double time_s);
+  bool add(IndexedFrame frame, double time_s);
   // Writes the last frame, lasting until time_s, and completes the file.
   bool finish(double time_s, std::string& error);
   bool is_open() const { return file_ != nullptr; }

@@ -107,7 +107,7 @@ void ScreenRecorder::encode() {
       finished_ok_ = finished_ok_ && ok;
       return;
     }
-    if (finished_ok_ && !clip_.add(job.frame, job.time_s)) {
+    if (finished_ok_ && !clip_.add(std::move(job.frame), job.time_s)) {
       finished_ok_ = false;
       finish_error_ = "could not write " + path_;
     }
