@@ -11,9 +11,10 @@ namespace detail {
 
 namespace {
 
-// More rectangles than this and the host is better off with fewer, larger
-// ones: each costs a call into the window system.
-constexpr std::size_t kMaxRects = 96;
+// Runs of tiles a take hands out at most: a host pays a little for each
+// (a call into the window system), and much more for every pixel it looks
+// at, so scattered points are worth many small rectangles.
+constexpr std::size_t kMaxRects = 256;
 
 // Mode 0x13 memory against the copy taken last: tiles that differ are marked.
 void compare_direct_memory() {
@@ -127,17 +128,35 @@ void take_screen_changes(std::vector<ScreenRect>& changed) {
     runs.resize(kept);
   }
   // A run just like one that ends in the row above extends it down.
+  static std::vector<std::size_t> above, here;  // rectangles ending at the row before, at this row
+  above.clear();
+  here.clear();
+  int row = -1;
   for (const Run& run : runs) {
+    if (run.row != row) {
+      if (run.row == row + 1) {
+        above.swap(here);
+      } else {
+        above.clear();
+      }
+      here.clear();
+      row = run.row;
+    }
     const ScreenRect rect = clip(run.first, run.row, run.end - run.first, 1);
     bool extended = false;
-    for (auto above = changed.rbegin(); above != changed.rend(); ++above) {
-      if (above->x == rect.x && above->width == rect.width && above->y + above->height == rect.y) {
-        above->height += rect.height;
+    for (const std::size_t i : above) {
+      ScreenRect& candidate = changed[i];
+      if (candidate.x == rect.x && candidate.width == rect.width && candidate.y + candidate.height == rect.y) {
+        candidate.height += rect.height;
+        here.push_back(i);
         extended = true;
         break;
       }
     }
-    if (!extended) changed.push_back(rect);
+    if (!extended) {
+      here.push_back(changed.size());
+      changed.push_back(rect);
+    }
   }
 }
 

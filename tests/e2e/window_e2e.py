@@ -262,8 +262,9 @@ def demo_scenario(binary, workdir, idle_seconds):
     print("== the demo program")
     window = Window(binary, "pcdemo", workdir)
     try:
-        check((window.width, window.height) == (640, 480),
-              "the window opens at the largest whole multiple that fits: %dx%d"
+        # 1024x768 less room for a frame: 960x720.
+        check((window.width, window.height) == (960, 720),
+              "the window opens at the largest 4:3 size that fits: %dx%d"
               % (window.width, window.height))
 
         # The title screen: two lines of light grey text at the top, the
@@ -272,7 +273,9 @@ def demo_scenario(binary, workdir, idle_seconds):
                                  else None)(window.shot()), 5)
         check(text is not None, "the title screen's text shows in the window")
         if text:
-            check(text.count(LIGHT_GREY, 0, 80, 640, 480) == 0, "below the text the screen is empty")
+            # Below the fourth of the 25 text rows.
+            check(text.count(LIGHT_GREY, 0, 4 * window.height // 25, window.width, window.height) == 0,
+                  "below the text the screen is empty")
 
         share = idle_share(window, idle_seconds)
         print("     idle at the title screen: %.2f %% of one core over %g s" % (share, idle_seconds))

@@ -142,7 +142,7 @@ TEST_F(Changes, ScatteredChangesComeAsFewRectangles) {
   for (int i = 0; i < 5000; ++i) pc::putpixel((i * 7919) % 640, (i * 104729) % 480, 1);
   pc::take_screen_changes(rects);
   EXPECT_GE(rects.size(), 1u);
-  EXPECT_LE(rects.size(), 96u);
+  EXPECT_LE(rects.size(), 256u);
   pc::take_screen_changes(rects);
   EXPECT_TRUE(rects.empty()) << "taken changes start a new record";
 }

@@ -1,5 +1,6 @@
 #include "screen_image.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/font.h"
@@ -16,9 +17,9 @@ int image_height(const ScreenView& view) {
 
 namespace {
 
-void render_text(const ScreenView& view, std::uint32_t* out, int stride) {
-  for (int row = 0; row < view.height; ++row) {
-    for (int column = 0; column < view.width; ++column) {
+void render_text(const ScreenView& view, std::uint32_t* out, int stride, const ScreenRect& part) {
+  for (int row = part.y; row < part.y + part.height; ++row) {
+    for (int column = part.x; column < part.x + part.width; ++column) {
       const std::uint16_t cell = view.cells[row * view.width + column];
       const std::uint8_t code = cell & 0xFF;
       const int attribute = cell >> 8;
@@ -48,12 +49,39 @@ void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb) {
   const int height = image_height(view);
   rgb.resize(static_cast<std::size_t>(width) * height);
   if (view.kind == ScreenKind::Text) {
-    if (view.cells) render_text(view, rgb.data(), width);
+    if (view.cells) render_text(view, rgb.data(), width, ScreenRect{0, 0, view.width, view.height});
     return;
   }
   if (!view.pixels) return;
   const std::size_t count = rgb.size();
   for (std::size_t i = 0; i < count; ++i) rgb[i] = view.rgb[view.pixels[i]];
+}
+
+ScreenRect picture_part(const ScreenView& view, const ScreenRect& part) {
+  if (view.kind != ScreenKind::Text) return part;
+  return ScreenRect{part.x * kCellWidth, part.y * kCellHeight, part.width * kCellWidth,
+                    part.height * kCellHeight};
+}
+
+void render_screen_part(const ScreenView& view, const ScreenRect& part, std::vector<std::uint32_t>& rgb) {
+  const int width = image_width(view);
+  if (rgb.size() != static_cast<std::size_t>(width) * image_height(view)) {
+    render_screen(view, rgb);
+    return;
+  }
+  const int left = std::max(part.x, 0), top = std::max(part.y, 0);
+  const int right = std::min(part.x + part.width, view.width);
+  const int bottom = std::min(part.y + part.height, view.height);
+  if (left >= right || top >= bottom) return;
+  if (view.kind == ScreenKind::Text) {
+    if (view.cells) render_text(view, rgb.data(), width, ScreenRect{left, top, right - left, bottom - top});
+    return;
+  }
+  if (!view.pixels) return;
+  for (int y = top; y < bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = left; x < right; ++x) rgb[row + x] = view.rgb[view.pixels[row + x]];
+  }
 }
 
 const char* const kPointerShape[kPointerHeight] = {
