@@ -115,7 +115,7 @@ struct SdlHost::Impl {
   double frame_seconds = 1.0 / 60;
   double next_frame_s = 0;
 
-  int last_scan_code = 0;
+  KeyboardInput keyboard;
   ButtonHold buttons;
   std::uint64_t seen_warps = 0;
   bool closing = false;
@@ -352,7 +352,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       handle_key(event.key);
       break;
     case SDL_TEXTINPUT:
-      for (const int character : text_to_dos(event.text.text)) push_key(character, last_scan_code);
+      for (const DosKey& typed : keyboard.text(event.text.text)) push_key(typed.character, typed.scan_code);
       break;
     case SDL_MOUSEMOTION:
       move_mouse(event.motion.x, event.motion.y);
@@ -377,8 +377,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
 }
 
 void SdlHost::Impl::handle_key(const SDL_KeyboardEvent& key) {
-  const KeyDecision decision = decide_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-  last_scan_code = bios_scan_code(key.keysym.scancode);
+  const KeyDecision decision = keyboard.key_down(key.keysym);
   if (decision.has_key) {
     // Held keys repeat at the desktop's rate, which stands in for the
     // keyboard's typematic repeat.
