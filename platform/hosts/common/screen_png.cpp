@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "pc/font.h"
+#include "screen_image.h"
 #include "screen_png.h"
 
 namespace pc::hostlib {
@@ -55,22 +55,9 @@ bool write_screen_png(const ScreenView& view, const std::string& path) {
     return write_indexed(path, view.width, view.height, pixels, view.rgb, view.colour_count);
   }
   if (!view.cells) return false;
-  constexpr int cell_width = 8, cell_height = 16;
-  const int width = view.width * cell_width, height = view.height * cell_height;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
-  for (int row = 0; row < view.height; ++row)
-    for (int column = 0; column < view.width; ++column) {
-      const std::uint16_t cell = view.cells[row * view.width + column];
-      const std::uint8_t code = cell & 0xFF, attribute = cell >> 8;
-      const std::uint8_t foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-      for (int y = 0; y < cell_height; ++y)
-        for (int x = 0; x < cell_width; ++x) {
-          const bool set = font_8x16[code][y] & (0x80 >> x);
-          pixels[static_cast<std::size_t>(row * cell_height + y) * width + column * cell_width + x] =
-              set ? foreground : background;
-        }
-    }
-  return write_indexed(path, width, height, pixels, view.rgb, 16);
+  std::vector<std::uint8_t> pixels;
+  render_text_colours(view, pixels, TextCursor::omitted);
+  return write_indexed(path, image_width(view), image_height(view), pixels, view.rgb, 16);
 }
 
 }  // namespace pc::hostlib
