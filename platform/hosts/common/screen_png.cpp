@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 #include "screen_image.h"
@@ -10,6 +11,19 @@
 namespace pc::hostlib {
 
 namespace {
+
+// Every mode filled the same 4:3 tube, so a pixel's shape is the mode's:
+// 640 x 350 pixels are tall, 640 x 480 square. The pixels stay as the mode
+// has them; the pHYs chunk, given as an aspect ratio only (no unit), tells
+// a viewer to show them at that shape. A width x height picture shows at
+// 4:3 with 3 * width pixels a unit across for 4 * height down (in lowest
+// terms: 640 x 350 gives 48 : 35).
+void set_four_by_three(png_structp png, png_infop info, int width, int height) {
+  const long across = 3L * width, down = 4L * height;
+  const long common = std::gcd(across, down);
+  png_set_pHYs(png, info, static_cast<png_uint_32>(across / common), static_cast<png_uint_32>(down / common),
+               PNG_RESOLUTION_UNKNOWN);
+}
 
 bool write_indexed(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
                    const std::uint32_t* rgb, int colours) {
@@ -38,6 +52,7 @@ bool write_indexed(const std::string& path, int width, int height, const std::ve
     palette[i].blue = static_cast<png_byte>(rgb[i]);
   }
   png_set_PLTE(png, info, palette.data(), colours);
+  set_four_by_three(png, info, width, height);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width));
