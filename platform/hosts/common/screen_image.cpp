@@ -62,7 +62,7 @@ void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb) {
 
 void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor) {
   const int width = image_width(view);
-  colours.resize(static_cast<std::size_t>(width) * image_height(view));
+  colours.assign(static_cast<std::size_t>(width) * image_height(view), 0);
   if (view.kind != ScreenKind::Text || !view.cells) return;
   render_text(view, colours.data(), width, cursor, [](int colour) { return static_cast<std::uint8_t>(colour); });
 }

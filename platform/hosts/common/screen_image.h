@@ -27,8 +27,9 @@ int image_height(const ScreenView& view);
 void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb);
 
 // The text screen drawn as render_screen draws it, but in colour numbers
-// (0-15, the attribute's nibbles; the palette is view.rgb) for a paletted
-// picture: `colours` is resized to image_width x image_height.
+// (0-15, the attribute's nibbles; the palette is view.rgb) for paletted
+// pictures (screenshots, recordings): `colours` becomes image_width x
+// image_height of them.
 enum class TextCursor { drawn, omitted };
 void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor);
 
