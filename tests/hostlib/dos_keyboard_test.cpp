@@ -111,6 +111,20 @@ TEST(KeyForCharacter, TypesEveryPrintableCharacterOnTheUsLayout) {
   EXPECT_FALSE(key_for_character(0x7F));
 }
 
+TEST(TypedByLayout, LeavesPrintableCharactersToTheLayoutAndTheRestToTheKey) {
+  EXPECT_TRUE(typed_by_layout(PcKey::KeyA, kNone));
+  EXPECT_TRUE(typed_by_layout(PcKey::Digit1, kShift));
+  EXPECT_TRUE(typed_by_layout(PcKey::Space, kNone));
+  EXPECT_TRUE(typed_by_layout(PcKey::Numpad8, {.num_lock = true}));
+  EXPECT_FALSE(typed_by_layout(PcKey::Numpad8, kNone));  // the cursor key
+  EXPECT_FALSE(typed_by_layout(PcKey::KeyA, kCtrl));
+  EXPECT_FALSE(typed_by_layout(PcKey::KeyX, kAlt));
+  EXPECT_FALSE(typed_by_layout(PcKey::Space, kAlt));
+  EXPECT_FALSE(typed_by_layout(PcKey::Enter, kNone));
+  EXPECT_FALSE(typed_by_layout(PcKey::Tab, kNone));
+  EXPECT_FALSE(typed_by_layout(PcKey::Numpad5, kNone));
+}
+
 TEST(KeyFromName, KnowsTheScriptNamesInAnyCase) {
   EXPECT_EQ(key_from_name("Enter"), PcKey::Enter);
   EXPECT_EQ(key_from_name("ESC"), PcKey::Escape);

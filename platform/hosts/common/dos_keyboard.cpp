@@ -194,6 +194,12 @@ std::optional<DosKey> bios_key(PcKey key, KeyModifiers modifiers) {
 
 int scan_code(PcKey key) { return row_of(key).scan; }
 
+bool typed_by_layout(PcKey key, KeyModifiers modifiers) {
+  if (modifiers.ctrl || modifiers.alt) return false;
+  const std::optional<DosKey> typed = bios_key(key, modifiers);
+  return typed && typed->character >= 0x20 && typed->character != 0x7F;
+}
+
 std::optional<TypedKey> key_for_character(int character) {
   if (character < 0x20 || character > 0x7E) return std::nullopt;
   // The main block only: the keypad's characters are on it as well.

@@ -57,6 +57,12 @@ std::optional<DosKey> bios_key(PcKey key, KeyModifiers modifiers);
 // The key's scan code: the make code of the XT keyboard's set 1.
 int scan_code(PcKey key);
 
+// True where a host should take the key's character from the user's own
+// layout (a desktop's text input, a browser's key) rather than from the US
+// keys above: the key gives a printable character, with neither Ctrl nor
+// Alt held. Everything else is the physical key's, whatever the layout.
+bool typed_by_layout(PcKey key, KeyModifiers modifiers);
+
 // The key that types a printable character (32 to 126) on the US layout,
 // and whether Shift is needed for it. Nothing for other characters.
 struct TypedKey {

@@ -97,9 +97,13 @@ KeyDecision decide_key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t
   if (decision.action != HostAction::none) return decision;
 
   const std::optional<PcKey> key = pc_key(scancode);
-  const bool physical = held.alt || held.ctrl;
   if (!key) {
-    decision.text_follows = !physical;
+    decision.text_follows = !held.alt && !held.ctrl;
+    return decision;
+  }
+  if (hostlib::typed_by_layout(*key, held)) {
+    decision.text_follows = true;
+    decision.text_scan_code = hostlib::scan_code(*key);
     return decision;
   }
   // Ctrl with a letter gives the control characters 1-26; the letter is
@@ -110,15 +114,10 @@ KeyDecision decide_key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t
     decision.key = DosKey{static_cast<int>(keycode - SDLK_a) + 1, hostlib::scan_code(*key)};
     return decision;
   }
-  const std::optional<DosKey> dos = hostlib::bios_key(*key, held);
-  if (!dos) return decision;
-  if (!physical && printable(dos->character)) {
-    decision.text_follows = true;
-    decision.text_scan_code = dos->scan_code;
-    return decision;
+  if (const std::optional<DosKey> dos = hostlib::bios_key(*key, held)) {
+    decision.has_key = true;
+    decision.key = *dos;
   }
-  decision.has_key = true;
-  decision.key = *dos;
   return decision;
 }
 
