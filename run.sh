@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
-PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick sox
           clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db)
 # Only for building and checking the package.
@@ -30,14 +30,18 @@ install_missing() {  # install_missing PACKAGE...
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# CI builds treat every warning as an error.
+WERROR=()
+[ "${CI:-}" = true ] && WERROR=(-DPC_WERROR=ON)
+
 configure() {  # configure DIR [cmake options...]: once; the build reconfigures itself after that
   local dir=$1; shift
-  [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" "$@" >/dev/null
+  [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" "${WERROR[@]}" "$@" >/dev/null
 }
 
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake -S "$root" -B "$dir" "${WERROR[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$(jobs)"
 }
 

@@ -2,7 +2,8 @@
 #
 # Builds a program for the emulated PC in three pieces:
 #   <name>_core      a static library of the program's own sources, which
-#                    define program_info and program_main(); unit tests link it
+#                    define program_info and program_main(); it sees only the
+#                    machine API, and unit tests link it
 #   <name>           the program in an SDL2 window (when SDL2 is found)
 #   <name>-headless  the program on the headless host: <name>-headless SCRIPT
 # DATA files are copied beside the executables, where the machine looks for
@@ -13,11 +14,11 @@ function(add_dos_program)
   target_include_directories(${ARG_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME}_core PUBLIC pc_machine)
 
-  add_executable(${ARG_NAME}-headless ${CMAKE_SOURCE_DIR}/platform/hosts/headless/headless_main.cpp)
+  add_executable(${ARG_NAME}-headless $<TARGET_OBJECTS:pc_main_headless>)
   target_link_libraries(${ARG_NAME}-headless PRIVATE ${ARG_NAME}_core pc_host_headless)
 
   if(TARGET pc_host_sdl)
-    add_executable(${ARG_NAME} ${CMAKE_SOURCE_DIR}/platform/hosts/sdl/sdl_main.cpp)
+    add_executable(${ARG_NAME} $<TARGET_OBJECTS:pc_main_sdl>)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_NAME}_core pc_host_sdl)
   endif()
 

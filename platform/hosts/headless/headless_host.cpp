@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "pc/font.h"
-#include "pc/png.h"
+#include "screen_png.h"
 
 namespace pc {
 
@@ -359,7 +359,7 @@ void HeadlessHost::dump(const std::string& path) {
       written = std::fclose(file) == 0;
     }
   } else {
-    written = write_screen_png(view, path);
+    written = hostlib::write_screen_png(view, path);
   }
   if (!written) std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
 }

@@ -15,11 +15,12 @@
 #include "key_map.h"
 #include "letterbox.h"
 #include "pacer.h"
-#include "pc/png.h"
+#include "screen_png.h"
 #include "screen_image.h"
 #include "square_wave.h"
 
 namespace pc::sdl {
+using namespace pc::hostlib;
 namespace {
 
 constexpr double kNoteSeconds = 3.0;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 constexpr unsigned kLeft = 1, kRight = 2;
@@ -58,4 +58,4 @@ TEST(ButtonHold, KeepsTheButtonsApart) {
 }
 
 }  // namespace
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

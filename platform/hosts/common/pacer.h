@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 class Pacer {
  public:
@@ -64,4 +64,4 @@ class Pacer {
   std::uint64_t scheduled_polls_ = 0;
 };
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 // Clock checks aim at this spacing of the program's own running time.
@@ -87,4 +87,4 @@ double Pacer::check(double now_s, std::uint64_t polls) {
   return ahead_s >= kMinSleepSeconds ? ahead_s : 0;
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

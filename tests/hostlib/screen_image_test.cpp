@@ -6,7 +6,7 @@
 
 #include "pc/font.h"
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 ScreenView text_view(std::vector<std::uint16_t>& cells) {
@@ -103,4 +103,4 @@ TEST(PointerShape, IsAnOutlinedArrowWithItsHotSpotAtTheTip) {
 }
 
 }  // namespace
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 SquareWave::SquareWave(int sample_rate_hz, std::int16_t amplitude, double ramp_seconds)
     : sample_rate_hz_(std::max(sample_rate_hz, 1)),
@@ -38,4 +38,4 @@ void SquareWave::render(std::int16_t* samples, int count) {
   }
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 TEST(Letterbox, FillsTheLargestCentredFourByThreeBox) {
@@ -143,9 +143,9 @@ TEST(InitialWindowSize, TwiceTheFourByThreeSizeOrTheLargestThatFits) {
 }
 
 }  // namespace
-}  // namespace pc::sdl
+}  // namespace pc::hostlib
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 TEST(ScaleNearest, ShowsAtEachWindowPixelThePixelAClickThereHits) {
@@ -186,4 +186,4 @@ TEST(ScaleNearest, DoublesExactlyAtTwiceTheSize) {
 }
 
 }  // namespace
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -4,7 +4,7 @@
 
 #include "pc/font.h"
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 int image_width(const ScreenView& view) {
   return view.kind == ScreenKind::Text ? view.width * kCellWidth : view.width;
@@ -88,4 +88,4 @@ std::string screenshot_name(const std::string& program, const std::tm& local_tim
   return name;
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 class SquareWave {
  public:
@@ -28,4 +28,4 @@ class SquareWave {
   int level_ = 0;     // 0 .. ramp_samples_
 };
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 // Runs a program whose polls take `poll_cost_s` each for `seconds` of
@@ -109,4 +109,4 @@ TEST(Pacer, HalvesAndDoublesFromACrawlToUnthrottled) {
 }
 
 }  // namespace
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 class ButtonHold {
  public:
@@ -40,4 +40,4 @@ class ButtonHold {
   double pressed_at_s_[2] = {0, 0};
 };
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

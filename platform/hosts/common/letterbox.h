@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 struct Box {
   int x, y, width, height;
@@ -54,4 +54,4 @@ Point initial_window_size(int mode_width, int usable_width, int usable_height);
 void scale_nearest(const std::uint32_t* source, int source_width, int source_height,
                    std::uint32_t* destination, int pitch_pixels, Box box);
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -8,8 +8,8 @@
 
 #include "pc/host.h"
 
-namespace pc {
+namespace pc::hostlib {
 
 bool write_screen_png(const ScreenView& view, const std::string& path);
 
-}  // namespace pc
+}  // namespace pc::hostlib

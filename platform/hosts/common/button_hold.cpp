@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 int index_of(unsigned bit) { return bit == 1 ? 0 : 1; }
@@ -50,4 +50,4 @@ unsigned ButtonHold::clear() {
   return down_;
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 int ceil_div(int numerator, int denominator) { return (numerator + denominator - 1) / denominator; }
@@ -93,4 +93,4 @@ void scale_nearest(const std::uint32_t* source, int source_width, int source_hei
   }
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace pc::sdl {
+namespace pc::hostlib {
 namespace {
 
 constexpr int kRate = 48000;
@@ -63,4 +63,4 @@ TEST(SquareWave, NeverLouderThanItsAmplitude) {
 }
 
 }  // namespace
-}  // namespace pc::sdl
+}  // namespace pc::hostlib

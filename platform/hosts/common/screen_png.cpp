@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pc/font.h"
-#include "pc/png.h"
+#include "screen_png.h"
 
-namespace pc {
+namespace pc::hostlib {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool write_screen_png(const ScreenView& view, const std::string& path) {
   return write_indexed(path, width, height, pixels, view.rgb, 16);
 }
 
-}  // namespace pc
+}  // namespace pc::hostlib

@@ -11,7 +11,7 @@
 
 #include "pc/host.h"
 
-namespace pc::sdl {
+namespace pc::hostlib {
 
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
@@ -37,4 +37,4 @@ extern const char* const kPointerShape[kPointerHeight];
 std::string screenshot_name(const std::string& program, const std::tm& local_time,
                             const std::function<bool(const std::string&)>& exists);
 
-}  // namespace pc::sdl
+}  // namespace pc::hostlib
