@@ -70,7 +70,8 @@ foreach(program ${PC_INSTALLED_PROGRAMS})
   endif()
 endforeach()
 
-# The package's documents: where it comes from and what changed.
+# The package's documents: where it comes from, what changed, the window and
+# the headless script language.
 configure_file(${CMAKE_SOURCE_DIR}/data/copyright ${PC_DESKTOP_BUILD_DIR}/doc/copyright COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/changelog ${PC_DESKTOP_BUILD_DIR}/doc/changelog COPYONLY)
 add_custom_command(OUTPUT ${PC_DESKTOP_BUILD_DIR}/doc/changelog.gz
@@ -78,6 +79,7 @@ add_custom_command(OUTPUT ${PC_DESKTOP_BUILD_DIR}/doc/changelog.gz
   DEPENDS ${PC_DESKTOP_BUILD_DIR}/doc/changelog)
 list(APPEND PC_DESKTOP_OUTPUTS ${PC_DESKTOP_BUILD_DIR}/doc/changelog.gz)
 install(FILES ${PC_DESKTOP_BUILD_DIR}/doc/copyright ${PC_DESKTOP_BUILD_DIR}/doc/changelog.gz
+              ${CMAKE_SOURCE_DIR}/docs/desktop.md ${CMAKE_SOURCE_DIR}/docs/headless.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 add_custom_target(pc_desktop_files ALL DEPENDS ${PC_DESKTOP_OUTPUTS})

@@ -19,6 +19,13 @@ for program in quorimax zolt velko3; do
   [ -x "$bin/$program" ] || fail "$program (the window build) is not installed"
 done
 
+# The command line answers without a display.
+for program in quorimax zolt velko3; do
+  env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$program" --help | grep -q "^Usage: $program " || fail "$program --help"
+  "$bin/$program-headless" --version | grep -q "^$program-headless [0-9]" || fail "$program-headless --version"
+done
+[ -f "$work/moved/share/doc/dospc/headless.md" ] || fail "headless.md is not installed"
+
 # Help texts from the data directory.
 printf 'key Space\nwait 100\nkey h\nwait 100\ndump help.txt\n' > help.script
 "$bin/quorimax-headless" help.script >/dev/null
