@@ -12,7 +12,7 @@ PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick sox
           clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db)
 # Only for building and checking the package.
-PACKAGE_TOOLS=(dpkg-dev lintian)
+PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need
 
 install_missing() {  # install_missing PACKAGE...
   local installed missing=() p
