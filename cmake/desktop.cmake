@@ -70,6 +70,18 @@ foreach(program ${PC_INSTALLED_PROGRAMS})
   endif()
 endforeach()
 
+# The version is written in three places besides project(): they must agree.
+file(STRINGS ${CMAKE_SOURCE_DIR}/data/changelog pc_changelog_top LIMIT_COUNT 1)
+if(NOT pc_changelog_top MATCHES "^dospc \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "data/changelog does not start with version ${PROJECT_VERSION}: ${pc_changelog_top}")
+endif()
+foreach(program ${PC_INSTALLED_PROGRAMS})
+  file(READ ${CMAKE_SOURCE_DIR}/data/desktop/${PC_APP_ID_PREFIX}.${program}.metainfo.xml pc_metainfo)
+  if(NOT pc_metainfo MATCHES "<release version=\"${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "the metainfo of ${program} has no release ${PROJECT_VERSION}")
+  endif()
+endforeach()
+
 # The package's documents: where it comes from, what changed, the window and
 # the headless script language.
 configure_file(${CMAKE_SOURCE_DIR}/data/copyright ${PC_DESKTOP_BUILD_DIR}/doc/copyright COPYONLY)
