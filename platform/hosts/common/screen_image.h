@@ -26,6 +26,13 @@ int image_height(const ScreenView& view);
 // BIOS's underline of two scan lines.
 void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb);
 
+// The text screen drawn as render_screen draws it, but in colour numbers
+// (0-15, the attribute's nibbles; the palette is view.rgb) for paletted
+// pictures (screenshots, recordings): `colours` becomes image_width x
+// image_height of them.
+enum class TextCursor { drawn, omitted };
+void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor);
+
 // A part of the screen in its own units (text: cells) as picture pixels.
 ScreenRect picture_part(const ScreenView& view, const ScreenRect& part);
 // Converts only that part (screen units) into `rgb`, which holds the

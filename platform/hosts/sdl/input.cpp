@@ -1,7 +1,6 @@
 #include "input.h"
 
 #include "letterbox.h"
-#include "mouse_grid.h"
 #include "pc/host.h"
 #include "video.h"
 
@@ -50,8 +49,7 @@ HostAction Input::handle(const SDL_Event& event, double now) {
 
 // The one place keys meet the key map.
 HostAction Input::handle_key(const SDL_KeyboardEvent& key) {
-  const KeyDecision decision = decide_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-  last_scan_code_ = bios_scan_code(key.keysym.scancode);
+  const KeyDecision decision = keyboard_.key_down(key.keysym);
   if (decision.has_key) {
     // Held keys repeat at the desktop's rate, which stands in for the
     // keyboard's typematic repeat.
@@ -63,7 +61,7 @@ HostAction Input::handle_key(const SDL_KeyboardEvent& key) {
 }
 
 void Input::handle_text(const char* utf8) {
-  for (const int character : text_to_dos(utf8)) push_key(character, last_scan_code_);
+  for (const DosKey& typed : keyboard_.text(utf8)) push_key(typed.character, typed.scan_code);
 }
 
 void Input::handle_button(const SDL_MouseButtonEvent& button, double now) {
@@ -87,9 +85,9 @@ void Input::release_held_buttons(double now) {
 void Input::move_mouse(int window_x, int window_y) {
   int width = 0, height = 0;
   SDL_GetWindowSize(video_.window(), &width, &height);
-  const Point grid = mouse_grid(screen());
-  const Point cell = window_to_grid({window_x, window_y}, letterbox(width, height), grid.x, grid.y);
   const MouseView now = mouse();
+  const Point cell =
+      window_to_grid({window_x, window_y}, letterbox(width, height), now.grid_width, now.grid_height);
   if (cell.x != now.x || cell.y != now.y) set_mouse_position(cell.x, cell.y);
 }
 
@@ -103,9 +101,9 @@ void Input::follow_program_pointer() {
   if (!window || SDL_GetMouseFocus() != window) return;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const Point grid = mouse_grid(screen());
   const MouseView pointer = mouse();
-  const Point target = grid_to_window({pointer.x, pointer.y}, letterbox(width, height), grid.x, grid.y);
+  const Point target = grid_to_window({pointer.x, pointer.y}, letterbox(width, height), pointer.grid_width,
+                                      pointer.grid_height);
   SDL_WarpMouseInWindow(window, target.x, target.y);
 }
 

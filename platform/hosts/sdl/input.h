@@ -35,7 +35,7 @@ class Input {
   void move_mouse(int window_x, int window_y);
 
   Video& video_;
-  int last_scan_code_ = 0;
+  KeyboardInput keyboard_;
   hostlib::ButtonHold buttons_;
   std::uint64_t seen_warps_ = 0;
   bool closing_ = false;

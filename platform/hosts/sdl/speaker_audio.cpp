@@ -1,5 +1,7 @@
 #include "speaker_audio.h"
 
+#include "sdl_drivers.h"
+
 namespace pc::sdl {
 namespace {
 
@@ -28,7 +30,7 @@ void SpeakerAudio::callback(void* self, Uint8* stream, int length) {
 
 void SpeakerAudio::start() {
   tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (!choose_audio_drivers() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kAudioRate;
   wanted.format = AUDIO_S16SYS;

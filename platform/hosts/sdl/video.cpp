@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mouse_grid.h"
 #include "pointer_cells.h"
 #include "renderer_probe.h"
+#include "sdl_drivers.h"
 #include "screen_image.h"
 #include "window_manager.h"
 
@@ -39,6 +39,7 @@ bool Video::open(const HostOptions& options, std::string& error) {
   // to itself SDL would pass them through OpenGL, which costs twice as much
   // where OpenGL is itself drawn by the processor.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  choose_video_drivers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -162,8 +163,7 @@ bool Video::frame_pending() const {
   if (visible != pointer_shown_) return true;
   if (!visible) return false;
   const ScreenView view = screen();
-  const Point grid = mouse_grid(view);
-  const Point tip{pointer.x * image_width(view) / grid.x, pointer.y * image_height(view) / grid.y};
+  const Point tip{pointer.x * image_width(view) / pointer.grid_width, pointer.y * image_height(view) / pointer.grid_height};
   return tip.x != pointer_tip_.x || tip.y != pointer_tip_.y;
 }
 
@@ -200,8 +200,7 @@ void Video::present() {
   // The pointer's old place shows the picture again, its new one the arrow.
   const MouseView pointer = mouse();
   const bool visible = pointer.present && pointer.pointer_visible;
-  const Point grid = mouse_grid(view);
-  const Point tip{pointer.x * width / grid.x, pointer.y * height / grid.y};
+  const Point tip{pointer.x * width / pointer.grid_width, pointer.y * height / pointer.grid_height};
   if (pointer_shown_) parts_.push_back(Part{pointer_part(pointer_tip_), false});
   if (visible) parts_.push_back(Part{pointer_part(tip), false});
   pointer_shown_ = visible;
