@@ -4,7 +4,7 @@ core, frames a second, the process's peak resident size, and the time from
 exec to the first frame, for each program, in a window and fullscreen.
 
     window_bench.py --bin-dir build/bin [--seconds 30] [--programs zolt,velko3,quorimax]
-                    [--starts 5] [--screen 1920x1080]
+                    [--starts 5] [--screen 1920x1080] [--fullscreen key|option] [--window-args ARGS]
 
 Runs itself under xvfb-run (a bare X server, no window manager). The
 host's own figures come from PC_SDL_STATS=1: a line a second of frames and
@@ -88,10 +88,10 @@ def first_frame_ms(binary, starts):
     return times
 
 
-def drawing(binary, name, seconds, fullscreen):
+def drawing(binary, name, seconds, fullscreen, window_args):
     with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
-        process, stderr, path, _ = start(binary, workdir,
-                                         ["--fullscreen"] if fullscreen == "option" else [])
+        args = ["--fullscreen"] if fullscreen == "option" else window_args if not fullscreen else []
+        process, stderr, path, _ = start(binary, workdir, args)
         try:
             wait_first_frame(path)
             found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name)
@@ -106,9 +106,11 @@ def drawing(binary, name, seconds, fullscreen):
                 time.sleep(0.5)
                 if ticks_before is None and time.monotonic() - begin > 2:
                     ticks_before, ticks_at = cpu_ticks(process.pid), time.monotonic()
+                    early_rss_kb = status_kb(process.pid, "VmRSS")
             process_share = 100.0 * (cpu_ticks(process.pid) - ticks_before) / CLK_TCK / (
                 time.monotonic() - ticks_at)
             geometry = run("xdotool", "getwindowgeometry", window).stdout.split("Geometry:")[-1].strip()
+            rss_kb = status_kb(process.pid, "VmRSS")
             peak_kb = status_kb(process.pid, "VmHWM")
             threads = status_kb(process.pid, "Threads")
         finally:
@@ -123,7 +125,7 @@ def drawing(binary, name, seconds, fullscreen):
     return {
         "window": geometry, "fps": frames / wall, "presenting_pct": 100 * presenting / wall,
         "ms_per_frame": 1000 * presenting / frames if frames else 0, "process_pct": process_share,
-        "peak_mb": peak_kb / 1024, "threads": threads,
+        "peak_mb": peak_kb / 1024, "threads": threads, "growth_kb": rss_kb - early_rss_kb,
     }
 
 
@@ -134,8 +136,10 @@ def main():
     parser.add_argument("--starts", type=int, default=5)
     parser.add_argument("--programs", default="zolt,velko3,quorimax")
     parser.add_argument("--screen", default="1920x1080")
-    parser.add_argument("--fullscreen", choices=("key", "option"), default="key",
+    parser.add_argument("--fullscreen", choices=("key", "option"), default="option",
                         help="how fullscreen is asked for: F11, or --fullscreen")
+    parser.add_argument("--window-args", default="--scale 2",
+                        help="the window's command line (default: a 1280x960 window)")
     args = parser.parse_args()
     if not os.environ.get("PC_BENCH_UNDER_XVFB"):
         if not shutil.which("xvfb-run"):
@@ -143,7 +147,9 @@ def main():
             return 77
         env = dict(os.environ, PC_BENCH_UNDER_XVFB="1")
         env.pop("DISPLAY", None)
-        command = ["xvfb-run", "-a", "-s", "-screen 0 %sx24" % args.screen, sys.executable] + sys.argv
+        # -noreset: a desktop's server never resets between clients; Xvfb alone
+        # would, after each program, and the next would wait for it.
+        command = ["xvfb-run", "-a", "-s", "-noreset -screen 0 %sx24" % args.screen, sys.executable] + sys.argv
         return subprocess.run(command, env=env).returncode
     sys.stdout.reconfigure(line_buffering=True)
     for name in args.programs.split(","):
@@ -153,11 +159,12 @@ def main():
             print("%-9s first frame %.1f ms from exec (median of %d; %s)" % (
                 name, statistics.median(times), len(times), " ".join("%.0f" % t for t in times)))
         for mode in ("window", "fullscreen"):
-            r = drawing(binary, name, args.seconds, args.fullscreen if mode == "fullscreen" else None)
+            r = drawing(binary, name, args.seconds, args.fullscreen if mode == "fullscreen" else None,
+                        args.window_args.split())
             print("%-9s %-10s %-10s %5.1f fps, presenting %5.2f %% of a core (%.3f ms a frame), "
-                  "process %5.1f %%, peak %5.1f MB, %d threads" % (
+                  "process %5.1f %%, peak %5.1f MB, %d threads, resident %+d kB after the first 2 s" % (
                       name, mode, r["window"], r["fps"], r["presenting_pct"], r["ms_per_frame"],
-                      r["process_pct"], r["peak_mb"], r["threads"]))
+                      r["process_pct"], r["peak_mb"], r["threads"], r["growth_kb"]))
     return 0
 
 

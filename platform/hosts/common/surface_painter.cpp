@@ -28,6 +28,10 @@ bool SurfacePainter::layout(Box box, int picture_width, int picture_height) {
   height_ = picture_height;
   spans(x_start_, box.x, box.width, picture_width);
   spans(y_start_, box.y, box.height, picture_height);
+  x_source_.resize(static_cast<std::size_t>(std::max(box.width, 0)));
+  for (int x = 0; x < picture_width; ++x) {
+    for (int at = x_start_[x]; at < x_start_[x + 1]; ++at) x_source_[at] = x;
+  }
   shown_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
   shown_index_.assign(static_cast<std::size_t>(picture_width) * picture_height, 0);
   return true;
@@ -61,11 +65,9 @@ Box SurfacePainter::paint_indexed(const std::uint8_t* pixels, Box part, bool for
     changed_columns_.clear();
     if (force) {
       // Everything: straight through, each surface line a copy of the first.
-      for (int x = c.left; x < c.right; ++x) {
-        shown[x] = fresh[x];
-        std::fill(first_line + x_start_[x], first_line + x_start_[x + 1], palette_[fresh[x]]);
-      }
+      std::copy(fresh + c.left, fresh + c.right, shown + c.left);
       const int from = x_start_[c.left], count = x_start_[c.right] - from;
+      for (int x = from; x < from + count; ++x) first_line[x] = palette_[fresh[x_source_[x]]];
       for (int line = 1; line < rows; ++line) {
         std::memcpy(first_line + static_cast<std::ptrdiff_t>(line) * pitch + from, first_line + from,
                     sizeof(std::uint32_t) * static_cast<std::size_t>(count));
@@ -127,8 +129,20 @@ Box SurfacePainter::paint(const std::vector<std::uint32_t>& picture, Box part, b
     std::uint32_t* shown = shown_.data() + static_cast<std::size_t>(y) * width_;
     std::uint32_t* first_line = surface + static_cast<std::ptrdiff_t>(box_.y + row_first) * pitch + box_.x;
     int changed_left = right, changed_right = left;
-    for (int x = left; x < right; ++x) {
-      if (!force && fresh[x] == shown[x]) continue;
+    if (force) {
+      // Everything: straight through, each surface line a copy of the first.
+      std::copy(fresh + left, fresh + right, shown + left);
+      const int from = x_start_[left], count = x_start_[right] - from;
+      for (int x = from; x < from + count; ++x) first_line[x] = fresh[x_source_[x]];
+      for (int line = row_first + 1; line < row_end; ++line) {
+        std::memcpy(first_line + static_cast<std::ptrdiff_t>(line - row_first) * pitch + from, first_line + from,
+                    sizeof(std::uint32_t) * static_cast<std::size_t>(count));
+      }
+      changed_left = left;
+      changed_right = right;
+    }
+    for (int x = left; x < right && !force; ++x) {
+      if (fresh[x] == shown[x]) continue;
       shown[x] = fresh[x];
       // The pixel's block: few surface pixels when a change is scattered.
       for (int line = 0; line < row_end - row_first; ++line) {

@@ -43,6 +43,7 @@ class SurfacePainter {
   // The first surface column (row) showing each picture column (row), and
   // one past the last: picture column x covers [x_start_[x], x_start_[x+1]).
   std::vector<int> x_start_, y_start_;
+  std::vector<int> x_source_;  // the picture column each surface column shows
   struct Clipped {
     int left, top, right, bottom;
   };
