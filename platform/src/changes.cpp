@@ -47,9 +47,10 @@ void touch(long long x, long long y, long long width, long long height) {
   const long long bottom = std::min(y + height, static_cast<long long>(mode.height));
   if (left >= right || top >= bottom) return;
   ChangeMap& changes = machine.changes;
-  const int shift = changes.shift;
+  const int shift = changes.shift_x;
   const int last_column = static_cast<int>((right - 1) >> shift);
-  for (int row = static_cast<int>(top >> shift); row <= static_cast<int>((bottom - 1) >> shift); ++row) {
+  for (int row = static_cast<int>(top >> changes.shift_y); row <= static_cast<int>((bottom - 1) >> changes.shift_y);
+       ++row) {
     std::uint8_t* line = changes.tiles.data() + static_cast<std::size_t>(row) * changes.tiles_wide;
     std::fill(line + (left >> shift), line + last_column + 1, std::uint8_t{1});
   }
@@ -57,10 +58,11 @@ void touch(long long x, long long y, long long width, long long height) {
 
 void reset_changes() {
   ChangeMap& changes = machine.changes;
-  changes.shift = machine.mode.text ? 0 : 3;
-  const int side = 1 << changes.shift;
-  changes.tiles_wide = (machine.mode.width + side - 1) / side;
-  changes.tiles_high = (machine.mode.height + side - 1) / side;
+  changes.shift_x = machine.mode.text ? 0 : 6;
+  changes.shift_y = 0;
+  const int width = 1 << changes.shift_x, height = 1 << changes.shift_y;
+  changes.tiles_wide = (machine.mode.width + width - 1) / width;
+  changes.tiles_high = (machine.mode.height + height - 1) / height;
   touch();
 }
 
@@ -81,11 +83,13 @@ void take_screen_changes(std::vector<ScreenRect>& changed) {
   }
   changes.cursor_column = mode.text ? machine.console_column : -1;
   changes.cursor_row = mode.text ? machine.console_row : -1;
-  const int wide = changes.tiles_wide, high = changes.tiles_high, side = 1 << changes.shift;
+  const int wide = changes.tiles_wide, high = changes.tiles_high;
+  const int tile_width = 1 << changes.shift_x, tile_height = 1 << changes.shift_y;
   std::uint8_t* tiles = changes.tiles.data();
   auto clip = [&](int column, int row, int columns, int rows) {
-    const int x = column * side, y = row * side;
-    return ScreenRect{x, y, std::min(columns * side, mode.width - x), std::min(rows * side, mode.height - y)};
+    const int x = column * tile_width, y = row * tile_height;
+    return ScreenRect{x, y, std::min(columns * tile_width, mode.width - x),
+                      std::min(rows * tile_height, mode.height - y)};
   };
   if (changes.whole) {
     changes.whole = false;
@@ -93,9 +97,9 @@ void take_screen_changes(std::vector<ScreenRect>& changed) {
     changed.push_back(ScreenRect{0, 0, mode.width, mode.height});
     return;
   }
-  // Runs of marked tiles in each row of tiles, a gap of one tile bridged.
+  // Runs of marked tiles in each row of tiles.
   struct Run {
-    int row, first, end;
+    int row, rows, first, end;  // tile rows [row, row + rows), tile columns [first, end)
   };
   static std::vector<Run> runs;
   runs.clear();
@@ -109,40 +113,53 @@ void take_screen_changes(std::vector<ScreenRect>& changed) {
         continue;
       }
       int end = column + 1;
-      while (end < wide && (line[end] || (end + 1 < wide && line[end + 1]))) ++end;
-      runs.push_back(Run{row, column, end});
+      while (end < wide && line[end]) ++end;
+      runs.push_back(Run{row, 1, column, end});
       column = end;
     }
     std::fill(line, line + wide, std::uint8_t{0});
   }
-  // Too scattered: runs closer than a growing gap join, until few are left.
-  for (int gap = 2; runs.size() > detail::kMaxRects; gap *= 2) {
+  // Too scattered: runs of a row closer than a growing gap join; then, one
+  // run a row, bands of a growing number of rows join, until few are left.
+  for (int gap = 1, band = 1; runs.size() > detail::kMaxRects;) {
+    if (gap <= wide) {
+      gap *= 2;
+    } else {
+      band *= 2;
+    }
     std::size_t kept = 0;
-    for (const Run& run : runs) {
-      if (kept > 0 && runs[kept - 1].row == run.row && run.first - runs[kept - 1].end <= gap) {
-        runs[kept - 1].end = run.end;
+    for (Run run : runs) {
+      if (band > 1) {
+        run.rows = std::min(band, high - run.row / band * band);
+        run.row = run.row / band * band;
+      }
+      Run* last = kept > 0 ? &runs[kept - 1] : nullptr;
+      if (last && last->row == run.row && (band > 1 || run.first - last->end <= gap)) {
+        last->first = std::min(last->first, run.first);
+        last->end = std::max(last->end, run.end);
       } else {
         runs[kept++] = run;
       }
     }
     runs.resize(kept);
   }
-  // A run just like one that ends in the row above extends it down.
-  static std::vector<std::size_t> above, here;  // rectangles ending at the row before, at this row
+  // A run just like one that ends where it starts extends that one down.
+  static std::vector<std::size_t> above, here;  // rectangles ending where this row starts, at this row's end
   above.clear();
   here.clear();
-  int row = -1;
+  int row = -1, row_end = -1;
   for (const Run& run : runs) {
     if (run.row != row) {
-      if (run.row == row + 1) {
+      if (run.row == row_end) {
         above.swap(here);
       } else {
         above.clear();
       }
       here.clear();
       row = run.row;
+      row_end = run.row + run.rows;
     }
-    const ScreenRect rect = clip(run.first, run.row, run.end - run.first, 1);
+    const ScreenRect rect = clip(run.first, run.row, run.end - run.first, run.rows);
     bool extended = false;
     for (const std::size_t i : above) {
       ScreenRect& candidate = changed[i];

@@ -75,7 +75,7 @@ void check_steps(const std::vector<Step>& steps) {
   }
 }
 
-constexpr int kTile = 8 * 8;
+constexpr int kTile = 64;  // a tile of a graphics mode: 64 x 1 pixels
 constexpr int kScreen = 640 * 480;
 
 TEST_F(Changes, GraphicsDrawingIsCoveredAndSmall) {
@@ -90,16 +90,16 @@ TEST_F(Changes, GraphicsDrawingIsCoveredAndSmall) {
          pc::setlinestyle(pc::SOLID_LINE, 0, pc::THICK_WIDTH);
          pc::line(600, 100, 600, 200);
          pc::setlinestyle(pc::SOLID_LINE, 0, pc::NORM_WIDTH);
-       }, 2 * 14 * kTile},
+       }, 8000},
       {"a line mostly off the screen", [] { pc::line(-100000, 5, 100000, 5); }, 80 * kTile},
-      {"a rectangle", [] { pc::rectangle(50, 60, 150, 160); }, 14 * 14 * kTile},
+      {"a rectangle", [] { pc::rectangle(50, 60, 150, 160); }, 101 * 192},
       {"a bar", [] {
          pc::setfillstyle(pc::SOLID_FILL, 3);
          pc::bar(400, 400, 420, 410);
        }, 4 * 3 * kTile},
-      {"a polygon", [&polygon] { pc::fillpoly(3, polygon); }, 7 * 9 * kTile},
+      {"a polygon", [&polygon] { pc::fillpoly(3, polygon); }, 61 * 128},
       {"text", [] { pc::outtextxy(8, 300, "Hello"); }, 6 * 2 * kTile},
-      {"console text", [] { pc::printf("hi"); }, 3 * kTile},
+      {"console text", [] { pc::printf("hi"); }, 8 * kTile},
       {"pixels all over", [] {
          for (int i = 0; i < 2000; ++i) pc::putpixel((i * 7919) % 640, (i * 104729) % 480, 1 + i % 15);
        }, kScreen},
@@ -143,6 +143,13 @@ TEST_F(Changes, ScatteredChangesComeAsFewRectangles) {
   pc::take_screen_changes(rects);
   EXPECT_GE(rects.size(), 1u);
   EXPECT_LE(rects.size(), 256u);
+  // A pixel on every row of the screen: one run a row, too many even so.
+  for (int y = 0; y < 480; ++y) pc::putpixel(y % 640, y, 2);
+  pc::take_screen_changes(rects);
+  EXPECT_LE(rects.size(), 256u);
+  long area = 0;
+  for (const pc::ScreenRect& r : rects) area += static_cast<long>(r.width) * r.height;
+  EXPECT_GE(area, 480 * 64) << "every changed row is covered";
   pc::take_screen_changes(rects);
   EXPECT_TRUE(rects.empty()) << "taken changes start a new record";
 }

@@ -32,14 +32,16 @@ Box united(const Box& a, const Box& b) {
 }  // namespace
 
 bool Video::open(const HostOptions& options, std::string& error) {
-  // Decided first: the probe's child must not inherit a display connection.
-  const RendererChoice choice = choose_renderer();
+  // Hints first, so the probe's child has them too.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window's own pixels go to the X server through shared memory; left
   // to itself SDL would pass them through OpenGL, which costs twice as much
   // where OpenGL is itself drawn by the processor.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   choose_video_drivers();
+  // Before SDL starts here: the probe's child must not share a display
+  // connection.
+  const RendererChoice choice = choose_renderer();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
