@@ -79,6 +79,8 @@ class HeadlessHost : public Host {
   std::size_t reads_mark_ = 0;
   bool click_read_ = false;
   long unread_polls_ = 0;  // polls since a typed key or a click began waiting
+  int block_line_ = 0;     // the script line of the key or click waited for
+  int keys_line_ = 0;      // the script line of the keys being typed
   bool release_after_read_ = false;
   bool closed_ = false;
   bool started_ = false;
