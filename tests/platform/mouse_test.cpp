@@ -126,6 +126,23 @@ TEST_F(Mouse, AClickTheProgramNeverReadsIsGivenUpOnSoonAndSaysSo) {
   EXPECT_EQ(said, "script line 2: given up: the program did not read the mouse buttons in 1000 polls\n");
 }
 
+TEST_F(Mouse, AClickInAProgramThatHasStoppedReadingTheMouseIsLetGoAtOnce) {
+  start("polls 1001\nclick left\nkey q");
+  long polls = 0;
+  ::testing::internal::CaptureStderr();
+  pc::run_program([&] {
+    call(0);
+    call(3);  // one read, then none
+    for (;;) {
+      ++polls;
+      if (pc::kbhit() && pc::getch() == 'q') return 0;
+    }
+  });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(polls, 1010);
+  EXPECT_EQ(said, "script line 2: given up: the program has not read the mouse buttons in 1000 polls\n");
+}
+
 TEST_F(Mouse, AClickWithoutAMouseSaysSo) {
   start("nomouse\nclick left 10 10\nkey q", pc::Adapter::VGA, false);
   ::testing::internal::CaptureStderr();

@@ -322,7 +322,12 @@ void HeadlessHost::execute(const Command& command) {
     case Op::Click:
       if (command.has_position) set_mouse_position(static_cast<int>(command.a), static_cast<int>(command.b));
       set_mouse_buttons(static_cast<unsigned>(command.c));
-      if (mouse().present) {
+      if (mouse().present && polls_since_button_read_ > click_patience_polls) {
+        // It has stopped reading them (or never has): no use holding on.
+        set_mouse_buttons(0);
+        std::fprintf(stderr, "script line %d: given up: the program has not read the mouse buttons in %ld polls\n",
+                     command.line, click_patience_polls);
+      } else if (mouse().present) {
         reads_mark_ = mouse_reads();
         click_read_ = false;
         unread_polls_ = 0;
@@ -392,6 +397,12 @@ void HeadlessHost::poll() {
   // read the buttons, so every read between two keyboard tests (a program
   // may look at the mouse more than once a pass) sees the button down.
   if (block_ == Block::ButtonRead && mouse_reads() > reads_mark_) click_read_ = true;
+  if (mouse_reads() != reads_seen_) {
+    reads_seen_ = mouse_reads();
+    polls_since_button_read_ = 0;
+  } else {
+    ++polls_since_button_read_;
+  }
   if (block_ == Block::KeyTaken || block_ == Block::ButtonRead) ++unread_polls_;
   advance(false);
 }
