@@ -55,7 +55,7 @@ const char* const kEarlier = "2\n0.25 0.5\n0 0\n0 0\n";
 
 enum class Full { LinkToFullDevice, FullDisk, NothingWritable };
 
-TEST(FailedSave, KeepsTheEarlierFileAndSaysSo) {
+TEST(ExplorerFiles, AFailedSaveKeepsTheEarlierFileAndSaysSo) {
   for (const Full full : {Full::LinkToFullDevice, Full::FullDisk, Full::NothingWritable}) {
     SCOPED_TRACE(static_cast<int>(full));
     FileRun r;
@@ -104,7 +104,7 @@ TEST(FailedSave, KeepsTheEarlierFileAndSaysSo) {
   }
 }
 
-TEST(Save, ReplacesTheEarlierFileWholeAndKeepsALinkToIt) {
+TEST(ExplorerFiles, ASaveReplacesTheEarlierFileWholeAndKeepsALinkToIt) {
   FileRun r;
   r.put("target.JUL", kEarlier);
   fs::create_symlink("target.JUL", r.dir / "pic.JUL");
@@ -121,7 +121,7 @@ TEST(Save, ReplacesTheEarlierFileWholeAndKeepsALinkToIt) {
 
 // Names that are not regular files: each is refused with the program's own
 // message, and at once (a FIFO opened for reading would wait for a writer).
-TEST(Load, ANameThatIsNotARegularFileIsRefusedAtOnce) {
+TEST(ExplorerFiles, ANameToLoadThatIsNotARegularFileIsRefusedAtOnce) {
   FileRun r;
   ASSERT_EQ(mkfifo((r.dir / "fifo.JUL").c_str(), 0600), 0);
   fs::create_directory(r.dir / "folder.JUL");
@@ -139,7 +139,7 @@ TEST(Load, ANameThatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
-TEST(Help, AFifoOfTheHelpFileNameIsPassedOverForTheShippedCopy) {
+TEST(ExplorerFiles, AFifoNamedLikeTheHelpFileIsPassedOverForTheShippedCopy) {
   FileRun r;
   ASSERT_EQ(mkfifo((r.dir / "quorimax.hlp").c_str(), 0600), 0);
   r.go("key Enter\nwait 200\nkey h\ndump help.txt\nkey q\nkey Enter\nwait 200\n");
@@ -149,7 +149,7 @@ TEST(Help, AFifoOfTheHelpFileNameIsPassedOverForTheShippedCopy) {
   EXPECT_NE(help.find("Press ENTER"), std::string::npos) << help;
 }
 
-TEST(Listing, ControlCharactersInNamesShowAsQuestionMarks) {
+TEST(ExplorerFiles, TheListingShowsControlCharactersInNamesAsQuestionMarks) {
   FileRun r;
   for (const char* name : {"new\nline.JUL", "car\rriage.JUL", "back\bspace.JUL", "bell\a.JUL"}) r.put(name, kEarlier);
   r.go("key Enter\nwait 200\nkey l\ndump listing.txt\ntype .\nkey Enter\nwait 200\n");
@@ -163,7 +163,7 @@ TEST(Listing, ControlCharactersInNamesShowAsQuestionMarks) {
 // The Step Size button grows the step by half at each left click. Grown far
 // beyond any sensible size, and then used for a step of c, the map must
 // still be made of finite numbers, and its file must load.
-TEST(StepSize, GrownWithoutEndStaysFiniteAndItsFileLoads) {
+TEST(ExplorerFiles, AStepSizeGrownWithoutEndStaysFiniteAndItsFileLoads) {
   FileRun r;
   // Four polls a second: each click is read on the next pass, and half a
   // second later the pointer takes the next one.
