@@ -51,7 +51,8 @@ class Program:
 PROGRAMS = {
     "quorimax": Program(
         "quorimax", ".JUL",
-        own_keys=list("hlsz") + ["Up", "Left", "Right", "Down", "End", "Ins", "Del"],
+        # Enter also ends the name prompts and answers the pager.
+        own_keys=list("hlsz") + ["Up", "Left", "Right", "Down", "End", "Ins", "Del", "Enter"],
         never=["Esc", "q", "Q", "ctrl+[", "shift+q"],
         screen=(640, 480),
         avoid_rect=(48, 84, 100, 110),  # the Quit button
