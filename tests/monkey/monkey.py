@@ -5,8 +5,9 @@ moves and clicks inside and outside the screen, and names typed at the file
 prompts from a directory of good, bad and odd files (a FIFO, a directory, a
 link to a full device, a 200-character name, ..).
 
-Every run must end with status 0 (under the sanitizers any fault aborts it),
-within a time bound, and must lose nothing: every file, link, FIFO and
+Every run must reach the end of its script (no quit key is sent), end with
+status 0 (under the sanitizers any fault aborts it) within a time bound,
+and lose nothing: every file, link, FIFO and
 directory that was there is still there as it was, or, for a parameter file
 the program saved, holds a well-formed file; nothing but parameter files is
 added. A failing run's script is kept, with its seed, in --keep.
@@ -15,6 +16,7 @@ added. A failing run's script is kept, with its seed, in --keep.
 """
 
 import argparse
+import concurrent.futures
 import os
 import random
 import shutil
@@ -25,6 +27,7 @@ import tempfile
 import time
 
 EVENTS_PER_SCRIPT = 2000
+END_DUMP = "monkey-end.dump"
 RUN_TIMEOUT_S = 120
 
 # Keys every program sees now and then. Quit keys are left out (a run that
@@ -37,15 +40,14 @@ ODD_CHARACTERS = list("!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~") + ["é", "
 
 
 class Program:
-    def __init__(self, name, ext, own_keys, never, screen, avoid_rect, file_keys, name_form):
+    def __init__(self, name, ext, own_keys, never, screen, avoid_rect, file_keys):
         self.name = name
         self.ext = ext
         self.own_keys = own_keys      # the program's key table
-        self.never = set(never)       # script keys that would end the run
+        self.never = set(never)       # keys that would end the run, with any modifier
         self.screen = screen          # (width, height) of its graphics mode
         self.avoid_rect = avoid_rect  # a place a click would quit, or None
         self.file_keys = file_keys    # keys that ask for a file name
-        self.name_form = name_form    # typed word -> the file name the program uses
 
 
 PROGRAMS = {
@@ -53,29 +55,26 @@ PROGRAMS = {
         "quorimax", ".JUL",
         # Enter also ends the name prompts and answers the pager.
         own_keys=list("hlsz") + ["Up", "Left", "Right", "Down", "End", "Ins", "Del", "Enter"],
-        never=["Esc", "q", "Q", "ctrl+[", "shift+q"],
+        never=["Esc", "q", "Q", "["],  # ctrl+[ is Esc
         screen=(640, 480),
         avoid_rect=(48, 84, 100, 110),  # the Quit button
-        file_keys=["l", "s"],
-        name_form=lambda word: word + ".JUL"),
+        file_keys=["l", "s"]),
     "zolt": Program(
         "zolt", ".prm",
         own_keys=list("aAbBcCdDeEfFgGhHiIlmnNpPrstuUw") + ["Enter"],
-        never=["Esc", "q", "Q", "ctrl+[", "shift+q"],
+        never=["Esc", "q", "Q", "["],
         screen=(640, 480),
         avoid_rect=None,
-        file_keys=["r", "w"],
-        name_form=lambda word: word),
+        file_keys=["r", "w"]),
     "velko3": Program(
         "velko3", None,
         own_keys=list("aAbBkKfhilLmMtTpPrRvxzZ") + ["Space"],
         # PgDn sends 0 then 81, and alt+F10 0 then 113: velko3 acts on the
         # codes as Q and q.
-        never=["q", "Q", "shift+q", "PgDn", "alt+F10", "shift+PgDn", "ctrl+PgDn", "alt+PgDn"],
+        never=["q", "Q", "PgDn", "F10"],
         screen=(640, 480),
         avoid_rect=None,
-        file_keys=[],
-        name_form=lambda word: word),
+        file_keys=[]),
 }
 
 LONG_NAME = "n" * 200
@@ -95,7 +94,7 @@ def fixture(program, directory):
         "huge": "2\n1e999 -1e999\n1e308 1e308\n0 0\n" if ext == ".JUL" else "1e999 1e999 99999 -1e308 1e308 0 0 1e300 40000 9",
         "short": "4\n",
         "line\nend": good,
-        LONG_NAME[: 255 - len(ext)]: good,
+        LONG_NAME: good,
     }
     for stem, text in files.items():
         with open(os.path.join(directory, stem + ext), "w", encoding="latin-1") as out:
@@ -198,9 +197,7 @@ def random_key(rng, program):
             key = rng.choice(["", "", "ctrl+", "alt+", "shift+"]) + key
         else:
             key = rng.choice(ODD_CHARACTERS)
-        if key not in program.never and key.lower() not in ("ctrl+q", "alt+q"):
-            if key in ("ctrl+[",):
-                continue
+        if key.split("+")[-1] not in program.never:
             return key
 
 
@@ -251,9 +248,11 @@ def script_for(rng, program, words, events):
             lines.append(rng.choice(["press left", "press right", "press both", "release"]))
             count += 1
         elif roll < 0.97:
-            lines.append("polls %d" % rng.randrange(1, 40))
+            lines.append("polls %d" % rng.randrange(1, 20))
         else:
-            lines.append("wait %d" % rng.randrange(0, 600))
+            lines.append("wait %d" % rng.randrange(0, 200))
+    # Proof that the program was still running at the end of the script.
+    lines.append("dump " + END_DUMP)
     return "\n".join(lines) + "\n"
 
 
@@ -282,6 +281,11 @@ def run_once(program, binary, seed, events, keep):
         except subprocess.TimeoutExpired:
             problems.append("no end after %d s" % RUN_TIMEOUT_S)
         seconds = time.monotonic() - started
+        end_dump = os.path.join(directory, END_DUMP)
+        if os.path.exists(end_dump):
+            os.remove(end_dump)
+        elif not problems:
+            problems.append("the program ended before the script did")
         problems += losses(program, before, snapshot(directory), script_name, directory)
         if problems:
             os.makedirs(keep, exist_ok=True)
@@ -302,6 +306,7 @@ def main():
     parser.add_argument("--events", type=int, default=100000)
     parser.add_argument("--per-script", type=int, default=EVENTS_PER_SCRIPT)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--jobs", type=int, default=1, help="scripts run side by side")
     parser.add_argument("--keep", required=True, help="where failing scripts are kept")
     args = parser.parse_args()
 
@@ -314,14 +319,16 @@ def main():
           % (program.name, seed, scripts, args.per_script, args.per_script), flush=True)
     failures = 0
     total_seconds = 0.0
-    for index in range(scripts):
-        run_seed = seed + index
-        problems, seconds = run_once(program, os.path.abspath(args.binary), run_seed, args.per_script,
-                                     args.keep)
-        total_seconds += seconds
-        if problems:
-            failures += 1
-            print("FAIL seed %d:\n  %s" % (run_seed, "\n  ".join(problems)), flush=True)
+    binary = os.path.abspath(args.binary)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        runs = [pool.submit(run_once, program, binary, seed + index, args.per_script, args.keep)
+                for index in range(scripts)]
+        for index, run in enumerate(runs):
+            problems, seconds = run.result()
+            total_seconds += seconds
+            if problems:
+                failures += 1
+                print("FAIL seed %d:\n  %s" % (seed + index, "\n  ".join(problems)), flush=True)
     print("monkey %s: %d events in %d scripts, %.1f s in the program, %d failed"
           % (program.name, scripts * args.per_script, scripts, total_seconds, failures), flush=True)
     return 1 if failures else 0
