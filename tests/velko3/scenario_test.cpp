@@ -19,31 +19,15 @@
 namespace {
 
 using pc::testsupport::IndexedImage;
-using pc::testsupport::make_temp_dir;
-using pc::testsupport::read_png;
-using pc::testsupport::read_text_dump;
-using pc::testsupport::run_headless;
-using pc::testsupport::RunResult;
 
 // The first keyboard test belongs to the curve drawn before the help
 // screen; the help screen then waits for a key.
 const std::string PAST_HELP = "polls 1\nkey Space\n";
 
-// A run in a directory of its own, removed afterwards unless a check failed.
-struct Outcome {
-  Outcome(std::filesystem::path where, RunResult what) : dir(std::move(where)), result(std::move(what)) {}
-  Outcome(const Outcome&) = delete;
-  ~Outcome() {
-    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir;
-  RunResult result;
-};
+using Outcome = pc::testsupport::Scenario;
 
 Outcome run(const std::string& name, const std::string& script) {
-  std::filesystem::path dir = make_temp_dir("velko3_" + name);
-  RunResult result = run_headless(VELKO3_HEADLESS, script, dir);
-  return Outcome(std::move(dir), std::move(result));
+  return Outcome("velko3_" + name, VELKO3_HEADLESS, script);
 }
 
 std::set<int> curve_colours(const IndexedImage& image) {
@@ -57,7 +41,7 @@ std::set<int> curve_colours(const IndexedImage& image) {
 TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
   const Outcome r = run("help", "polls 1\ndump help.txt\nkey Space\npolls 5\nkey q\n");
   EXPECT_EQ(r.result.exit_status, 0);
-  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[0], "Velko2. Epitrochoid/Hypotrochoid Program by the Velko3 team, December 2026.");
   EXPECT_EQ(lines[1], "A circle of radius b rolls around the outside or inside of a");
@@ -95,7 +79,7 @@ TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
   const velko3::expected::Ramp ramp = velko3::expected::next_ramp();
 
   const Outcome r = run("startup", "polls 1\ndump help.txt\nkey Space\npolls 1\ndump first.png\n");
-  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
   char values[128];
   std::snprintf(values, sizeof values, "a = %3.2f  b = %3.2f  k = %3.2f  dt = %3.4f", a, b, k, dt);
@@ -103,7 +87,7 @@ TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
   EXPECT_EQ(lines[22], outside < 0 ? "Rolling circle is inside fixed circle."
                                    : "Rolling circle is outside fixed circle.");
 
-  const IndexedImage first = read_png(r.dir / "first.png");
+  const IndexedImage first = r.png("first.png");
   ASSERT_EQ(first.palette.size(), 16u);
   EXPECT_EQ(first.palette[0], 0u) << "the background stays black";
   for (int colour = 1; colour <= 15; ++colour) {
@@ -121,7 +105,7 @@ TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
 
 TEST(Velko3Program, HelpKeyShowsTheChangedSettings) {
   const Outcome r = run("help_again", PAST_HELP + "polls 3\nkey R L L l\npolls 3\nkey h\npolls 1\ndump help.txt\n");
-  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[21], "Color changes after each 110 steps.");
 }
@@ -141,9 +125,9 @@ TEST_P(NewCurveEveryFourSeconds, WithANewPalette) {
                     PAST_HELP + c.keys + "wait 100\ndump early.png\nwait 3600\ndump late.png\n"
                                          "wait 450\ndump new.png\n");
   EXPECT_EQ(r.result.exit_status, 0);
-  const IndexedImage early = read_png(r.dir / "early.png");
-  const IndexedImage late = read_png(r.dir / "late.png");
-  const IndexedImage fresh = read_png(r.dir / "new.png");
+  const IndexedImage early = r.png("early.png");
+  const IndexedImage late = r.png("late.png");
+  const IndexedImage fresh = r.png("new.png");
   EXPECT_EQ(early.width, 640);
   EXPECT_EQ(early.height, 480);
   EXPECT_EQ(early.palette, late.palette) << "one palette for one curve";
@@ -165,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Velko3Program, PauseHoldsThePictureAndSpaceResumes) {
   const Outcome r = run("pause", PAST_HELP + "polls 50\nkey Space\npolls 5\ndump a.png\npolls 200\n"
                                          "dump b.png\nkey Space\npolls 50\ndump c.png\n");
-  const IndexedImage a = read_png(r.dir / "a.png");
-  const IndexedImage b = read_png(r.dir / "b.png");
-  const IndexedImage c = read_png(r.dir / "c.png");
+  const IndexedImage a = r.png("a.png");
+  const IndexedImage b = r.png("b.png");
+  const IndexedImage c = r.png("c.png");
   EXPECT_EQ(a.pixels, b.pixels);
   EXPECT_NE(b.pixels, c.pixels);
 }
@@ -190,7 +174,7 @@ TEST(Velko3Program, RunsOnEveryAdapter) {
     const Outcome r = run(std::string("adapter_") + c.adapter,
                       std::string("adapter ") + c.adapter + "\n" + PAST_HELP + "polls 300\ndump a.png\n");
     EXPECT_EQ(r.result.exit_status, 0);
-    const IndexedImage image = read_png(r.dir / "a.png");
+    const IndexedImage image = r.png("a.png");
     EXPECT_EQ(image.width, c.width) << c.adapter;
     EXPECT_EQ(image.height, c.height) << c.adapter;
     EXPECT_EQ(image.palette.size(), c.colours) << c.adapter;
