@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -116,6 +117,8 @@ struct CadenceCase {
   const char* keys;  // pressed as the drawing starts
   std::set<int> colours_after;  // the restarted curve's outline and fill
 };
+
+void PrintTo(const CadenceCase& c, std::ostream* os) { *os << c.name; }
 
 class NewCurveEveryFourSeconds : public ::testing::TestWithParam<CadenceCase> {};
 

@@ -1,6 +1,7 @@
 // The parameter bars, the palettes and the help and status screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ const BarsCase BARS_CASES[] = {
     {"inside", -1.0, false, {{6, 142, 336, 1}, {12, 142, 238, 7}, {18, 166, 214, 15}}},
     {"mono", 1.0, true, {{6, 142, 336, 4}, {12, 46, 142, 4}, {18, 70, 118, 4}}},
 };
+
+void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
 
 class Bars : public OnMachine, public ::testing::WithParamInterface<BarsCase> {};
 
