@@ -52,7 +52,11 @@ TEST_F(Graphics, DetectionReportsTheAdapter) {
     EXPECT_EQ(driver, c.driver);
     EXPECT_EQ(mode, c.mode);
   }
-  EXPECT_EQ(pc::registerbgidriver(pc::EGAVGA_driver) >= 0, true);
+}
+
+TEST_F(Graphics, RegisteringADriverGivesItsNumber) {
+  EXPECT_EQ(pc::registerbgidriver(pc::EGAVGA_driver), pc::EGA);
+  EXPECT_EQ(pc::registerbgidriver(pc::CGA_driver), pc::CGA);
 }
 
 TEST_F(Graphics, RefusesWhatTheAdapterCannotDo) {
@@ -143,10 +147,19 @@ TEST_F(Graphics, DrawingOffTheScreenIsClipped) {
   pc::setfillstyle(pc::SOLID_FILL, 5);
   pc::bar(-50, -50, 9, 9);
   EXPECT_EQ(count_colour(5), 100);
+  // Under the sanitizers these also show that nothing is written out of bounds.
   const int huge[] = {-5000, -5000, 5000, -5000, 0, 5000};
   pc::fillpoly(3, huge);
+  EXPECT_EQ(count_colour(5), 640 * 480) << "the triangle holds the whole screen";
+  pc::cleardevice();
   pc::outtextxy(636, 476, "Wide text off the corner");
-  SUCCEED();  // the sanitizers check that nothing was written out of bounds
+  EXPECT_EQ(count_colour(5), 0) << "a character that does not fit whole is not drawn";
+  pc::outtextxy(628, 470, "Wide text off the corner");
+  EXPECT_GT(count_colour(5), 0) << "the first character fits";
+  int beyond = 0;  // where the second would be
+  for (int y = 0; y < 480; ++y)
+    for (int x = 636; x < 640; ++x) beyond += pc::getpixel(x, y) == 5u;
+  EXPECT_EQ(beyond, 0) << "the second does not";
 }
 
 TEST_F(Graphics, HugeCoordinatesDrawTheVisiblePartQuickly) {
