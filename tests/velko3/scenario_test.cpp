@@ -2,8 +2,8 @@
 // scripted keys, screen dumps and the speaker's record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <regex>
@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_draws.h"
-#include "headless_host.h"
 #include "headless_run.h"
-#include "pc/system.h"
 
 namespace {
 
@@ -30,6 +27,10 @@ using Outcome = pc::testsupport::Scenario;
 Outcome run(const std::string& name, const std::string& script) {
   return Outcome("velko3_" + name, VELKO3_HEADLESS, script);
 }
+
+// A screen shows a six-bit DAC level in the top six bits of each byte of a
+// 0xRRGGBB colour; channel 0 is red, 1 green, 2 blue.
+int dac_level(std::uint32_t rgb, int channel) { return static_cast<int>((rgb >> (16 - 8 * channel)) & 0xFF) >> 2; }
 
 std::set<int> curve_colours(const IndexedImage& image) {
   std::set<int> colours;
@@ -71,33 +72,29 @@ TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
 // Start-up in its order: the generator seeded from the clock, the first curve
 // drawn from it before the help screen shows its values, then the palette
 // drawn from the values that follow, and the curve starting in colour 1 from
-// the tip where the first curve's restart left it.
+// the tip where the first curve's restart left it. The values are worked out
+// once from the program's draws for the headless host's clock.
 TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
-  pc::srand15(static_cast<unsigned>(pc::HeadlessHost::start_time_of_day));
-  const velko3::expected::Curve drawn = velko3::expected::next_curve();
-  const double a = drawn.a, b = drawn.b, k = drawn.k, dt = drawn.dt;
-  const double outside = drawn.other_side ? -1.0 : 1.0;
-  const velko3::expected::Ramp ramp = velko3::expected::next_ramp();
+  const double a = 0.28056640625000001, b = 1.72996826171875, k = 1.7230712890625;
+  const double outside = -1.0;
+  // The six-bit DAC levels of colours 1 to 15, each in the top six bits of
+  // its byte of 0xRRGGBB: a ramp in fifteen even steps.
+  const std::uint32_t ramp[15] = {0xB8BC18, 0xB0B820, 0xA8B02C, 0xA0A834, 0x94A040, 0x8C9C48, 0x849454, 0x7C8C5C,
+                                  0x708468, 0x688070, 0x60787C, 0x587084, 0x4C6890, 0x446498, 0x3C5CA4};
 
   const Outcome r = run("startup", "polls 1\ndump help.txt\nkey Space\npolls 1\ndump first.png\n");
   const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
-  char values[128];
-  std::snprintf(values, sizeof values, "a = %3.2f  b = %3.2f  k = %3.2f  dt = %3.4f", a, b, k, dt);
-  EXPECT_EQ(lines[20], values);
-  EXPECT_EQ(lines[22], outside < 0 ? "Rolling circle is inside fixed circle."
-                                   : "Rolling circle is outside fixed circle.");
+  EXPECT_EQ(lines[20], "a = 0.28  b = 1.73  k = 1.72  dt = 3.8866");
+  EXPECT_EQ(lines[22], "Rolling circle is inside fixed circle.");
 
   const IndexedImage first = r.png("first.png");
   ASSERT_EQ(first.palette.size(), 16u);
   EXPECT_EQ(first.palette[0], 0u) << "the background stays black";
   for (int colour = 1; colour <= 15; ++colour) {
     SCOPED_TRACE("colour " + std::to_string(colour));
-    for (int channel = 0; channel < 3; ++channel) {
-      EXPECT_EQ(velko3::expected::dac_level(first.palette[colour], channel),
-                ramp.level(colour, channel))
-          << "channel " << channel;
-    }
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_EQ(dac_level(first.palette[colour], channel), dac_level(ramp[colour - 1], channel)) << "channel " << channel;
   }
   // The tip at t = 0 on the 640 x 480 screen with the window 14 wide.
   const double tip = a + outside * b - outside * k;
