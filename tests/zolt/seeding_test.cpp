@@ -108,7 +108,7 @@ TEST_F(SeedingTest, RandomValuesAreDrawnInTheirOrder) {
 TEST_F(SeedingTest, RandomPointsAndUnknownRulesSeedInsideTheWindow) {
   for (int rule : {0, 5, 7, -3, 32767}) {
     run([&] {
-      initglobals();
+      started();
       vga();
       steptype = static_cast<std::int16_t>(rule);
       lox = 2;
@@ -130,7 +130,7 @@ TEST_F(SeedingTest, DiagonalSweepSeeds638TrailsThenRaisesAlpha) {
   } cases[] = {{2.7, 3.2}, {4.7, -5.0}, {5.0, -5.0}, {-5.0, -4.5}};
   for (const Case& c : cases) {
     run([&] {
-      initglobals();
+      started();
       vga();
       ASSERT_EQ(maxx, 639);
       steptype = 2;
@@ -220,7 +220,7 @@ TEST_F(SeedingTest, EveryFinishedGridGetsANewPaletteExceptOnCga) {
   } cases[] = {{pc::VGA, pc::VGAHI, true}, {pc::CGA, pc::CGAC0, false}};
   for (const Case& c : cases) {
     run([&] {
-      initglobals();
+      started();
       gdriver = static_cast<std::int16_t>(c.driver);
       gmode = static_cast<std::int16_t>(c.mode);
       startgraphics();
@@ -240,7 +240,7 @@ TEST_F(SeedingTest, EveryFinishedGridGetsANewPaletteExceptOnCga) {
 TEST_F(SeedingTest, LinesAndWavesRunTheWidthOrHeightOfTheScreen) {
   for (int rule : {3, 4}) {
     run([&] {
-      initglobals();
+      started();
       vga();
       steptype = static_cast<std::int16_t>(rule);
       int horizontals = 0, verticals = 0;

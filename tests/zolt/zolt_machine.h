@@ -25,14 +25,7 @@ class ZoltMachine : public ::testing::Test {
   void SetUp() override {
     pc::attach_host(&host);
     pc::set_adapter(pc::Adapter::VGA);
-    // The first start of graphics in a process detects the hardware; after
-    // it, startgraphics() enters whatever gdriver and gmode a test sets.
-    static bool detected = false;
-    if (!detected) {
-      run(startgraphics);
-      detected = true;
-    }
-    initglobals();
+    run(started);
   }
   void TearDown() override { host.finish(); }
 
@@ -42,6 +35,14 @@ class ZoltMachine : public ::testing::Test {
       body();
       return 0;
     });
+  }
+
+  // The program's state as its start leaves it: every global at its start
+  // value, and graphics started once, which detected the VGA. After it,
+  // startgraphics() enters whatever gdriver and gmode a test sets.
+  static void started() {
+    initglobals();
+    startgraphics();
   }
 
   // Graphics as after start-up on a VGA machine.
