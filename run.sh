@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick sox
           clang libclang-rt-14-dev python3)
 
