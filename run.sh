@@ -4,6 +4,7 @@
 #   ./run.sh test                   install what is missing, build, run every test
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
+#   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -59,6 +60,12 @@ case "$cmd" in
     build build-sanitized -DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON -DPC_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitized -LE "e2e|slow"
     ;;
+  lint)
+    install_missing
+    cmake -S . -B build-lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_SHADOW=ON \
+      -DPC_WERROR=ON -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-lint -j"$(jobs)" --target platform
+    ;;
   fuzz)
     install_missing
     seconds=${2:-60}
@@ -72,7 +79,7 @@ case "$cmd" in
     done
     ;;
   *)
-    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
