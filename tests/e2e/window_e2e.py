@@ -153,6 +153,12 @@ class Window:
         except subprocess.TimeoutExpired:
             return None
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.kill()
+
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -260,8 +266,7 @@ def start_drawing(window):
 
 
 def demo_drawing_case(args, workdir):
-    window = Window(args.demo, "pcdemo", workdir)
-    try:
+    with Window(args.demo, "pcdemo", workdir) as window:
         check((window.width, window.height) == (640, 480),
               "the window opens at the largest whole multiple that fits: %dx%d"
               % (window.width, window.height))
@@ -280,24 +285,18 @@ def demo_drawing_case(args, workdir):
                 wx, wy = window.to_window(x, y, 640, 480)
                 check(drawn.at(wx, wy) == colour, "the %s has its colour %s (saw %s)"
                       % (what, colour, drawn.at(wx, wy)))
-    finally:
-        window.kill()
 
 
 def idle_case(args, workdir):
-    window = Window(args.demo, "pcdemo", workdir)
-    try:
+    with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
         share = idle_share(window, args.idle_seconds)
         print("     idle at the title screen: %.2f %% of one core over %g s" % (share, args.idle_seconds))
         check(share <= 2.0, "waiting for a key costs (almost) nothing")
-    finally:
-        window.kill()
 
 
 def screenshots_case(args, workdir):
-    window = Window(args.demo, "pcdemo", workdir)
-    try:
+    with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None and start_drawing(window) is not None,
               "the demo draws its picture")
         # PrintScreen, then Ctrl+F5 within the same second: two files, the
@@ -319,13 +318,10 @@ def screenshots_case(args, workdir):
                 check(pixels.at(320, 220) == BLUE and palette[1] == BLUE
                       and palette.count(BLUE) == 1, "the bar is colour 1, blue, in the file")
                 check(pixels.at(10, 240) == YELLOW, "the rectangle is yellow in the file")
-    finally:
-        window.kill()
 
 
 def pace_case(args, workdir):
-    window = Window(args.demo, "pcdemo", workdir)
-    try:
+    with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
         window.key("ctrl+F12")
         check(wait_for(lambda: "pace x2" in window.title(), 3), "Ctrl+F12 doubles the pace: %r"
@@ -333,37 +329,28 @@ def pace_case(args, workdir):
         window.key("ctrl+F11")
         check(wait_for(lambda: "pace" not in window.title(), 3), "Ctrl+F11 brings it back: %r"
               % window.title())
-    finally:
-        window.kill()
 
 
 def close_case(args, workdir):
     # After drawing, the demo polls the keyboard until a key comes; the
     # close button ends it at once with status 0.
-    window = Window(args.demo, "pcdemo", workdir)
-    try:
+    with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None and start_drawing(window) is not None,
               "the demo draws its picture")
         window.close()
         status = window.status(5)
         check(status == 0, "closing the window ends the program with status 0 (got %s)" % status)
-    finally:
-        window.kill()
     # At the title screen it is blocked in a read of the keyboard.
-    window = Window(args.demo, "pcdemo", workdir)
-    try:
+    with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
         window.close()
         status = window.status(3)
         check(status == 0, "the close button ends a blocking read with status 0 (got %s)" % status)
-    finally:
-        window.kill()
 
 
 def drawing_program_case(binary, name, workdir):
     """A program that starts on a text screen and draws continuously."""
-    window = Window(binary, name, workdir)
-    try:
+    with Window(binary, name, workdir) as window:
         text = shows(window, lambda p: p.count(LIGHT_GREY) > 500, 5)
         check(text is not None, "%s shows its text screen" % name)
         window.key("Return")
@@ -380,8 +367,6 @@ def drawing_program_case(binary, name, workdir):
         window.key("q")
         status = window.status(5)
         check(status == 0, "q ends %s with status 0 (got %s)" % (name, status))
-    finally:
-        window.kill()
 
 
 def zolt_case(args, workdir):
@@ -393,8 +378,7 @@ def velko3_case(args, workdir):
 
 
 def quorimax_case(args, workdir):
-    window = Window(args.quorimax, "quorimax", workdir)
-    try:
+    with Window(args.quorimax, "quorimax", workdir) as window:
         title = shows(window, lambda p: p.count(LIGHT_GREY) > 1000, 5)
         check(title is not None, "the title screen shows its text")
         if title:
@@ -431,8 +415,6 @@ def quorimax_case(args, workdir):
         window.click(73, 95)  # "Quit"
         status = window.status(8)
         check(status == 0, "a click on \"Quit\" ends the program with status 0 (got %s)" % status)
-    finally:
-        window.kill()
 
 
 # Keys as xdotool names them, and what the program must read: a character,
@@ -455,8 +437,7 @@ def read_samples(path):
 
 
 def keys_case(args, workdir):
-    window = Window(args.probe, "windowprobe", workdir)
-    try:
+    with Window(args.probe, "windowprobe", workdir) as window:
         window.key(*[name for name, _ in KEYS], "exclam")
         log = os.path.join(workdir, "keys.log")
         wanted = [value for _, value in KEYS if value]
@@ -466,15 +447,12 @@ def keys_case(args, workdir):
             check(seen == value, "%s reads as %s (saw %r)" % (name, value, seen))
         check(len(lines) == len(wanted), "hotkeys do not reach the program (%d keys logged)"
               % len(lines))
-    finally:
-        window.kill()
 
 
 def tone_case(args, workdir):
     audio = os.path.join(workdir, "tone.raw")
-    window = Window(args.probe, "windowprobe", workdir,
-                    env_extra={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-    try:
+    with Window(args.probe, "windowprobe", workdir,
+                    env_extra={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio}) as window:
         window.key("exclam", "t")
 
         def finished_tone():
@@ -499,13 +477,10 @@ def tone_case(args, workdir):
                   "fading in and out, not clicking: first %d, last %d" % (tone[0], tone[-1]))
         window.key("q")
         check(window.status(5) == 3, "the program's own exit status comes through")
-    finally:
-        window.kill()
 
 
 def pointer_case(args, workdir):
-    window = Window(args.probe, "windowprobe", workdir)
-    try:
+    with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
         # The program puts the pointer at (100, 150): the desktop's pointer
         # follows, and the arrow is drawn there over the black screen.
@@ -519,8 +494,6 @@ def pointer_case(args, workdir):
         inside = window.to_window(101, 153, 640, 480)
         arrow = shows(window, lambda p: p.at(*inside) == (255, 255, 255), 3)
         check(arrow is not None, "the driver's arrow is drawn at the pointer")
-    finally:
-        window.kill()
 
 
 def block_middle(cell, start, length, cells):
@@ -533,8 +506,7 @@ def block_middle(cell, start, length, cells):
 
 
 def modes_case(args, workdir):
-    window = Window(args.probe, "windowprobe", workdir)
-    try:
+    with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
         for command, mode_width, mode_height in (("c", 320, 200), ("h", 640, 200), ("e", 640, 350)):
             window.key(command)
@@ -591,8 +563,6 @@ def modes_case(args, workdir):
             said = f.read().strip()
         check(status == 0, "the close button ends the program in a graphics mode (got %s%s)"
               % (status, ("; it said: " + said[-300:]) if said else ""))
-    finally:
-        window.kill()
 
 
 STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the run, "
@@ -605,9 +575,8 @@ SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s 
 def presenting_case(args, workdir):
     seconds, costs_unbounded = args.flat_out_seconds, args.costs_unbounded
     # No sound device at all: the tone is silence and the program goes on.
-    window = Window(args.probe, "windowprobe", workdir,
-                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"})
-    try:
+    with Window(args.probe, "windowprobe", workdir,
+                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"}) as window:
         window.key("exclam", "t", *["ctrl+F12"] * 12, "d")
         check(wait_for(lambda: "unthrottled" in window.title(), 3), "Ctrl+F12 reaches unthrottled")
         # Measured once the lines show, for the whole seconds that follow.
@@ -618,8 +587,6 @@ def presenting_case(args, workdir):
         check(share > 80, "the program draws flat out: %.0f %% of a core" % share)
         window.close()
         check(window.status(5) == 0, "the close button ends a program that never waits")
-    finally:
-        window.kill()
     with open(window.stderr_path) as f:
         report = f.read()
     # One line a second while frames are shown; the last full seconds are
@@ -642,7 +609,8 @@ def mouse_location():
     return int(values["x"]), int(values["y"])
 
 
-# Each case: its ctest name, what it does, and the program it needs.
+# Each case: its ctest name (the build reads the names from these lines), what
+# it does, and the program it needs.
 CASES = [
     ("DemoDrawing", demo_drawing_case, "demo"),
     ("IdleAtAPrompt", idle_case, "demo"),
