@@ -15,6 +15,7 @@
 #include "key_map.h"
 #include "letterbox.h"
 #include "pacer.h"
+#include "sdl_drivers.h"
 #include "screen_png.h"
 #include "screen_image.h"
 #include "square_wave.h"
@@ -87,6 +88,11 @@ bool window_surface_usable(SDL_Window* window) {
 }  // namespace
 
 struct SdlHost::Impl {
+  explicit Impl(const HostOptions& asked) : options(asked), pacer(asked.polls_per_second) {
+    while (options.unthrottled && !pacer.unthrottled()) pacer.faster();
+  }
+
+  HostOptions options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* screen_texture = nullptr;
@@ -108,7 +114,7 @@ struct SdlHost::Impl {
   std::uint64_t counter_start = 0;
   double counter_seconds = 1;
   Uint64 ticks_start = 0;
-  Pacer pacer{program_info.default_polls_per_second};
+  Pacer pacer;
   int poll_countdown = 1;
   std::uint64_t polls_since_check = 0;
   int mouse_countdown = kMouseStride;
@@ -182,6 +188,7 @@ bool SdlHost::Impl::open(std::string& error) {
   // to itself SDL would pass them through OpenGL, which costs twice as much
   // where OpenGL is itself drawn by the processor.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  choose_video_drivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -197,14 +204,18 @@ bool SdlHost::Impl::open(std::string& error) {
   SDL_Rect usable{0, 0, 1280, 960};
   SDL_GetDisplayUsableBounds(0, &usable);
   // Programs start on the text screen, 640 pixels wide.
-  const Point size = initial_window_size(kCellWidth * 80, usable.w, usable.h);
-  window = SDL_CreateWindow(program_info.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  Point size = initial_window_size(kCellWidth * 80, usable.w, usable.h);
+  // --scale N: N times the 4:3 picture of that 640-pixel-wide screen.
+  if (options.scale > 0) size = Point{640 * options.scale, 480 * options.scale};
+  window = SDL_CreateWindow(options.program_name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             size.x, size.y, SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = SDL_GetError();
     return false;
   }
-  shown_title = program_info.name;
+  shown_title = options.program_name;
+  // --fullscreen: as Alt+Enter would switch it, once the window is there.
+  if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   renderer = create_accelerated_renderer(window);
   if (!renderer && window_surface_usable(window)) {
     // Without a graphics card: nearest-neighbour scaling straight into the
@@ -631,7 +642,7 @@ void SdlHost::Impl::make_pointer_texture() {
 void SdlHost::Impl::update_title(double now) {
   if (!window) return;
   if (!note.empty() && now >= note_until_s) note.clear();
-  std::string title = program_info.name;
+  std::string title = options.program_name;
   const std::string pace = pacer.describe();
   if (!pace.empty()) title += " - " + pace;
   if (!note.empty()) title += " - " + note;
@@ -645,7 +656,7 @@ void SdlHost::Impl::take_screenshot(double now) {
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const std::string name = screenshot_name(program_info.name, local, [](const std::string& path) {
+  const std::string name = screenshot_name(options.program_name, local, [](const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
   });
@@ -664,7 +675,7 @@ void SdlHost::Impl::audio_callback(void* self, Uint8* stream, int length) {
 // never wake an audio thread. With no device the speaker stays silent.
 void SdlHost::Impl::start_audio() {
   audio_tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (options.mute || !choose_audio_drivers() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kAudioRate;
   wanted.format = AUDIO_S16SYS;
@@ -685,7 +696,7 @@ void SdlHost::Impl::start_audio() {
   SDL_PauseAudioDevice(audio, 0);
 }
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost(const HostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 
 SdlHost::~SdlHost() { impl_->close(); }
 
