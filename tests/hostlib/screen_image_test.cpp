@@ -77,6 +77,31 @@ TEST(RenderScreen, AppliesThePaletteToGraphics) {
   EXPECT_EQ(rgb, (std::vector<std::uint32_t>{0x000000, 0xFF0000, 0x00FF00, 0x123456, 0xFF0000, 0}));
 }
 
+TEST(RenderTextColours, IsTheWindowsPictureInColourNumbers) {
+  std::vector<std::uint16_t> cells;
+  ScreenView view = text_view(cells);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
+  view.cursor_visible = true;
+  view.cursor_column = 79;
+  view.cursor_row = 24;
+  std::vector<std::uint32_t> rgb;
+  render_screen(view, rgb);
+  std::vector<std::uint8_t> colours;
+  render_text_colours(view, colours, TextCursor::drawn);
+  ASSERT_EQ(colours.size(), rgb.size());
+  for (std::size_t i = 0; i < rgb.size(); ++i) ASSERT_EQ(view.rgb[colours[i]], rgb[i]) << i;
+  // Without the cursor the last cell's underline is the glyph's own.
+  std::vector<std::uint8_t> plain;
+  render_text_colours(view, plain, TextCursor::omitted);
+  const std::uint16_t last = cells.back();
+  const std::size_t underline = (24 * 16 + 13) * 640 + 79 * 8;
+  for (int x = 0; x < 8; ++x) {
+    const bool set = font_8x16[last & 0xFF][13] & (0x80 >> x);
+    EXPECT_EQ(plain[underline + x], set ? (last >> 8) & 0x0F : (last >> 12) & 0x07);
+    EXPECT_EQ(colours[underline + x], (last >> 8) & 0x0F);
+  }
+}
+
 TEST(ScreenshotName, NamesAfterProgramAndTimeAndNeverOverwrites) {
   std::tm time{};
   time.tm_year = 126;

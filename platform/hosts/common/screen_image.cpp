@@ -16,23 +16,25 @@ int image_height(const ScreenView& view) {
 
 namespace {
 
-void render_text(const ScreenView& view, std::uint32_t* out, int stride) {
+// The one text renderer: cells in the 8x16 font, in whatever a pixel is
+// (colour numbers or colours), `colour_of` turning a colour number into it.
+template <typename Pixel, typename ColourOf>
+void render_text(const ScreenView& view, Pixel* out, int stride, TextCursor cursor, ColourOf colour_of) {
   for (int row = 0; row < view.height; ++row) {
     for (int column = 0; column < view.width; ++column) {
       const std::uint16_t cell = view.cells[row * view.width + column];
       const std::uint8_t code = cell & 0xFF;
       const int attribute = cell >> 8;
-      const std::uint32_t foreground = view.rgb[attribute & 0x0F];
-      const std::uint32_t background = view.rgb[(attribute >> 4) & 0x07];
-      const bool cursor_here =
-          view.cursor_visible && row == view.cursor_row && column == view.cursor_column;
-      std::uint32_t* cell_origin = out + static_cast<std::size_t>(row) * kCellHeight * stride +
-                                   column * kCellWidth;
+      const Pixel foreground = colour_of(attribute & 0x0F);
+      const Pixel background = colour_of((attribute >> 4) & 0x07);
+      const bool cursor_here = cursor == TextCursor::drawn && view.cursor_visible &&
+                               row == view.cursor_row && column == view.cursor_column;
+      Pixel* cell_origin = out + static_cast<std::size_t>(row) * kCellHeight * stride + column * kCellWidth;
       for (int y = 0; y < kCellHeight; ++y) {
         // The BIOS's cursor in the 16-line cell covers scan lines 13 and 14.
         const std::uint8_t bits =
             cursor_here && (y == 13 || y == 14) ? 0xFF : font_8x16[code][y];
-        std::uint32_t* line = cell_origin + static_cast<std::size_t>(y) * stride;
+        Pixel* line = cell_origin + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < kCellWidth; ++x) {
           line[x] = (bits & (0x80 >> x)) ? foreground : background;
         }
@@ -48,12 +50,21 @@ void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb) {
   const int height = image_height(view);
   rgb.resize(static_cast<std::size_t>(width) * height);
   if (view.kind == ScreenKind::Text) {
-    if (view.cells) render_text(view, rgb.data(), width);
+    if (view.cells) {
+      render_text(view, rgb.data(), width, TextCursor::drawn, [&view](int colour) { return view.rgb[colour]; });
+    }
     return;
   }
   if (!view.pixels) return;
   const std::size_t count = rgb.size();
   for (std::size_t i = 0; i < count; ++i) rgb[i] = view.rgb[view.pixels[i]];
+}
+
+void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor) {
+  const int width = image_width(view);
+  colours.assign(static_cast<std::size_t>(width) * image_height(view), 0);
+  if (view.kind != ScreenKind::Text || !view.cells) return;
+  render_text(view, colours.data(), width, cursor, [](int colour) { return static_cast<std::uint8_t>(colour); });
 }
 
 const char* const kPointerShape[kPointerHeight] = {

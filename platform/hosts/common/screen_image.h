@@ -26,6 +26,13 @@ int image_height(const ScreenView& view);
 // BIOS's underline of two scan lines.
 void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb);
 
+// The text screen drawn as render_screen draws it, but in colour numbers
+// (0-15, the attribute's nibbles; the palette is view.rgb) for paletted
+// pictures (screenshots, recordings): `colours` becomes image_width x
+// image_height of them.
+enum class TextCursor { drawn, omitted };
+void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor);
+
 // The driver's arrow: '#' black edge, 'o' white, ' ' clear; hot spot at
 // the top left corner.
 inline constexpr int kPointerWidth = 11;

@@ -2,14 +2,28 @@
 #include <png.h>
 
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
-#include "pc/font.h"
+#include "screen_image.h"
 #include "screen_png.h"
 
 namespace pc::hostlib {
 
 namespace {
+
+// Every mode filled the same 4:3 tube, so a pixel's shape is the mode's:
+// 640 x 350 pixels are tall, 640 x 480 square. The pixels stay as the mode
+// has them; the pHYs chunk, given as an aspect ratio only (no unit), tells
+// a viewer to show them at that shape. A width x height picture shows at
+// 4:3 with 3 * width pixels a unit across for 4 * height down (in lowest
+// terms: 640 x 350 gives 48 : 35).
+void set_four_by_three(png_structp png, png_infop info, int width, int height) {
+  const long across = 3L * width, down = 4L * height;
+  const long common = std::gcd(across, down);
+  png_set_pHYs(png, info, static_cast<png_uint_32>(across / common), static_cast<png_uint_32>(down / common),
+               PNG_RESOLUTION_UNKNOWN);
+}
 
 bool write_indexed(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
                    const std::uint32_t* rgb, int colours) {
@@ -38,6 +52,7 @@ bool write_indexed(const std::string& path, int width, int height, const std::ve
     palette[i].blue = static_cast<png_byte>(rgb[i]);
   }
   png_set_PLTE(png, info, palette.data(), colours);
+  set_four_by_three(png, info, width, height);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width));
@@ -55,22 +70,9 @@ bool write_screen_png(const ScreenView& view, const std::string& path) {
     return write_indexed(path, view.width, view.height, pixels, view.rgb, view.colour_count);
   }
   if (!view.cells) return false;
-  constexpr int cell_width = 8, cell_height = 16;
-  const int width = view.width * cell_width, height = view.height * cell_height;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
-  for (int row = 0; row < view.height; ++row)
-    for (int column = 0; column < view.width; ++column) {
-      const std::uint16_t cell = view.cells[row * view.width + column];
-      const std::uint8_t code = cell & 0xFF, attribute = cell >> 8;
-      const std::uint8_t foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-      for (int y = 0; y < cell_height; ++y)
-        for (int x = 0; x < cell_width; ++x) {
-          const bool set = font_8x16[code][y] & (0x80 >> x);
-          pixels[static_cast<std::size_t>(row * cell_height + y) * width + column * cell_width + x] =
-              set ? foreground : background;
-        }
-    }
-  return write_indexed(path, width, height, pixels, view.rgb, 16);
+  std::vector<std::uint8_t> pixels;
+  render_text_colours(view, pixels, TextCursor::omitted);
+  return write_indexed(path, image_width(view), image_height(view), pixels, view.rgb, 16);
 }
 
 }  // namespace pc::hostlib

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pc/font.h"
+#include "screen_image.h"
 
 namespace pc::hostlib {
 
@@ -16,25 +16,10 @@ void capture_frame(const ScreenView& view, IndexedFrame& frame) {
     frame.rgb.assign(view.rgb, view.rgb + view.colour_count);
     return;
   }
-  constexpr int cell_width = 8, cell_height = 16;
-  frame.width = view.width * cell_width;
-  frame.height = view.height * cell_height;
-  frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
+  frame.width = image_width(view);
+  frame.height = image_height(view);
+  render_text_colours(view, frame.pixels, TextCursor::omitted);
   frame.rgb.assign(view.rgb, view.rgb + 16);
-  if (!view.cells) return;
-  for (int row = 0; row < view.height; ++row)
-    for (int column = 0; column < view.width; ++column) {
-      const std::uint16_t cell = view.cells[row * view.width + column];
-      const std::uint8_t code = cell & 0xFF, attribute = cell >> 8;
-      const std::uint8_t foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-      for (int y = 0; y < cell_height; ++y) {
-        std::uint8_t* line = frame.pixels.data() +
-                             static_cast<std::size_t>(row * cell_height + y) * frame.width +
-                             column * cell_width;
-        for (int x = 0; x < cell_width; ++x)
-          line[x] = (font_8x16[code][y] & (0x80 >> x)) ? foreground : background;
-      }
-    }
 }
 
 ScreenRecorder::~ScreenRecorder() {

@@ -104,8 +104,8 @@ struct SdlHost::Impl {
   bool software = false;  // scaling on the processor: nearest-neighbour only
   SDL_Texture* pointer_texture = nullptr;
   std::vector<std::uint32_t> picture;
-  // The mouse's grid for the mode now shown (text mode: 640 x 200).
-  int grid_width = 640, grid_height = 200;
+  // The mouse view's grid for the mode now shown, taken at each upload.
+  int grid_width = 1, grid_height = 1;
 
   std::uint64_t shown_generation = ~std::uint64_t{0};
   MouseView shown_mouse{};
@@ -121,7 +121,7 @@ struct SdlHost::Impl {
   double frame_seconds = 1.0 / 60;
   double next_frame_s = 0;
 
-  int last_scan_code = 0;
+  KeyboardInput keyboard;
   ButtonHold buttons;
   std::uint64_t seen_warps = 0;
   bool closing = false;
@@ -363,7 +363,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       handle_key(event.key);
       break;
     case SDL_TEXTINPUT:
-      for (const int character : text_to_dos(event.text.text)) push_key(character, last_scan_code);
+      for (const DosKey& typed : keyboard.text(event.text.text)) push_key(typed.character, typed.scan_code);
       break;
     case SDL_MOUSEMOTION:
       move_mouse(event.motion.x, event.motion.y);
@@ -388,8 +388,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
 }
 
 void SdlHost::Impl::handle_key(const SDL_KeyboardEvent& key) {
-  const KeyDecision decision = decide_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-  last_scan_code = bios_scan_code(key.keysym.scancode);
+  const KeyDecision decision = keyboard.key_down(key.keysym);
   if (decision.has_key) {
     // Held keys repeat at the desktop's rate, which stands in for the
     // keyboard's typematic repeat.
@@ -423,12 +422,9 @@ void SdlHost::Impl::handle_key(const SDL_KeyboardEvent& key) {
 void SdlHost::Impl::move_mouse(int window_x, int window_y) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const ScreenView view = screen();
-  const bool text = view.kind == ScreenKind::Text;
-  const int grid_w = text ? 640 : view.width;
-  const int grid_h = text ? 200 : view.height;
-  const Point cell = window_to_grid({window_x, window_y}, letterbox(width, height), grid_w, grid_h);
   const MouseView now = mouse();
+  const Point cell =
+      window_to_grid({window_x, window_y}, letterbox(width, height), now.grid_width, now.grid_height);
   if (cell.x != now.x || cell.y != now.y) set_mouse_position(cell.x, cell.y);
 }
 
@@ -441,11 +437,9 @@ void SdlHost::Impl::follow_program_pointer() {
   if (SDL_GetMouseFocus() != window) return;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const ScreenView view = screen();
-  const bool text = view.kind == ScreenKind::Text;
   const MouseView pointer = mouse();
   const Point target = grid_to_window({pointer.x, pointer.y}, letterbox(width, height),
-                                      text ? 640 : view.width, text ? 200 : view.height);
+                                      pointer.grid_width, pointer.grid_height);
   SDL_WarpMouseInWindow(window, target.x, target.y);
 }
 
@@ -489,9 +483,9 @@ void SdlHost::Impl::record_frame(double start, double start_cpu) {
 void SdlHost::Impl::upload_screen() {
   shown_generation = screen_generation();
   const ScreenView view = screen();
-  const bool text = view.kind == ScreenKind::Text;
-  grid_width = text ? 640 : view.width;
-  grid_height = text ? 200 : view.height;
+  const MouseView pointer = mouse();
+  grid_width = pointer.grid_width;
+  grid_height = pointer.grid_height;
   render_screen(view, picture);
   const int width = image_width(view);
   const int height = image_height(view);

@@ -31,7 +31,10 @@ struct ScreenView {
 struct MouseView {
   bool present;
   bool pointer_visible;  // the driver's show counter says visible
-  int x, y;              // screen pixels of the current mode
+  int x, y;              // a cell of the grid below
+  // The grid the driver counts positions in: the mode's pixels, and in
+  // text mode 8 x 8 a character cell.
+  int grid_width, grid_height;
 };
 
 class Host {
@@ -74,7 +77,7 @@ Adapter adapter();
 
 // Input from the host.
 void push_key(int character, int scan_code);  // character 0: extended key
-// In screen pixels of the mode; in text mode a 640 x 200 grid, 8 x 8 a cell.
+// A cell of the mouse view's grid (clamped to it).
 void set_mouse_position(int x, int y);
 void set_mouse_buttons(unsigned buttons);      // bit 0 left, bit 1 right
 void request_close();  // the window was closed: the program ends with 0
