@@ -64,8 +64,8 @@ extern pc::palettetype randompal;     // VGA colour numbers' DAC entries
 // spinpalette keeps a flag for each path, so that a switch from VGA to EGA
 // starts the EGA scroll from a full set of colours.
 extern std::int16_t vgafirsttime, egafirsttime;
-extern pc::palettetype spinpal;         // whose turn it is on the VGA
-extern std::int16_t egapalette[16];     // the EGA colours 1 to 15
+extern pc::palettetype spinpal;      // whose turn it is on the VGA
+extern std::int16_t egapalette[16];  // the EGA colours 1 to 15
 
 // Puts every global back to its start value (the hardware values to 0).
 // The program itself starts from these values; tests that run the program's
