@@ -286,7 +286,31 @@ void putpixel(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return;
   machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x] =
       static_cast<std::uint8_t>(color & machine.colour_mask);
-  ++machine.generation;
+  detail::touch(x, y, 1, 1);
+}
+
+void putpixels(int numpixels, const int* pixelpoints) {
+  const detail::VideoMode& mode = machine.mode;
+  if (mode.text || numpixels <= 0) return;
+  int left = mode.width, top = mode.height, right = -1, bottom = -1;
+  for (int i = 0; i < numpixels; ++i) {
+    const int x = pixelpoints[3 * i], y = pixelpoints[3 * i + 1];
+    if (x < 0 || y < 0 || x >= mode.width || y >= mode.height) continue;
+    machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x] =
+        static_cast<std::uint8_t>(pixelpoints[3 * i + 2] & machine.colour_mask);
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  if (right >= 0) detail::touch(left, top, right - left + 1, bottom - top + 1);
+}
+
+const unsigned char* screenpixels(int* width, int* height) {
+  const detail::VideoMode& mode = machine.mode;
+  *width = mode.text ? 0 : mode.width;
+  *height = mode.text ? 0 : mode.height;
+  return mode.text ? nullptr : machine.framebuffer.data();
 }
 
 unsigned getpixel(int x, int y) {
