@@ -4,7 +4,8 @@
 //   quorimax_bench --benchmark_filter='Grid|One'
 //
 // BM_Grid: JuliaArray::Update of the 3 x 3 grid, nine panels of 20 points,
-// each followed by the grid's two mouse reads. BM_One: the same for the
+// each followed by the grid's two mouse reads. BM_Panels: the nine panels'
+// Julia::Update alone, without the mouse. BM_One: JuliaArray::Update of the
 // single panel at full size with its 60 points (the grid's 20 tripled, as
 // the layout button makes them). Before each timed pass the flocks are
 // copied out; after it the root formulas (Julia::JuliaPreimage: Sqrt,
@@ -31,6 +32,8 @@
 namespace {
 
 enum class Layout { Grid, One };
+// A pass as the main loop makes it, or the panels' own steps alone.
+enum class Pass { Grid, Panels };
 
 // A centre panel of a connected, well-spread set for each degree; the
 // grid spreads the other eight around it as a click on a panel does.
@@ -110,7 +113,7 @@ double Preimages(const std::vector<Julia*>& panels) {
   return n;
 }
 
-void RunPasses(benchmark::State& state, Layout layout) {
+void RunPasses(benchmark::State& state, Layout layout, Pass pass) {
   Explorer explorer(static_cast<int>(state.range(0)), layout);
   const std::vector<Julia*> panels = explorer.panels();
   using Clock = std::chrono::steady_clock;
@@ -118,7 +121,11 @@ void RunPasses(benchmark::State& state, Layout layout) {
   for (auto _ : state) {
     const Flocks flocks = Copy(panels);
     const Clock::time_point t0 = Clock::now();
-    benchmark::DoNotOptimize(explorer.grid.Update());
+    if (pass == Pass::Grid) {
+      benchmark::DoNotOptimize(explorer.grid.Update());
+    } else {
+      for (Julia* j : panels) j->Update();
+    }
     const Clock::time_point t1 = Clock::now();
     SolveAll(panels, flocks);
     const Clock::time_point t2 = Clock::now();
@@ -151,11 +158,13 @@ void RunRoots(benchmark::State& state, Layout layout) {
                                                benchmark::Counter::kIsRate);
 }
 
-void BM_Grid(benchmark::State& s) { RunPasses(s, Layout::Grid); }
-void BM_One(benchmark::State& s) { RunPasses(s, Layout::One); }
+void BM_Grid(benchmark::State& s) { RunPasses(s, Layout::Grid, Pass::Grid); }
+void BM_Panels(benchmark::State& s) { RunPasses(s, Layout::Grid, Pass::Panels); }
+void BM_One(benchmark::State& s) { RunPasses(s, Layout::One, Pass::Grid); }
 void BM_GridRoots(benchmark::State& s) { RunRoots(s, Layout::Grid); }
 void BM_OneRoots(benchmark::State& s) { RunRoots(s, Layout::One); }
 BENCHMARK(BM_Grid)->DenseRange(2, 4)->UseManualTime();
+BENCHMARK(BM_Panels)->DenseRange(2, 4)->UseManualTime();
 BENCHMARK(BM_GridRoots)->DenseRange(2, 4);
 BENCHMARK(BM_One)->DenseRange(2, 4)->UseManualTime();
 BENCHMARK(BM_OneRoots)->DenseRange(2, 4);
