@@ -181,8 +181,9 @@ void Julia::Sort() {
 }
 
 void Julia::ShowCopy() {
-  // The shown pixels go to the screen in one call per batch, in order.
-  constexpr int kBatch = 64;
+  // The shown pixels go to the screen in order, in one call for any flock
+  // the grid allows (200 at most), so the screen changes once a step.
+  constexpr int kBatch = 256;
   int spots[3 * kBatch];
   int waiting = 0;
   for (int i = 0; i < runflockcount; ++i) {
