@@ -139,11 +139,14 @@ void Julia::Update() {
 // ShowCopy and counting itself change. Apart, each loop runs at its own
 // pace: the counting is one short loop over all the preimages.
 void Julia::ComputeStow() {
-  for (int i = 0; i < runflockcount; ++i) {
+  Imagepair* const entries = flockimage;
+  const int d = rundegree;
+  const int points = runflockcount;
+  for (int i = 0; i < points; ++i) {
     JuliaPreimage(flock[i]);
-    for (int j = 0; j < rundegree; ++j) flockimage[rundegree * i + j].root = image[j];
+    for (int j = 0; j < d; ++j) entries[d * i + j].root = image[j];
   }
-  stow_roots(flockimage, rundegree * runflockcount, frameptr, hasharray, hashlength);
+  stow_roots(entries, d * points, frameptr, hasharray, hashlength);
 }
 
 // Ascending hit count by a stable counting sort (the order among equal
@@ -154,14 +157,21 @@ void Julia::ComputeStow() {
 // highest found get their first places, and one pass moves the entries
 // there.
 void Julia::Sort() {
+  // The arrays in locals: the stores below could otherwise be this
+  // object's own members, for all the compiler knows, and every pass would
+  // read the pointers again.
   const int total = rundegree * runflockcount;
+  const Imagepair* const entries = flockimage;
+  Imagepair* const sorted = sortbuffer;
+  std::uint32_t* const keys = sortkeys;
+  int* const counts = keycount;
   int highest = -1;
   for (int i = 0; i < total; ++i) {
-    const Imagepair& p = flockimage[i];
+    const Imagepair& p = entries[i];
     int key = std::min<int>(p.vpixel.hitcount, kBadPointKey - 1);
     // A pixel in the frame was reached by a finite number.
     if (!p.inframe && !Isfinite(p.root)) key = kBadPointKey;
-    sortkeys[i] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(keycount[key]++) << kKeyBits;
+    keys[i] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
     highest = std::max(highest, key);
   }
   // Counts start at 1, but the few keys below the lowest cost less than
@@ -170,12 +180,12 @@ void Julia::Sort() {
   int place = 0;
   for (int key = 0; key <= highest; ++key) {
     first[key] = place;
-    place += keycount[key];
-    keycount[key] = 0;
+    place += counts[key];
+    counts[key] = 0;
   }
   for (int i = 0; i < total; ++i) {
-    const std::uint32_t k = sortkeys[i];
-    sortbuffer[first[k & kKeyMask] + static_cast<int>(k >> kKeyBits)] = flockimage[i];
+    const std::uint32_t k = keys[i];
+    sorted[first[k & kKeyMask] + static_cast<int>(k >> kKeyBits)] = entries[i];
   }
   std::swap(flockimage, sortbuffer);
 }
@@ -186,12 +196,17 @@ void Julia::ShowCopy() {
   constexpr int kBatch = 256;
   int spots[3 * kBatch];
   int waiting = 0;
-  for (int i = 0; i < runflockcount; ++i) {
-    const Imagepair& p = flockimage[i];
+  const Imagepair* const entries = flockimage;
+  Complex* const points = flock;
+  const Complex restart = seed;
+  const int count = runflockcount;
+  for (int i = 0; i < count; ++i) {
+    const Imagepair& p = entries[i];
     if (p.inframe) {
-      spots[3 * waiting] = p.vpixel.pixelx;
-      spots[3 * waiting + 1] = p.vpixel.pixely;
-      spots[3 * waiting + 2] = static_cast<std::uint8_t>(p.color);
+      int* const spot = spots + 3 * waiting;
+      spot[0] = p.vpixel.pixelx;
+      spot[1] = p.vpixel.pixely;
+      spot[2] = static_cast<std::uint8_t>(p.color);
       if (++waiting == kBatch) {
         frameptr->pixels(spots, waiting);
         waiting = 0;
@@ -200,7 +215,7 @@ void Julia::ShowCopy() {
     // A point that overflowed would poison every later step: start that
     // one over from the seed instead. A pixel in the frame was reached by
     // a finite number.
-    flock[i] = p.inframe || Isfinite(p.root) ? p.root : seed;
+    points[i] = p.inframe || Isfinite(p.root) ? p.root : restart;
   }
   if (waiting > 0) frameptr->pixels(spots, waiting);
 }
