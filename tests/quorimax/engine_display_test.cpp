@@ -9,6 +9,8 @@
 
 #include "display.h"
 #include "engine_recording_host.h"
+#include "frame.h"
+#include "julia.h"
 #include "pc/host.h"
 
 namespace {
@@ -151,6 +153,32 @@ TEST(EngineDisplayBgi, ABatchIsOneChangeAndTextModeHasNoView) {
   d.textmode();
   EXPECT_EQ(d.pixelview().pixels, nullptr);
   EXPECT_EQ(d.pixelview().width, 0);
+}
+
+// A panel step on the machine's screen changes the screen once, however
+// many pixels it paints, and keeps no view of the screen's memory after it:
+// the memory may change shape with the mode before the next step.
+TEST(EngineDisplayBgi, APanelStepChangesTheScreenOnceAndLetsGoOfItsView) {
+  RecordingHost host;
+  BGIdisplay d;
+  d.open();
+  Julia j;
+  j.Set_degree(2);
+  j.c = Complex(-0.12, 0.75);
+  j.flockcount = 60;
+  j.InstallDisplay(&d);
+  j.frameptr->Set(110, 10, 400, 300);
+  j.Reset(0);
+  for (int step = 0; step < 20; ++step) {
+    const std::uint64_t before = pc::screen_generation();
+    j.Update();
+    EXPECT_EQ(pc::screen_generation(), before + 1) << "step " << step;
+    EXPECT_EQ(j.frameptr->view.pixels, nullptr);
+  }
+  int lit = 0;
+  for (int y = 10; y <= 300; ++y)
+    for (int x = 110; x <= 400; ++x) lit += d.readpixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) != 0;
+  EXPECT_GT(lit, 100);
 }
 
 // The mode-0x13 outline goes round through the driver's own pixel: the top
