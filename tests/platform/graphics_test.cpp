@@ -347,6 +347,42 @@ TEST_F(Graphics, ModeThirteenThroughTheBios) {
   EXPECT_EQ(registers.ax & 0xFF, 0x03);
 }
 
+// putpixels is putpixel for many pixels: clipped, cut to the mode's
+// colours, the later of two on one pixel winning; the lot is one change.
+TEST_F(Graphics, PutpixelsPaintsLikePutpixelAsOneChange) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const int pixels[] = {10, 20, 3,  -1, 5, 9,  639, 479, 0x2C,  10, 20, 7,  640, 0, 1,  0, 480, 1};
+  std::uint64_t before = pc::screen_generation();
+  pc::putpixels(6, pixels);
+  EXPECT_EQ(pc::screen_generation(), before + 1);
+  EXPECT_EQ(pc::getpixel(10, 20), 7u);
+  EXPECT_EQ(pc::getpixel(639, 479), 0x0Cu);  // 16 colours: the low four bits
+  EXPECT_EQ(pc::getpixel(0, 5), 0u);
+
+  const int outside[] = {-3, 4, 1, 700, 4, 1};
+  before = pc::screen_generation();
+  pc::putpixels(2, outside);
+  pc::putpixels(0, pixels);
+  EXPECT_EQ(pc::screen_generation(), before);  // nothing painted, nothing changed
+}
+
+TEST_F(Graphics, ScreenpixelsIsWhatGetpixelReads) {
+  int width = -1, height = -1;
+  EXPECT_EQ(pc::screenpixels(&width, &height), nullptr);  // text mode
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  ASSERT_EQ(enter_graphics(pc::VGA, pc::VGAMED), pc::grOk);
+  pc::putpixel(3, 2, 5);
+  pc::putpixel(639, 349, 11);
+  const unsigned char* screen = pc::screenpixels(&width, &height);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 350);
+  EXPECT_EQ(screen[2 * width + 3], 5);
+  EXPECT_EQ(screen[349 * width + 639], 11);
+  EXPECT_EQ(screen[0], 0);
+}
+
 TEST_F(Graphics, EveryChangeIsCounted) {
   ASSERT_EQ(enter_graphics(), pc::grOk);
   std::uint64_t seen = pc::screen_generation();

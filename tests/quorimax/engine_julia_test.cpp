@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine_memory_display.h"
 #include "frame.h"
@@ -95,6 +96,39 @@ TEST_F(EngineJulia, TableSizeFollowsTheLayout) {
   // build would report them).
   julia.Reset(1);
   EXPECT_EQ(julia.hashlength, 15991u);
+}
+
+// Equal counts keep the order in which they were counted (the pictures
+// depend on it); numbers that went bad come last, in their order too; a
+// second sort starts from fresh counts.
+TEST_F(EngineJulia, SortIsStableAndPutsBadNumbersLast) {
+  julia.Set_degree(2);
+  julia.flockcount = 6;
+  julia.Reset(0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Entry {
+    int hitcount;
+    bool inframe;
+    double re;
+  };
+  const std::vector<std::vector<Entry>> rounds = {
+      {{3, true, 0}, {1, true, 1}, {2, false, 2}, {1, false, nan}, {1, true, 4}, {300, false, 5},
+       {0, true, 6}, {2, true, 7}, {256, true, 8}, {3, false, 9}, {1, true, 10}, {5, false, nan}},
+      {{2, true, 0}, {2, true, 1}, {1, true, 2}, {2, true, 3}, {1, true, 4}, {2, true, 5},
+       {1, true, 6}, {1, true, 7}, {2, true, 8}, {1, true, 9}, {2, true, 10}, {1, true, 11}},
+  };
+  const std::vector<std::vector<int>> expected = {{6, 1, 4, 10, 2, 7, 0, 9, 5, 8, 3, 11},
+                                                  {2, 4, 6, 7, 9, 11, 0, 1, 3, 5, 8, 10}};
+  for (std::size_t r = 0; r < rounds.size(); ++r) {
+    for (int i = 0; i < 12; ++i) {
+      Imagepair& p = julia.flockimage[i];
+      p.vpixel.hitcount = static_cast<std::uint16_t>(rounds[r][i].hitcount);
+      p.inframe = rounds[r][i].inframe;
+      p.root = Complex(rounds[r][i].re, i);
+    }
+    julia.Sort();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(julia.flockimage[i].root.im, expected[r][i]) << "round " << r << " place " << i;
+  }
 }
 
 TEST_F(EngineJulia, UpdateKeepsTheLeastHitPreimagesAndDrawsThem) {
