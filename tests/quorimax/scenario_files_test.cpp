@@ -15,6 +15,7 @@
 
 #include "full_disk.h"
 #include "headless_run.h"
+#include "temp_dir.h"
 #include "shell_machine.h"
 
 namespace {
@@ -23,15 +24,11 @@ namespace fs = std::filesystem;
 using pc::testsupport::read_text_dump;
 using shelltest::joined;
 
-// A run in a directory of its own, removed afterwards unless a check failed.
+// A run in a directory of its own.
 struct FileRun {
-  fs::path dir = pc::testsupport::make_temp_dir("quorimax_files");
+  pc::testsupport::TempDir directory{"quorimax_files"};
+  const fs::path& dir = directory.path();
   pc::testsupport::RunResult result{};
-  FileRun() = default;
-  FileRun(const FileRun&) = delete;
-  ~FileRun() {
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
-  }
   void go(const std::string& script, const std::string& binary = QUORIMAX_HEADLESS) {
     result = pc::testsupport::run_headless(binary, script, dir);
   }

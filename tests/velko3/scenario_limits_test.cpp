@@ -9,21 +9,20 @@
 #include <vector>
 
 #include "headless_run.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pc::testsupport::IndexedImage;
 
+// A run in a directory of its own.
 struct LimitRun {
-  fs::path dir = pc::testsupport::make_temp_dir("velko3_limits");
+  pc::testsupport::TempDir directory{"velko3_limits"};
+  const fs::path& dir = directory.path();
   pc::testsupport::RunResult result{};
-  LimitRun(const LimitRun&) = delete;
   explicit LimitRun(const std::string& script) {
     result = pc::testsupport::run_headless(VELKO3_HEADLESS, script, dir);
-  }
-  ~LimitRun() {
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
   }
 };
 

@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "full_disk.h"
+#include "temp_dir.h"
 #include "zolt_machine.h"
 
 namespace zolt {
@@ -20,13 +23,7 @@ namespace fs = std::filesystem;
 const char* const EARLIER = "1.5 2.5 1 -10 10 -8 8 0.2 40 3";
 const char* const CREATIONERROR = "File creation error.  Press any key to continue.\n";
 
-// Removes a run's directory unless a check failed.
-struct Cleanup {
-  fs::path dir;
-  ~Cleanup() {
-    if (!dir.empty() && !::testing::Test::HasFailure()) fs::remove_all(dir);
-  }
-};
+void writefile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Past the title screen, w with the name typed, and a key after it.
 std::string writing(const std::string& name) {
@@ -39,8 +36,8 @@ TEST(FailedWrite, SaysSoAndKeepsTheEarlierFile) {
   for (const Full full : {Full::LinkToFullDevice, Full::FullDiskEarlierFile, Full::FullDiskNewFile,
                           Full::NothingWritable}) {
     SCOPED_TRACE(static_cast<int>(full));
-    const fs::path dir = pc::testsupport::make_temp_dir("zolt-fullwrite");
-    Cleanup cleanup{dir};
+    const pc::testsupport::TempDir directory("zolt-fullwrite");
+    const fs::path& dir = directory.path();
     std::unique_ptr<pc::testsupport::FullDisk> disk;  // unmounted before the directory goes
     std::string name = "pic.prm";
     std::string binary = ZOLT_HEADLESS;
@@ -87,7 +84,6 @@ TEST(FailedWrite, SaysSoAndKeepsTheEarlierFile) {
 
 TEST(Write, ReplacesTheEarlierFileWithTheValuesInForce) {
   const ZoltRun run = runzolt("rewrite", writing("pic.prm"), Files{{"pic.prm", EARLIER}, {"zolt.prm", EARLIER}});
-  Cleanup cleanup{run.dir};
   EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
   EXPECT_EQ(run.result.output.find(CREATIONERROR), std::string::npos);
   EXPECT_EQ(run.file("pic.prm"), "1.500000 2.500000 1 -10.000000 10.000000 -8.000000 8.000000 0.200000 40 3");
@@ -98,8 +94,8 @@ TEST(Write, ReplacesTheEarlierFileWithTheValuesInForce) {
 TEST(Read, ANameThatIsNotARegularFileIsNotFoundAndTheNextKeyAnswersTheMessage) {
   for (const char* name : {"folder.prm", "fifo.prm", "/dev/stdin"}) {
     SCOPED_TRACE(name);
-    const fs::path dir = pc::testsupport::make_temp_dir("zolt-oddread");
-    Cleanup cleanup{dir};
+    const pc::testsupport::TempDir directory("zolt-oddread");
+    const fs::path& dir = directory.path();
     fs::create_directory(dir / "folder.prm");
     ASSERT_EQ(mkfifo((dir / "fifo.prm").c_str(), 0600), 0);
     const auto started = std::chrono::steady_clock::now();
@@ -120,7 +116,6 @@ TEST(Read, ANameThatIsNotARegularFileIsNotFoundAndTheNextKeyAnswersTheMessage) {
 TEST(Click, ThatZoltNeverReadsIsGivenUpOnSoonAndSaidSo) {
   const auto started = std::chrono::steady_clock::now();
   const ZoltRun run = runzolt("click", "key Enter\npolls 200\nclick left 10 10\nclick right\npolls 200\n");
-  Cleanup cleanup{run.dir};
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
   EXPECT_NE(run.result.output.find("script line 3: given up: the program did not read the mouse buttons in 1000 polls\n"),
