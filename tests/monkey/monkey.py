@@ -257,7 +257,7 @@ def script_for(rng, program, words, events):
 
 
 def run_once(program, binary, seed, events, keep):
-    """One script in a fresh directory; returns (problems, seconds)."""
+    """One script in a fresh directory; returns (problems, seconds, entries checked)."""
     rng = random.Random(seed)
     directory = tempfile.mkdtemp(prefix="monkey-%s-" % program.name)
     try:
@@ -294,7 +294,7 @@ def run_once(program, binary, seed, events, keep):
                 out.write("# seed %d: %s\n" % (seed, "; ".join(p.splitlines()[0] for p in problems)))
                 out.write(script)
             problems.append("script kept in " + kept)
-        return problems, seconds
+        return problems, seconds, len(before) - 1
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 
@@ -319,18 +319,21 @@ def main():
           % (program.name, seed, scripts, args.per_script, args.per_script), flush=True)
     failures = 0
     total_seconds = 0.0
+    checked = 0
     binary = os.path.abspath(args.binary)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         runs = [pool.submit(run_once, program, binary, seed + index, args.per_script, args.keep)
                 for index in range(scripts)]
         for index, run in enumerate(runs):
-            problems, seconds = run.result()
+            problems, seconds, entries = run.result()
             total_seconds += seconds
+            checked += entries
             if problems:
                 failures += 1
                 print("FAIL seed %d:\n  %s" % (seed + index, "\n  ".join(problems)), flush=True)
-    print("monkey %s: %d events in %d scripts, %.1f s in the program, %d failed"
-          % (program.name, scripts * args.per_script, scripts, total_seconds, failures), flush=True)
+    print("monkey %s: %d events in %d scripts, %.1f s in the program, %d files, links, FIFOs and"
+          " directories checked afterwards, %d scripts failed"
+          % (program.name, scripts * args.per_script, scripts, total_seconds, checked, failures), flush=True)
     return 1 if failures else 0
 
 
