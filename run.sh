@@ -5,6 +5,7 @@
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
 #   ./run.sh package                build the Debian package build/dospc_*.deb and check it
+#   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
@@ -84,17 +85,29 @@ case "$cmd" in
     build build-sanitized -DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON -DPC_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitized -LE "e2e|slow|install"
     ;;
+  lint)
+    cd "$root"
+    install_missing "${PACKAGES[@]}"
+    cmake -S . -B build-lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_SHADOW=ON \
+      -DPC_WERROR=ON -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-lint -j"$(jobs)" --target platform
+    ;;
   fuzz)
     cd "$root"
     install_missing "${PACKAGES[@]}"
     seconds=${2:-60}
     build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_FUZZ=ON \
       -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF
+    # Each fuzzer's committed seed corpus (fuzz/corpus/NAME) is replayed
+    # first; what it finds goes into the build's corpus, kept between runs.
     for f in build-fuzz/bin/fuzz_*; do
       [ -x "$f" ] || continue
-      echo "== $(basename "$f") for ${seconds}s"
-      mkdir -p "build-fuzz/corpus/$(basename "$f")"
-      "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$(basename "$f")"
+      name=$(basename "$f")
+      seeds=fuzz/corpus/$name
+      [ -d "$seeds" ] || seeds=
+      echo "== $name for ${seconds}s"
+      mkdir -p "build-fuzz/corpus/$name"
+      "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$name" $seeds
     done
     ;;
   package)
@@ -106,7 +119,7 @@ case "$cmd" in
     tests/install/package_test.sh build/dospc_*.deb
     ;;
   *)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

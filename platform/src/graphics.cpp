@@ -291,6 +291,37 @@ void putpixel(int x, int y, int color) {
   detail::count_change();
 }
 
+void putpixels(int numpixels, const int* pixelpoints) {
+  const detail::VideoMode& mode = machine.mode;
+  if (mode.text || numpixels <= 0) return;
+  // In locals: the stores into the framebuffer are bytes, which could be
+  // anything of the machine's for all the compiler knows.
+  const unsigned width = static_cast<unsigned>(mode.width), height = static_cast<unsigned>(mode.height);
+  const int mask = machine.colour_mask;
+  std::uint8_t* const screen = machine.framebuffer.data();
+  detail::ChangeMap& changes = machine.changes;
+  std::uint8_t* const tiles = changes.tiles.data();
+  const int shift_x = changes.shift_x, shift_y = changes.shift_y, tiles_wide = changes.tiles_wide;
+  bool any = false;
+  for (const int* p = pixelpoints; p != pixelpoints + 3 * numpixels; p += 3) {
+    const int x = p[0], y = p[1];
+    if (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) continue;
+    screen[static_cast<std::size_t>(y) * width + static_cast<unsigned>(x)] = static_cast<std::uint8_t>(p[2] & mask);
+    // Each point marked where it is (touch_pixel, in locals): scattered
+    // points stay small changes.
+    tiles[static_cast<std::size_t>((y >> shift_y) * tiles_wide + (x >> shift_x))] = 1;
+    any = true;
+  }
+  if (any) detail::count_change();
+}
+
+const unsigned char* screenpixels(int* width, int* height) {
+  const detail::VideoMode& mode = machine.mode;
+  *width = mode.text ? 0 : mode.width;
+  *height = mode.text ? 0 : mode.height;
+  return mode.text ? nullptr : machine.framebuffer.data();
+}
+
 unsigned getpixel(int x, int y) {
   const detail::VideoMode& mode = machine.mode;
   if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return 0;

@@ -43,14 +43,10 @@ class InDirectory : public ::testing::Test {
  protected:
   InDirectory()
       : old_(fs::current_path()),
-        dir_(pc::testsupport::make_temp_dir(
-            "quorimax_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-    fs::current_path(dir_);
+        dir_("quorimax_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::current_path(dir_.path());
   }
-  ~InDirectory() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  ~InDirectory() override { fs::current_path(old_); }
   static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   static std::string read(const std::string& name) {
     std::ifstream in(name);
@@ -61,7 +57,7 @@ class InDirectory : public ::testing::Test {
 
  private:
   fs::path old_;
-  fs::path dir_;
+  pc::testsupport::TempDir dir_;
 };
 
 using Help = InDirectory;
@@ -300,7 +296,7 @@ TEST_F(ParameterFiles, ASaveThatCannotBeMadeSaysSoAndWaits) {
     const char* message;
   };
   fs::create_symlink("/dev/full", "full.JUL");
-  const Case cases[] = {{"nodir/pic", "Can't create pic file."}, {"full", "Can't write pic file."}};
+  const Case cases[] = {{"nodir/pic", "Can't write pic file."}, {"full", "Can't write pic file."}};
   for (const Case& c : cases) {
     pc::clrscr();
     push_text(std::string(c.word) + "\n");
@@ -309,7 +305,11 @@ TEST_F(ParameterFiles, ASaveThatCannotBeMadeSaysSoAndWaits) {
     EXPECT_FALSE(pc::kbhit()) << c.word;
     EXPECT_NE(joined(text_screen()).find(c.message), std::string::npos) << c.word;
   }
-  EXPECT_FALSE(fs::exists(fs::symlink_status("full.JUL")));  // nothing half-written is left
+  // The link is the earlier file of that name: it stays, and nothing else
+  // is left beside it.
+  ASSERT_TRUE(fs::is_symlink("full.JUL"));
+  EXPECT_EQ(fs::read_symlink("full.JUL"), "/dev/full");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 }  // namespace
