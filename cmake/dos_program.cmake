@@ -5,6 +5,7 @@
 #                    define program_info and program_main(); unit tests link it
 #   <name>           the program in an SDL2 window (when SDL2 is found)
 #   <name>-headless  the program on the headless host: <name>-headless SCRIPT
+#   <name>-web       in a browser build: the program's page (browser host)
 # DATA files are copied beside the executables, where the machine looks for
 # shipped files after the current directory.
 function(add_dos_program)
@@ -12,6 +13,13 @@ function(add_dos_program)
   add_library(${ARG_NAME}_core STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME}_core PUBLIC pc_machine)
+
+  if(TARGET pc_host_browser)
+    add_executable(${ARG_NAME}-web ${CMAKE_SOURCE_DIR}/platform/hosts/browser/browser_main.cpp)
+    target_link_libraries(${ARG_NAME}-web PRIVATE ${ARG_NAME}_core pc_host_browser)
+    pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA})
+    return()
+  endif()
 
   add_executable(${ARG_NAME}-headless ${CMAKE_SOURCE_DIR}/platform/hosts/headless/headless_main.cpp)
   target_link_libraries(${ARG_NAME}-headless PRIVATE ${ARG_NAME}_core pc_host_headless)

@@ -1,0 +1,64 @@
+// The page's entry for every program in a browser tab. The page calls the
+// functions below between the program's yields.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "browser_host.h"
+#include "pc/host.h"
+#include "pc/program.h"
+
+namespace {
+
+pc::browser::BrowserHost* page_host = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* pc_program_name() { return program_info.name; }
+
+EMSCRIPTEN_KEEPALIVE void pc_key_down(const char* code, const char* key, unsigned modifiers) {
+  if (page_host) page_host->key_down(code, key, modifiers);
+}
+
+EMSCRIPTEN_KEEPALIVE void pc_pointer_move(double x, double y, double width, double height, int relative) {
+  if (page_host) page_host->pointer_move(x, y, width, height, relative != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pc_pointer_button(unsigned bit, int down) {
+  if (page_host) page_host->pointer_button(bit, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pc_focus_lost() {
+  if (page_host) page_host->focus_lost();
+}
+
+EMSCRIPTEN_KEEPALIVE void pc_present() {
+  if (page_host) page_host->present();
+}
+
+// The screen at its own size as RGBA bytes; its size in the two ints.
+EMSCRIPTEN_KEEPALIVE const void* pc_screenshot(int* width, int* height) {
+  if (!page_host) return nullptr;
+  return page_host->screenshot(*width, *height).data();
+}
+
+EMSCRIPTEN_KEEPALIVE void pc_grant_polls(long count) {
+  if (page_host) page_host->grant_polls(count);
+}
+
+EMSCRIPTEN_KEEPALIVE long pc_polls_run() { return page_host ? page_host->polls_run() : 0; }
+
+}  // extern "C"
+
+// The page has mounted the program's directory and made it current.
+int main() {
+  const bool virtual_clock = EM_ASM_INT({ return PCPAGE.virtualClock ? 1 : 0; }) != 0;
+  static pc::browser::BrowserHost host(virtual_clock);
+  page_host = &host;
+  pc::attach_host(&host);
+  return pc::run_program();
+}
