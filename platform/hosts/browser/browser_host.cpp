@@ -60,7 +60,9 @@ void BrowserHost::poll() {
     virtual_us_ += 1e6 / pacer_.polls_per_second();
     while (allowance_ <= 0) {
       request_frame_if_pending();
+      state_ = State::waiting_for_grant;
       page_wait_for_grant();
+      state_ = State::running;
     }
     --allowance_;
     return;
@@ -100,7 +102,10 @@ void BrowserHost::mouse_poll() {
 void BrowserHost::wait_for_input() {
   request_frame_if_pending();
   if (key_available()) return;
+  if (virtual_clock_) allowance_ = 0;
+  state_ = State::waiting_for_key;
   page_wait_for_input();
+  state_ = State::running;
   const double now = now_s();
   if (buttons_.holding()) release_held_buttons(now);
   request_frame_if_pending();
@@ -122,6 +127,7 @@ long BrowserHost::time_of_day() {
 void BrowserHost::speaker(unsigned frequency_hz) { page_tone(frequency_hz); }
 
 void BrowserHost::shutdown(int status) {
+  state_ = State::ended;
   present();
   page_finish(status);
 }
@@ -236,10 +242,13 @@ void BrowserHost::present() {
   std::transform(picture_.begin(), picture_.end(), frame_.begin(), to_rgba);
   const MouseView pointer = mouse();
   shown_mouse_ = pointer;
-  if (pointer.present && pointer.pointer_visible) {
+  arrow_shown_ = pointer.present && pointer.pointer_visible;
+  if (arrow_shown_) {
     // The arrow in the mode's pixels, as the driver drew it.
     const host::Point grid = grid_of(view);
     const int left = pointer.x * width / grid.x, top = pointer.y * height / grid.y;
+    arrow_left_ = left;
+    arrow_top_ = top;
     for (int y = 0; y < host::kPointerHeight && top + y < height; ++y) {
       for (int x = 0; x < host::kPointerWidth && left + x < width; ++x) {
         const char c = host::kPointerShape[y][x];
@@ -249,6 +258,12 @@ void BrowserHost::present() {
     }
   }
   page_put_frame(frame_.data(), width, height);
+}
+
+bool BrowserHost::shown_arrow(int& left, int& top) const {
+  left = arrow_left_;
+  top = arrow_top_;
+  return arrow_shown_;
 }
 
 const std::vector<std::uint32_t>& BrowserHost::screenshot(int& width, int& height) {

@@ -50,12 +50,22 @@ class BrowserHost final : public Host {
   void pointer_move(double x, double y, double width, double height, bool relative);
   void pointer_button(unsigned bit, bool down);
   void focus_lost();
+  // Puts the pace in the page's readout.
+  void show_pace();
   // The page's animation frame: presents the screen when it changed.
   void present();
   // The emulated screen at its own size, for a screenshot.
   const std::vector<std::uint32_t>& screenshot(int& width, int& height);
+  // Virtual clock only: lets `count` more polls run. A key wait drops what
+  // is left, as a headless `polls` count ends there.
   void grant_polls(long count);
+  // Where the last frame drew the arrow, in the picture's pixels; false when
+  // it drew none.
+  bool shown_arrow(int& left, int& top) const;
   long polls_run() const { return polls_run_; }
+  // What the program is doing while the page has the thread.
+  enum class State { running, waiting_for_key, waiting_for_grant, ended };
+  State state() const { return state_; }
 
  private:
   double now_s() const;
@@ -64,13 +74,13 @@ class BrowserHost final : public Host {
   bool frame_pending() const;
   void request_frame_if_pending();
   void release_held_buttons(double now);
-  void show_pace();
 
   bool virtual_clock_;
   double start_ms_;
   double virtual_us_ = 0;
   long allowance_ = 0;  // polls granted, virtual clock only
   long polls_run_ = 0;
+  State state_ = State::running;
 
   host::Pacer pacer_;
   int poll_countdown_ = 1;
@@ -87,6 +97,8 @@ class BrowserHost final : public Host {
   std::uint64_t shown_generation_ = ~std::uint64_t{0};
   MouseView shown_mouse_{};
   bool frame_requested_ = false;
+  bool arrow_shown_ = false;
+  int arrow_left_ = 0, arrow_top_ = 0;
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB, the mode's pixels
   std::vector<std::uint32_t> frame_;    // RGBA bytes for the canvas, with the arrow
   std::vector<std::uint32_t> shot_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser_host.h"
+#include "pc/font.h"
 #include "pc/host.h"
 #include "pc/program.h"
 
@@ -52,6 +53,37 @@ EMSCRIPTEN_KEEPALIVE void pc_grant_polls(long count) {
 
 EMSCRIPTEN_KEEPALIVE long pc_polls_run() { return page_host ? page_host->polls_run() : 0; }
 
+// 0 running, 1 waiting for a key, 2 waiting for polls to be granted, 3 ended.
+EMSCRIPTEN_KEEPALIVE int pc_state() { return page_host ? static_cast<int>(page_host->state()) : 0; }
+
+EMSCRIPTEN_KEEPALIVE int pc_default_pace() { return program_info.default_polls_per_second; }
+
+// Whether the last frame drew the mouse arrow, and where (its top left).
+EMSCRIPTEN_KEEPALIVE int pc_shown_arrow(int* left, int* top) {
+  return page_host && page_host->shown_arrow(*left, *top) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned pc_speaker_frequency() { return pc::speaker_frequency(); }
+
+// The text screen's lines as UTF-8, trailing blanks trimmed, as the headless
+// host dumps them; empty in graphics modes.
+EMSCRIPTEN_KEEPALIVE const char* pc_screen_text() {
+  static std::string text;
+  text.clear();
+  const pc::ScreenView view = pc::screen();
+  if (view.kind != pc::ScreenKind::Text) return text.c_str();
+  for (int row = 0; row < view.height; ++row) {
+    std::string line;
+    for (int column = 0; column < view.width; ++column) {
+      const auto code = static_cast<std::uint8_t>(view.cells[row * view.width + column] & 0xFF);
+      pc::append_utf8(line, code == 0 ? U' ' : pc::cp437_to_unicode_char(code));
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + '\n';
+  }
+  return text.c_str();
+}
+
 }  // extern "C"
 
 // The page has mounted the program's directory and made it current.
@@ -59,6 +91,7 @@ int main() {
   const bool virtual_clock = EM_ASM_INT({ return PCPAGE.virtualClock ? 1 : 0; }) != 0;
   static pc::browser::BrowserHost host(virtual_clock);
   page_host = &host;
+  host.show_pace();
   pc::attach_host(&host);
   return pc::run_program();
 }

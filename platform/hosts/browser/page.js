@@ -324,6 +324,23 @@ var PCPAGE = (function () {
     });
   }
 
+  // ---- for tests and measurements ----------------------------------------
+  const STATES = ['running', 'waiting for a key', 'waiting for polls', 'ended'];
+  page.state = () => STATES[Module._pc_state()];
+  page.screenText = () => UTF8ToString(Module._pc_screen_text());
+  page.speakerFrequency = () => Module._pc_speaker_frequency();
+  page.pollsRun = () => Module._pc_polls_run();
+  page.defaultPace = 0;
+  // Whether the arrow drawn over the last frame covers a pixel of it.
+  const ARROW_WIDTH = 11, ARROW_HEIGHT = 17;
+  page.arrowCovers = (x, y) => {
+    const at = Module._malloc(8);
+    const shown = Module._pc_shown_arrow(at, at + 4);
+    const left = HEAP32[at >> 2], top = HEAP32[(at >> 2) + 1];
+    Module._free(at);
+    return shown !== 0 && x >= left && x < left + ARROW_WIDTH && y >= top && y < top + ARROW_HEIGHT;
+  };
+
   // ---- the end ----------------------------------------------------------
   page.finish = async (status) => {
     page.ended = true;
@@ -338,6 +355,7 @@ var PCPAGE = (function () {
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
   Module.onRuntimeInitialized = () => {
+    page.defaultPace = Module._pc_default_pace();
     fit();
     canvas.focus();
   };
