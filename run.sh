@@ -4,6 +4,8 @@
 #   ./run.sh test                   install what is missing, build, run every test
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
+#   ./run.sh web [PORT]             build the browser pages, serve them on 127.0.0.1:PORT (8000)
+#   ./run.sh test-web               build the browser pages, test them in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,6 +24,24 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# The browser build: Emscripten, Chromium for its test, node and npm for
+# playwright-core. A node that came with its own npm is kept.
+install_web() {
+  PACKAGES+=(emscripten chromium)
+  command -v node >/dev/null || PACKAGES+=(nodejs)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+  install_missing
+  if [ ! -d web/node_modules/playwright-core ] ||
+     [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+build_web() {
+  cmake -S . -B build -DPC_BUILD_WEB=ON >/dev/null
+  cmake --build build -j"$(jobs)" --target web
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -67,8 +87,19 @@ case "$cmd" in
       "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$(basename "$f")"
     done
     ;;
+  web)
+    install_web
+    build_web
+    # Static files only; bound to the loopback address. Ctrl+C ends it.
+    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "${2:-8000}"
+    ;;
+  test-web)
+    install_web
+    build_web
+    run_tests build -L web
+    ;;
   *)
-    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
