@@ -106,7 +106,7 @@ var PCPAGE = (function () {
     return bits;
   }
   canvas.addEventListener('keydown', (event) => {
-    startAudio();
+    resumeAudio();
     if (page.ended) return;
     // Arrows would scroll, Backspace go back, Tab leave, F-keys reload or
     // search: while the canvas has the focus they are the program's.
@@ -126,7 +126,7 @@ var PCPAGE = (function () {
   canvas.addEventListener('pointermove', (event) => pointerAt(event, true));
   canvas.addEventListener('pointerenter', (event) => pointerAt(event, false));
   canvas.addEventListener('pointerdown', (event) => {
-    startAudio();
+    resumeAudio();
     canvas.focus();
     if (!(event.button in BUTTON_BITS)) return;
     event.preventDefault();
@@ -144,17 +144,19 @@ var PCPAGE = (function () {
   canvas.addEventListener('blur', () => Module._pc_focus_lost());
 
   // ---- the speaker ------------------------------------------------------
-  // Browsers let a page sound only after a key or a click; the tone asked
-  // for before then starts with the first.
+  // Browsers let a page sound only once the user has pressed a key or
+  // clicked. The audio context is made at the first tone (making one takes
+  // tens of milliseconds, which a key press should not wait for); one made
+  // or left suspended before any gesture is resumed by the next.
   const VOLUME = 0.15;          // about the window host's loudness
   const RAMP_SECONDS = 0.003;   // fade in and out: no clicks
   const audio = { context: null, oscillator: null, gain: null, frequency: 0, on: true };
   page.audio = audio;
+  function resumeAudio() {
+    if (audio.context && audio.context.state === 'suspended') audio.context.resume();
+  }
   function startAudio() {
-    if (audio.context) {
-      if (audio.context.state === 'suspended') audio.context.resume();
-      return;
-    }
+    if (audio.context) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
     audio.context = new AudioContext();
@@ -165,7 +167,6 @@ var PCPAGE = (function () {
     audio.oscillator.type = 'square';
     audio.oscillator.connect(audio.gain);
     audio.oscillator.start();
-    applyTone();
   }
   function applyTone() {
     if (!audio.context) return;
@@ -175,10 +176,11 @@ var PCPAGE = (function () {
   }
   page.tone = (frequency) => {
     audio.frequency = frequency;
+    if (frequency > 0) startAudio();
     applyTone();
   };
   $('sound').addEventListener('click', () => {
-    startAudio();
+    resumeAudio();
     audio.on = !audio.on;
     $('sound').textContent = audio.on ? 'sound on' : 'sound off';
     $('sound').setAttribute('aria-pressed', String(audio.on));
