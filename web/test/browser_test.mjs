@@ -212,7 +212,34 @@ async function keysAndPace(page, url, program) {
   check(/pace x2/.test(readout), `${program}: Ctrl+F12 shows the doubled pace`, readout);
   const doubled = await rate();
   await page.keyboard.press('Control+F11');
-  return { own, doubled };
+
+  // A tab in the background is frozen or throttled by the browser: once
+  // back, the program goes on at its pace instead of racing to catch up.
+  const session = await page.context().newCDPSession(page);
+  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await page.waitForTimeout(1500);
+  await session.send('Page.setWebLifecycleState', { state: 'active' });
+  const resumed = await rate();
+  await session.detach();
+  return { own, doubled, resumed };
+}
+
+// The canvas is the largest 4:3 box below the controls, whatever the window.
+async function followsResizes(page, program) {
+  for (const size of [{ width: 1200, height: 500 }, { width: 500, height: 900 }]) {
+    await page.setViewportSize(size);
+    await settled(page);
+    const fit = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      return { width: box.width, height: box.height, stageWidth: stage.width, stageHeight: stage.height };
+    });
+    const fills = Math.abs(fit.width - fit.stageWidth) < 2 || Math.abs(fit.height - fit.stageHeight) < 2;
+    check(Math.abs(fit.width * 3 - fit.height * 4) <= 4 && fills && fit.width <= fit.stageWidth &&
+          fit.height <= fit.stageHeight, `${program}: at ${size.width}x${size.height} the canvas is the 4:3 box that fits`,
+          JSON.stringify(fit));
+  }
+  await page.setViewportSize({ width: 1024, height: 800 });
 }
 
 async function quitAndAgain(page, url, program) {
@@ -289,6 +316,8 @@ async function clickAndScreenshot(page, url) {
   const size = png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : [0, 0];
   check(/^quorimax-\d{8}-\d{6}\.png$/.test(shot.suggestedFilename()) && size[0] > 0,
         'quorimax: the screenshot button downloads a PNG of the screen', `${shot.suggestedFilename()} ${size}`);
+  const [hotkey] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+F5')]);
+  check(/^quorimax-\d{8}-\d{6}\.png$/.test(hotkey.suggestedFilename()), 'quorimax: Ctrl+F5 downloads a screenshot too');
   // The arrow and no system pointer over the canvas.
   check(await page.$eval('#screen', (c) => getComputedStyle(c).cursor) === 'none',
         'quorimax: the system pointer is hidden over the canvas');
@@ -365,7 +394,10 @@ try {
       check(Math.abs(pace.own - wanted) <= wanted * 0.1, `${program}: runs at its own pace`, pace.own.toFixed(0));
       check(Math.abs(pace.doubled - 2 * wanted) <= wanted * 0.2, `${program}: Ctrl+F12 doubles the pace`,
             pace.doubled.toFixed(0));
+      check(Math.abs(pace.resumed - wanted) <= wanted * 0.1, `${program}: back from the background at its pace`,
+            pace.resumed.toFixed(0));
     }
+    await step('resizes', () => followsResizes(page, program));
     await step('quit and start again', () => quitAndAgain(page, home, program));
     if (program !== 'velko3') await step('saved files', () => savedFileSurvives(page, home, program));
     if (program === 'quorimax') await step('click and screenshot', () => clickAndScreenshot(page, home));

@@ -87,9 +87,9 @@ var PCPAGE = (function () {
   function fit() {
     const area = $('stage');
     const width = area.clientWidth, height = area.clientHeight;
-    const boxWidth = Math.min(width, Math.floor(height * 4 / 3));
-    canvas.style.width = boxWidth + 'px';
-    canvas.style.height = Math.floor(boxWidth * 3 / 4) + 'px';
+    const wide = width * 3 > height * 4;  // bars left and right
+    canvas.style.width = (wide ? Math.floor(height * 4 / 3) : width) + 'px';
+    canvas.style.height = (wide ? height : Math.floor(width * 3 / 4)) + 'px';
   }
   window.addEventListener('resize', fit);
 
