@@ -40,7 +40,7 @@ std::uint32_t to_rgba(std::uint32_t rgb) {
 }
 
 // The mouse's grid for a screen: the mode's pixels, text mode 640 x 200.
-host::Point grid_of(const ScreenView& view) {
+hostlib::Point grid_of(const ScreenView& view) {
   if (view.kind == ScreenKind::Text) return {640, 200};
   return {view.width, view.height};
 }
@@ -174,11 +174,11 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
   }
   if (!relative) relative_pointer_ = false;
   const ScreenView view = screen();
-  const host::Point grid = grid_of(view);
-  const host::Box box{0, 0, std::max(1, static_cast<int>(std::lround(width))),
+  const hostlib::Point grid = grid_of(view);
+  const hostlib::Box box{0, 0, std::max(1, static_cast<int>(std::lround(width))),
                       std::max(1, static_cast<int>(std::lround(height)))};
   const MouseView now = mouse();
-  host::Point cell{};
+  hostlib::Point cell{};
   if (relative_pointer_) {
     // Sub-cell movements add up instead of being lost at slow speeds.
     pointer_rest_x_ += (x - pointer_last_x_) * grid.x / box.width;
@@ -189,7 +189,7 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
     cell = {std::clamp(now.x + step_x, 0, grid.x - 1), std::clamp(now.y + step_y, 0, grid.y - 1)};
   } else {
     pointer_rest_x_ = pointer_rest_y_ = 0;
-    cell = host::window_to_grid({static_cast<int>(x), static_cast<int>(y)}, box, grid.x, grid.y);
+    cell = hostlib::window_to_grid({static_cast<int>(x), static_cast<int>(y)}, box, grid.x, grid.y);
   }
   pointer_last_x_ = x;
   pointer_last_y_ = y;
@@ -235,9 +235,9 @@ void BrowserHost::present() {
   const ScreenView view = screen();
   if (screen_generation() != shown_generation_) {
     shown_generation_ = screen_generation();
-    host::render_screen(view, picture_);
+    hostlib::render_screen(view, picture_);
   }
-  const int width = host::image_width(view), height = host::image_height(view);
+  const int width = hostlib::image_width(view), height = hostlib::image_height(view);
   frame_.resize(picture_.size());
   std::transform(picture_.begin(), picture_.end(), frame_.begin(), to_rgba);
   const MouseView pointer = mouse();
@@ -245,13 +245,13 @@ void BrowserHost::present() {
   arrow_shown_ = pointer.present && pointer.pointer_visible;
   if (arrow_shown_) {
     // The arrow in the mode's pixels, as the driver drew it.
-    const host::Point grid = grid_of(view);
+    const hostlib::Point grid = grid_of(view);
     const int left = pointer.x * width / grid.x, top = pointer.y * height / grid.y;
     arrow_left_ = left;
     arrow_top_ = top;
-    for (int y = 0; y < host::kPointerHeight && top + y < height; ++y) {
-      for (int x = 0; x < host::kPointerWidth && left + x < width; ++x) {
-        const char c = host::kPointerShape[y][x];
+    for (int y = 0; y < hostlib::kPointerHeight && top + y < height; ++y) {
+      for (int x = 0; x < hostlib::kPointerWidth && left + x < width; ++x) {
+        const char c = hostlib::kPointerShape[y][x];
         if (c == ' ') continue;
         frame_[static_cast<std::size_t>(top + y) * width + left + x] = c == '#' ? 0xFF000000u : 0xFFFFFFFFu;
       }
@@ -268,10 +268,10 @@ bool BrowserHost::shown_arrow(int& left, int& top) const {
 
 const std::vector<std::uint32_t>& BrowserHost::screenshot(int& width, int& height) {
   const ScreenView view = screen();
-  host::render_screen(view, shot_);
+  hostlib::render_screen(view, shot_);
   std::transform(shot_.begin(), shot_.end(), shot_.begin(), to_rgba);
-  width = host::image_width(view);
-  height = host::image_height(view);
+  width = hostlib::image_width(view);
+  height = hostlib::image_height(view);
   return shot_;
 }
 

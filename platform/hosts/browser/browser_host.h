@@ -17,8 +17,6 @@
 
 namespace pc::browser {
 
-namespace host = ::pc::sdl;
-
 // Modifier bits of a DOM key event, as the page passes them.
 enum Modifier : unsigned {
   kShift = 1,
@@ -82,13 +80,13 @@ class BrowserHost final : public Host {
   long polls_run_ = 0;
   State state_ = State::running;
 
-  host::Pacer pacer_;
+  hostlib::Pacer pacer_;
   int poll_countdown_ = 1;
   std::uint64_t polls_since_check_ = 0;
   double last_yield_s_ = 0;
   int mouse_countdown_ = 1;
 
-  host::ButtonHold buttons_;
+  hostlib::ButtonHold buttons_;
   std::uint64_t seen_warps_ = 0;
   bool relative_pointer_ = false;  // since the program set the position
   double pointer_last_x_ = 0, pointer_last_y_ = 0;

@@ -1,11 +1,13 @@
-// DOM key events turned into what a PC keyboard delivered, and the page's
-// own hotkeys, which never reach the program.
+// DOM key events turned into what a PC keyboard delivered, through the DOS
+// keyboard model, and the page's own hotkeys, which never reach the program.
 //
-// `code` names the physical key (the US layout's key at that place), `key`
-// what the user's layout typed with it.
+// `code` names the physical key (as the model names its keys), `key` what
+// the user's layout typed with it.
 #pragma once
 
 #include <string_view>
+
+#include "dos_keyboard.h"
 
 namespace pc::browser {
 
@@ -16,17 +18,10 @@ enum class HostAction {
   pace_faster,  // Ctrl+F12
 };
 
-// A key as the BIOS put it in its buffer: the character (0 for an extended
-// key) and the scan code.
-struct DosKey {
-  int character;
-  int scan_code;
-};
-
 struct KeyDecision {
   HostAction action = HostAction::none;
   bool has_key = false;
-  DosKey key{0, 0};
+  hostlib::DosKey key{0, 0};
 };
 
 // `modifiers` holds the Modifier bits of browser_host.h.
