@@ -363,6 +363,39 @@ async function tone(page, url) {
   check(await page.evaluate(() => PCPAGE.audio.gain.gain.value < 0.01), 'velko3: v again stops the tone');
 }
 
+// The key cases every host is held to (tests/keyboard/key_cases.h), pressed
+// as Chromium's keyboard presses them: the bytes each gives the program.
+function readKeyCases(file) {
+  const cases = [];
+  const MODIFIERS = { kNone: [], kShift: ['Shift'], kCtrl: ['Control'], kAlt: ['Alt'] };
+  const pattern = /\{"(\w+)", "[^"]*", PcKey::(\w+), (kNone|kShift|kCtrl|kAlt|\{[^}]*\}), "[^"]*", \{([^}]*)\}\}/g;
+  for (const [, name, code, held, bytes] of fs.readFileSync(file, 'utf8').matchAll(pattern)) {
+    const modifiers = MODIFIERS[held] ||
+      ['shift', 'ctrl', 'alt'].filter((m) => held.includes(`.${m} = true`))
+        .map((m) => ({ shift: 'Shift', ctrl: 'Control', alt: 'Alt' })[m]);
+    const values = bytes.split(',').map((b) => b.trim()).filter((b) => b)
+      .map((b) => (b.startsWith("'") ? b.charCodeAt(1) : Number(b)));
+    cases.push({ name, press: [...modifiers, code].join('+'), bytes: values });
+  }
+  return cases;
+}
+
+async function keyCases(page, url, file) {
+  const cases = readKeyCases(file);
+  check(cases.length > 30, 'the shared key cases are read', String(cases.length));
+  // On the virtual clock with no polls granted the program takes none of
+  // them: each is only looked at.
+  await open(page, url, '?clock=virtual');
+  await until(page, () => PCPAGE.state() !== 'running');
+  for (const c of cases) {
+    await page.evaluate(() => { PCPAGE.keysGiven.length = 0; });
+    await page.keyboard.press(c.press);
+    const given = await page.evaluate(() => PCPAGE.keysGiven.slice());
+    check(JSON.stringify(given) === JSON.stringify(c.bytes), `key case ${c.name} (${c.press})`,
+          `gave ${JSON.stringify(given)}, a PC ${JSON.stringify(c.bytes)}`);
+  }
+}
+
 // ---- run ------------------------------------------------------------------
 const { server, url } = await serve(site);
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
@@ -402,6 +435,7 @@ try {
     if (program !== 'velko3') await step('saved files', () => savedFileSurvives(page, home, program));
     if (program === 'quorimax') await step('click and screenshot', () => clickAndScreenshot(page, home));
     if (program === 'velko3') await step('tone', () => tone(page, home));
+    if (program === 'velko3' && args['key-cases']) await step('key cases', () => keyCases(page, home, args['key-cases']));
     await context.close();
   }
 } finally {

@@ -132,13 +132,16 @@ void BrowserHost::shutdown(int status) {
   page_finish(status);
 }
 
-void BrowserHost::key_down(const std::string& code, const std::string& key, unsigned modifiers) {
+std::optional<hostlib::DosKey> BrowserHost::key_down(const std::string& code, const std::string& key,
+                                                     unsigned modifiers) {
   const KeyDecision decision = decide_dom_key(code, key, modifiers);
   if (decision.has_key) {
+    // A held key repeats at the browser's rate, which stands in for the
+    // keyboard's typematic repeat.
     push_key(decision.key.character, decision.key.scan_code);
-    return;
+    return decision.key;
   }
-  if (modifiers & kRepeat) return;
+  if (modifiers & kRepeat) return std::nullopt;
   switch (decision.action) {
     case HostAction::screenshot:
       page_screenshot();
@@ -154,6 +157,7 @@ void BrowserHost::key_down(const std::string& code, const std::string& key, unsi
     case HostAction::none:
       break;
   }
+  return std::nullopt;
 }
 
 void BrowserHost::show_pace() {

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "button_hold.h"
+#include "dos_keyboard.h"
 #include "pacer.h"
 #include "pc/host.h"
 
@@ -43,7 +45,8 @@ class BrowserHost final : public Host {
   void shutdown(int status) override;
 
   // From the page.
-  void key_down(const std::string& code, const std::string& key, unsigned modifiers);
+  // Returns the key the program gets, character and scan code, if any.
+  std::optional<hostlib::DosKey> key_down(const std::string& code, const std::string& key, unsigned modifiers);
   // A position over the canvas, in its CSS pixels, and the canvas's size.
   void pointer_move(double x, double y, double width, double height, bool relative);
   void pointer_button(unsigned bit, bool down);

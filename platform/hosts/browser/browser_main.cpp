@@ -21,8 +21,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* pc_program_name() { return program_info.name; }
 
-EMSCRIPTEN_KEEPALIVE void pc_key_down(const char* code, const char* key, unsigned modifiers) {
-  if (page_host) page_host->key_down(code, key, modifiers);
+// The key the program gets, as character | scan code << 8; -1 for none.
+EMSCRIPTEN_KEEPALIVE int pc_key_down(const char* code, const char* key, unsigned modifiers) {
+  if (!page_host) return -1;
+  const std::optional<pc::hostlib::DosKey> dos = page_host->key_down(code, key, modifiers);
+  return dos ? dos->character | dos->scan_code << 8 : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void pc_pointer_move(double x, double y, double width, double height, int relative) {

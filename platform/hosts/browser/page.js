@@ -20,6 +20,7 @@ var PCPAGE = (function () {
     lastFrameMs: 0,
     ended: false,
     status: null,
+    keysGiven: [],      // the last bytes the keys gave the program
   };
 
   // ---- yields -----------------------------------------------------------
@@ -94,12 +95,30 @@ var PCPAGE = (function () {
   window.addEventListener('resize', fit);
 
   // ---- keys -------------------------------------------------------------
+  // The program is usually suspended in a yield when the page calls in, so
+  // strings go on the heap: ccall would put them on the suspended program's
+  // stack and free them only when it next yields.
+  function withStrings(texts, use) {
+    const pointers = texts.map((text) => {
+      const size = lengthBytesUTF8(text) + 1;
+      const pointer = Module._malloc(size);
+      stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return use(...pointers);
+    } finally {
+      pointers.forEach((pointer) => Module._free(pointer));
+    }
+  }
   const MODIFIERS = { shift: 1, control: 2, alt: 4, capsLock: 8, numLock: 16, repeat: 32 };
   function modifiers(event) {
     let bits = 0;
     if (event.shiftKey) bits |= MODIFIERS.shift;
     if (event.ctrlKey) bits |= MODIFIERS.control;
     if (event.altKey) bits |= MODIFIERS.alt;
+    // AltGr types the layout's third character: neither Ctrl nor Alt.
+    if (event.getModifierState && event.getModifierState('AltGraph')) bits &= ~(MODIFIERS.control | MODIFIERS.alt);
     if (event.getModifierState && event.getModifierState('CapsLock')) bits |= MODIFIERS.capsLock;
     if (event.getModifierState && event.getModifierState('NumLock')) bits |= MODIFIERS.numLock;
     if (event.repeat) bits |= MODIFIERS.repeat;
@@ -111,8 +130,14 @@ var PCPAGE = (function () {
     // Arrows would scroll, Backspace go back, Tab leave, F-keys reload or
     // search: while the canvas has the focus they are the program's.
     event.preventDefault();
-    Module.ccall('pc_key_down', null, ['string', 'string', 'number'],
-                 [event.code, event.key, modifiers(event)]);
+    const given = withStrings([event.code, event.key],
+                              (code, key) => Module._pc_key_down(code, key, modifiers(event)));
+    if (given >= 0) {
+      // What getch() returns for it: the character, or 0 and the scan code.
+      const character = given & 0xFF;
+      page.keysGiven.push(...(character ? [character] : [0, given >> 8]));
+      if (page.keysGiven.length > 64) page.keysGiven.splice(0, page.keysGiven.length - 64);
+    }
     inputArrived();
   });
 
