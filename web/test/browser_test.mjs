@@ -310,7 +310,31 @@ async function clickAndScreenshot(page, url) {
   const text = await page.evaluate(() => PCPAGE.screenText());
   check(text.length > 100, 'quorimax: a click on Help shows the help text', JSON.stringify(text.slice(0, 100)));
   await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+
+  // A click on the top left panel makes it the centre, and the program puts
+  // the mouse on the centre panel: the emulated mouse jumps there, and moves
+  // on from there with the pointer.
+  // (Coming in from outside the canvas: the program put the mouse somewhere
+  // before, and only a pointer entering the canvas finds it again.)
+  const corner = await pagePoint(page, 190, 80, 640, 480);
+  await page.mouse.move(1, 1);
+  await page.mouse.move(corner.x, corner.y);
+  await until(page, () => PCPAGE.mousePosition()[0] === 190);
+  const before = await canvasDigest(page);
+  await page.mouse.click(corner.x, corner.y);
+  await until(page, () => PCPAGE.mousePosition()[0] !== 190, null, 5000).catch(() => {});
+  const jumped = await page.evaluate(() => PCPAGE.mousePosition());
+  check(Math.abs(jumped[0] - 370) < 40 && Math.abs(jumped[1] - 240) < 40,
+        'quorimax: the mouse jumps to where the program put it', JSON.stringify(jumped));
   await page.waitForTimeout(300);
+  check(await canvasDigest(page) !== before, 'quorimax: a click on a panel changes what the canvas shows');
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.move(corner.x + box.width / 16, corner.y);
+  const followed = await page.evaluate(() => PCPAGE.mousePosition());
+  check(Math.abs(followed[0] - jumped[0] - 40) <= 1 && followed[1] === jumped[1],
+        'quorimax: from there it follows the pointer\'s movements', `${jumped} -> ${followed}`);
+
   const [shot] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
   const png = fs.readFileSync(await shot.path());
   const size = png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : [0, 0];

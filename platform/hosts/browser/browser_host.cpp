@@ -179,21 +179,26 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
   if (!relative) relative_pointer_ = false;
   const ScreenView view = screen();
   const hostlib::Point grid = grid_of(view);
-  const hostlib::Box box{0, 0, std::max(1, static_cast<int>(std::lround(width))),
-                      std::max(1, static_cast<int>(std::lround(height)))};
+  // CSS pixels come in fractions; the mapping is done on a grid a
+  // sixteenth of a CSS pixel fine, so a pixel of the mode is hit where it
+  // is drawn however the canvas is scaled.
+  constexpr double kFine = 16;
+  const hostlib::Box box{0, 0, std::max(1, static_cast<int>(std::lround(width * kFine))),
+                         std::max(1, static_cast<int>(std::lround(height * kFine)))};
   const MouseView now = mouse();
   hostlib::Point cell{};
   if (relative_pointer_) {
     // Sub-cell movements add up instead of being lost at slow speeds.
-    pointer_rest_x_ += (x - pointer_last_x_) * grid.x / box.width;
-    pointer_rest_y_ += (y - pointer_last_y_) * grid.y / box.height;
+    pointer_rest_x_ += (x - pointer_last_x_) * kFine * grid.x / box.width;
+    pointer_rest_y_ += (y - pointer_last_y_) * kFine * grid.y / box.height;
     const int step_x = static_cast<int>(pointer_rest_x_), step_y = static_cast<int>(pointer_rest_y_);
     pointer_rest_x_ -= step_x;
     pointer_rest_y_ -= step_y;
     cell = {std::clamp(now.x + step_x, 0, grid.x - 1), std::clamp(now.y + step_y, 0, grid.y - 1)};
   } else {
     pointer_rest_x_ = pointer_rest_y_ = 0;
-    cell = hostlib::window_to_grid({static_cast<int>(x), static_cast<int>(y)}, box, grid.x, grid.y);
+    const hostlib::Point fine{static_cast<int>(std::floor(x * kFine)), static_cast<int>(std::floor(y * kFine))};
+    cell = hostlib::window_to_grid(fine, box, grid.x, grid.y);
   }
   pointer_last_x_ = x;
   pointer_last_y_ = y;

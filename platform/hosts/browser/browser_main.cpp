@@ -66,6 +66,13 @@ EMSCRIPTEN_KEEPALIVE int pc_shown_arrow(int* left, int* top) {
   return page_host && page_host->shown_arrow(*left, *top) ? 1 : 0;
 }
 
+// Where the emulated mouse is, in the mode's pixels (text mode: 640 x 200).
+EMSCRIPTEN_KEEPALIVE void pc_mouse_position(int* x, int* y) {
+  const pc::MouseView mouse = pc::mouse();
+  *x = mouse.x;
+  *y = mouse.y;
+}
+
 EMSCRIPTEN_KEEPALIVE unsigned pc_speaker_frequency() { return pc::speaker_frequency(); }
 
 // The text screen's lines as UTF-8, trailing blanks trimmed, as the headless

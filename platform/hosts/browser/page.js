@@ -358,6 +358,13 @@ var PCPAGE = (function () {
   page.speakerFrequency = () => Module._pc_speaker_frequency();
   page.pollsRun = () => Module._pc_polls_run();
   page.defaultPace = 0;
+  page.mousePosition = () => {
+    const at = Module._malloc(8);
+    Module._pc_mouse_position(at, at + 4);
+    const where = [HEAP32[at >> 2], HEAP32[(at >> 2) + 1]];
+    Module._free(at);
+    return where;
+  };
   // Whether the arrow drawn over the last frame covers a pixel of it.
   const ARROW_WIDTH = 11, ARROW_HEIGHT = 17;
   page.arrowCovers = (x, y) => {
