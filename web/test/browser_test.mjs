@@ -3,7 +3,8 @@
 // reload, screenshots and quitting. Where a run is repeatable (the virtual
 // clock), the canvas is held to the headless host's dump of the same script.
 //
-//   node browser_test.mjs --site DIR --bin DIR [--python PYTHON] [--only NAME]
+//   node browser_test.mjs --site DIR --bin DIR [--data DIR] [--key-cases FILE]
+//                         [--python PYTHON] [--only NAME]
 //
 // Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
 // playwright-core (npm ci in web/) is not there.
@@ -15,7 +16,9 @@ import path from 'node:path';
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) =>
     arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs, []));
-const site = path.resolve(args.site), bin = path.resolve(args.bin), python = args.python || 'python3';
+const site = path.resolve(args.site), bin = path.resolve(args.bin);
+const dataDir = path.resolve(args.data || path.join(import.meta.dirname || '.', '..', '..', 'data'));
+const python = args.python || 'python3';
 const chromiumPath = process.env.PC_CHROMIUM || '/usr/bin/chromium';
 
 let chromium;
@@ -295,6 +298,30 @@ async function savedFileSurvives(page, url, program) {
   await page.setInputFiles('#upload', { name: 'mine2.txt', mimeType: 'text/plain', buffer: Buffer.from('brought along\n') });
   await until(page, () => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === 'mine2.txt'));
   check(true, `${program}: an uploaded file appears in the directory`);
+  if (program === 'zolt') await shippedFiles(page);
+}
+
+// zolt.prm as the user made it stays after a reload; a copy that is still
+// an earlier shipped one is replaced by the file shipped now.
+async function shippedFiles(page) {
+  const mine = '1.5 -0.5 7 -3 3.25 -2 2 0.001 123 3\n';
+  const reloadAndRead = async () => {
+    await page.reload();
+    await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0, null, { timeout: 20000 });
+    await page.click('#filebox summary');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#files a:text-is("zolt.prm")')]);
+    return fs.readFileSync(await download.path()).toString();
+  };
+  await page.setInputFiles('#upload', { name: 'zolt.prm', mimeType: 'text/plain', buffer: Buffer.from(mine) });
+  await page.waitForTimeout(500);
+  check(await reloadAndRead() === mine, 'zolt: a zolt.prm of the user\'s own stays after a reload');
+  await page.evaluate((text) => {
+    const record = JSON.parse(localStorage.getItem('dospc-shipped-zolt'));
+    record['zolt.prm'] = PCPAGE.digest(new TextEncoder().encode(text));
+    localStorage.setItem('dospc-shipped-zolt', JSON.stringify(record));
+  }, mine);
+  const shipped = fs.readFileSync(path.join(dataDir, 'zolt.prm')).toString();
+  check(await reloadAndRead() === shipped, 'zolt: a zolt.prm shipped earlier is replaced by the one shipped now');
 }
 
 async function clickAndScreenshot(page, url) {

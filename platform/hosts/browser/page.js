@@ -330,22 +330,48 @@ var PCPAGE = (function () {
   });
 
   // Mounts the program's directory, reads it back from IndexedDB, and puts
-  // in the shipped files it does not already hold.
+  // in the shipped files. A shipped file replaces the directory's copy only
+  // where that copy is still the one shipped before (a newer help text after
+  // an update), never one the user saved over it. What was shipped is
+  // remembered outside the directory, which the programs list.
+  function digest(bytes) {
+    let hash = 2166136261;
+    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 16777619);
+    return (hash >>> 0).toString(16) + ':' + bytes.length;
+  }
+  page.digest = digest;
+  function shipFiles() {
+    const recordKey = 'dospc-shipped-' + programName;
+    let record = {};
+    try { record = JSON.parse(localStorage.getItem(recordKey) || '{}'); } catch (e) { /* none kept */ }
+    let shipped = [], copied = false;
+    try { shipped = FS.readdir(shippedDir); } catch (e) { /* nothing shipped */ }
+    for (const name of shipped) {
+      const from = shippedDir + '/' + name, to = workDir + '/' + name;
+      if (!FS.isFile(FS.stat(from).mode)) continue;
+      const bytes = FS.readFile(from), fresh = digest(bytes);
+      if (FS.analyzePath(to).exists) {
+        const present = digest(FS.readFile(to));
+        if (present === fresh) record[name] = fresh;
+        if (present === fresh || present !== record[name]) continue;
+      }
+      FS.writeFile(to, bytes);
+      record[name] = fresh;
+      copied = true;
+    }
+    try { localStorage.setItem(recordKey, JSON.stringify(record)); } catch (e) { /* not kept */ }
+    return copied;
+  }
   function mountFiles() {
     FS.mkdirTree(workDir);
     FS.mount(IDBFS, {}, workDir);
     addRunDependency('pc-files');
     FS.syncfs(true, (error) => {
       if (error) console.error('reading files: ' + error);
-      let shipped = [];
-      try { shipped = FS.readdir(shippedDir); } catch (e) { /* nothing shipped */ }
-      for (const name of shipped) {
-        const from = shippedDir + '/' + name, to = workDir + '/' + name;
-        if (!FS.isFile(FS.stat(from).mode) || FS.analyzePath(to).exists) continue;
-        FS.writeFile(to, FS.readFile(from));
-      }
+      const copied = shipFiles();
       FS.chdir(workDir);
       watchWrites();
+      if (copied) syncSoon();
       listFiles();
       removeRunDependency('pc-files');
     });
