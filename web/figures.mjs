@@ -6,6 +6,7 @@
 //   node web/figures.mjs --site build/web/site [--seconds 5]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
@@ -33,6 +34,21 @@ function serve(directory) {
 
 const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
+// Processor seconds used so far by every process of this browser (found by
+// its profile directory on their command lines).
+const CLOCK_TICKS = 100;
+function browserCpuSeconds(profile) {
+  let ticks = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) continue;
+      const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch (error) { /* gone meanwhile */ }
+  }
+  return ticks / CLOCK_TICKS;
+}
+
 // The renderer's main thread: busy seconds so far.
 async function busySeconds(session) {
   const { metrics } = await session.send('Performance.getMetrics');
@@ -54,18 +70,30 @@ async function keyToFrame(page, key) {
 }
 
 const { server, url } = await serve(site);
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web_figures_'));
+const browserContext = await chromium.launchPersistentContext(profile, {
+  executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], viewport: { width: 1024, height: 800 } });
 const rows = [];
+let baseline = 0;
 try {
+  // What the browser costs with the index page open and nothing running.
+  {
+    const page = await browserContext.newPage();
+    await page.goto(`${url}/`);
+    await page.waitForTimeout(1000);
+    const start = browserCpuSeconds(profile);
+    await page.waitForTimeout(seconds * 1000);
+    baseline = (browserCpuSeconds(profile) - start) / seconds;
+    await page.close();
+  }
   for (const program of Object.keys(BEGIN)) {
     const dir = path.join(site, program);
     const size = ['index.wasm', 'index.js', 'index.data', 'index.html']
       .filter((f) => fs.existsSync(path.join(dir, f)))
       .reduce((sum, f) => sum + gzipped(path.join(dir, f)), 0);
 
-    const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
-    const page = await context.newPage();
-    const session = await context.newCDPSession(page);
+    const page = await browserContext.newPage();
+    const session = await browserContext.newCDPSession(page);
     await session.send('Performance.enable');
     await page.goto(`${url}/${program}/`);
     await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
@@ -73,17 +101,19 @@ try {
 
     // Waiting at the title (velko3: its help screen).
     await page.waitForTimeout(500);
-    const idleStart = await busySeconds(session);
+    const idleStart = await busySeconds(session), idleCpuStart = browserCpuSeconds(profile);
     await page.waitForTimeout(seconds * 1000);
     const idleShare = (await busySeconds(session) - idleStart) / seconds;
+    const idleCpu = (browserCpuSeconds(profile) - idleCpuStart) / seconds;
 
     const titleLatency = await keyToFrame(page, BEGIN[program]);
     await page.waitForTimeout(1000);
 
     // Drawing at its own pace.
     const before = await page.evaluate(() => [PCPAGE.frames, PCPAGE.pollsRun(), performance.now()]);
-    const busyStart = await busySeconds(session);
+    const busyStart = await busySeconds(session), busyCpuStart = browserCpuSeconds(profile);
     await page.waitForTimeout(seconds * 1000);
+    const drawCpu = (browserCpuSeconds(profile) - busyCpuStart) / seconds;
     const after = await page.evaluate(() => [PCPAGE.frames, PCPAGE.pollsRun(), performance.now()]);
     const drawShare = (await busySeconds(session) - busyStart) / seconds;
     const elapsed = (after[2] - before[2]) / 1000;
@@ -95,18 +125,23 @@ try {
     const drawingKey = { quorimax: 'r', zolt: 'p', velko3: 'x' }[program];
     const drawingLatency = await keyToFrame(page, drawingKey);
 
-    rows.push({ program, size, firstFrame, idleShare, titleLatency, fps, polls, pace, drawShare, drawingLatency });
-    await context.close();
+    rows.push({ program, size, firstFrame, idleShare, idleCpu, titleLatency, fps, polls, pace, drawShare, drawCpu,
+                drawingLatency });
+    await page.close();
   }
 } finally {
-  await browser.close();
+  await browserContext.close();
+  fs.rmSync(profile, { recursive: true, force: true });
   server.kill();
 }
 
+console.log(`the browser with the index page open: ${(100 * baseline).toFixed(1)} % of a core`);
 for (const r of rows) {
   console.log(`${r.program}: download ${(r.size / 1024).toFixed(0)} KB gzipped; first frame ${r.firstFrame.toFixed(0)} ms ` +
-              `after navigation; waiting at the title ${(100 * r.idleShare).toFixed(2)} % of the main thread; ` +
+              `after navigation; waiting at the title ${(100 * r.idleShare).toFixed(2)} % of the main thread ` +
+              `(${(100 * r.idleCpu).toFixed(1)} % of a core for the whole browser); ` +
               `drawing ${r.fps.toFixed(1)} frames/s, ${r.polls.toFixed(0)} keyboard tests/s against a pace of ${r.pace} ` +
-              `(${(100 * (r.polls / r.pace - 1)).toFixed(2)} %), main thread ${(100 * r.drawShare).toFixed(0)} % busy; ` +
+              `(${(100 * (r.polls / r.pace - 1)).toFixed(2)} %), main thread ${(100 * r.drawShare).toFixed(0)} % busy ` +
+              `(${(100 * r.drawCpu).toFixed(0)} % of a core for the whole browser); ` +
               `key to canvas ${r.titleLatency.toFixed(1)} ms at the title, ${r.drawingLatency.toFixed(1)} ms while drawing`);
 }

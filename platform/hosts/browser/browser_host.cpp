@@ -244,26 +244,27 @@ void BrowserHost::present() {
   const ScreenView view = screen();
   if (screen_generation() != shown_generation_) {
     shown_generation_ = screen_generation();
-    hostlib::render_screen(view, picture_);
+    render_rgba(view, picture_);
   }
   const int width = hostlib::image_width(view), height = hostlib::image_height(view);
-  frame_.resize(picture_.size());
-  std::transform(picture_.begin(), picture_.end(), frame_.begin(), to_rgba);
   const MouseView pointer = mouse();
   shown_mouse_ = pointer;
   arrow_shown_ = pointer.present && pointer.pointer_visible;
-  if (arrow_shown_) {
-    // The arrow in the mode's pixels, as the driver drew it.
-    const hostlib::Point grid = grid_of(view);
-    const int left = pointer.x * width / grid.x, top = pointer.y * height / grid.y;
-    arrow_left_ = left;
-    arrow_top_ = top;
-    for (int y = 0; y < hostlib::kPointerHeight && top + y < height; ++y) {
-      for (int x = 0; x < hostlib::kPointerWidth && left + x < width; ++x) {
-        const char c = hostlib::kPointerShape[y][x];
-        if (c == ' ') continue;
-        frame_[static_cast<std::size_t>(top + y) * width + left + x] = c == '#' ? 0xFF000000u : 0xFFFFFFFFu;
-      }
+  if (!arrow_shown_) {
+    page_put_frame(picture_.data(), width, height);
+    return;
+  }
+  // The arrow in the mode's pixels, as the driver drew it.
+  frame_ = picture_;
+  const hostlib::Point grid = grid_of(view);
+  const int left = pointer.x * width / grid.x, top = pointer.y * height / grid.y;
+  arrow_left_ = left;
+  arrow_top_ = top;
+  for (int y = 0; y < hostlib::kPointerHeight && top + y < height; ++y) {
+    for (int x = 0; x < hostlib::kPointerWidth && left + x < width; ++x) {
+      const char c = hostlib::kPointerShape[y][x];
+      if (c == ' ') continue;
+      frame_[static_cast<std::size_t>(top + y) * width + left + x] = c == '#' ? 0xFF000000u : 0xFFFFFFFFu;
     }
   }
   page_put_frame(frame_.data(), width, height);
@@ -275,10 +276,24 @@ bool BrowserHost::shown_arrow(int& left, int& top) const {
   return arrow_shown_;
 }
 
+// The screen as the canvas's RGBA bytes. A graphics mode takes one pass
+// through its palette: presenting every frame of a drawing program is most
+// of what the page costs.
+void BrowserHost::render_rgba(const ScreenView& view, std::vector<std::uint32_t>& rgba) {
+  if (view.kind == ScreenKind::Text || !view.pixels) {
+    hostlib::render_screen(view, rgba);
+    std::transform(rgba.begin(), rgba.end(), rgba.begin(), to_rgba);
+    return;
+  }
+  std::uint32_t palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = to_rgba(view.rgb[i]);
+  rgba.resize(static_cast<std::size_t>(view.width) * view.height);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = palette[view.pixels[i]];
+}
+
 const std::vector<std::uint32_t>& BrowserHost::screenshot(int& width, int& height) {
   const ScreenView view = screen();
-  hostlib::render_screen(view, shot_);
-  std::transform(shot_.begin(), shot_.end(), shot_.begin(), to_rgba);
+  render_rgba(view, shot_);
   width = hostlib::image_width(view);
   height = hostlib::image_height(view);
   return shot_;

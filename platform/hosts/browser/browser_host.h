@@ -75,6 +75,7 @@ class BrowserHost final : public Host {
   bool frame_pending() const;
   void request_frame_if_pending();
   void release_held_buttons(double now);
+  static void render_rgba(const ScreenView& view, std::vector<std::uint32_t>& rgba);
 
   bool virtual_clock_;
   double start_ms_;
@@ -100,8 +101,8 @@ class BrowserHost final : public Host {
   bool frame_requested_ = false;
   bool arrow_shown_ = false;
   int arrow_left_ = 0, arrow_top_ = 0;
-  std::vector<std::uint32_t> picture_;  // 0x00RRGGBB, the mode's pixels
-  std::vector<std::uint32_t> frame_;    // RGBA bytes for the canvas, with the arrow
+  std::vector<std::uint32_t> picture_;  // the screen as the canvas's RGBA bytes
+  std::vector<std::uint32_t> frame_;    // the same with the arrow over it
   std::vector<std::uint32_t> shot_;
 };
 
