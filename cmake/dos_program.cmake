@@ -28,7 +28,7 @@ function(add_dos_program)
        "extern const char* const program_usage;\nconst char* const program_usage = R\"usage(@usage_text@)usage\";\n")
 
   if(TARGET pc_host_browser)
-    add_executable(${ARG_NAME}-web ${CMAKE_SOURCE_DIR}/platform/hosts/browser/browser_main.cpp)
+    add_executable(${ARG_NAME}-web ${CMAKE_SOURCE_DIR}/platform/hosts/browser/browser_main.cpp ${usage_cpp})
     target_link_libraries(${ARG_NAME}-web PRIVATE ${ARG_NAME}_core pc_host_browser)
     pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA})
     return()

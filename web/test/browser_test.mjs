@@ -145,8 +145,8 @@ const DRAW_POLLS = { quorimax: 40, zolt: 3000, velko3: 300 };
 
 // On the virtual clock, so that what the title shows of random values (the
 // curve's parameters in velko3) is what the headless host shows.
-async function startVirtual(page, url) {
-  await open(page, url, '?clock=virtual');
+async function startVirtual(page, url, settings = '') {
+  await open(page, url, '?clock=virtual' + settings);
   // Up to the title screen's key wait, which drops what is left of a grant.
   await until(page, () => PCPAGE.state() !== 'running');
   await page.evaluate(() => { if (PCPAGE.state() === 'waiting for polls') PCPAGE.grant(1e9); });
@@ -171,19 +171,25 @@ async function titleScreen(page, url, program) {
 
 // A repeatable run: the virtual clock, the title key, so many polls, and the
 // picture compared with the headless host's after the same script.
-async function sameAsHeadless(page, url, program) {
-  await startVirtual(page, url);
+async function sameAsHeadless(page, url, program, adapter = '') {
+  await startVirtual(page, url, adapter ? `&adapter=${adapter}` : '');
   await page.keyboard.press(PROGRAMS[program].begin);
   const polls = DRAW_POLLS[program];
   await page.evaluate((n) => PCPAGE.grant(n), polls);
   await untilState(page, 'waiting for polls');
   await settled(page);
   const begin = PROGRAMS[program].begin === 'Space' ? 'Space' : 'Enter';
-  const script = PROGRAMS[program].title.replace(/dump .*\n/, '') + `key ${begin}\npolls ${polls}\ndump drawn.png\nkey q\n`;
+  const script = (adapter ? `adapter ${adapter}\n` : '') + PROGRAMS[program].title.replace(/dump .*\n/, '') +
+                 `key ${begin}\npolls ${polls}\ndump drawn.png\nkey q\n`;
   const dump = headless(program, script, ['drawn.png'])['drawn.png'];
   const difference = await comparePng(page, dump);
-  check(difference === '', `${program}: after ${polls} polls on the virtual clock the canvas is the headless dump`,
-        difference);
+  check(difference === '', `${program}${adapter ? ' on ' + adapter.toUpperCase() : ''}: after ${polls} polls on ` +
+        'the virtual clock the canvas is the headless dump', difference);
+  // Every mode fills the same 4:3 box.
+  const shape = await page.$eval('#screen', (c) => [c.width, c.height, c.getBoundingClientRect().width,
+                                                     c.getBoundingClientRect().height]);
+  check(Math.abs(shape[2] * 3 - shape[3] * 4) <= 4, `${program}: ${shape[0]}x${shape[1]} is shown at 4:3`,
+        JSON.stringify(shape));
 }
 
 async function keysAndPace(page, url, program) {
@@ -243,6 +249,18 @@ async function followsResizes(page, program) {
           JSON.stringify(fit));
   }
   await page.setViewportSize({ width: 1024, height: 800 });
+}
+
+// Settings in the page's address are the window's options; one it cannot
+// use is said beside the canvas, and the program starts as usual.
+async function settings(page, url, program) {
+  await open(page, url, '?pace=400');
+  check(/400 polls\/s/.test(await page.textContent('#pace')), `${program}: ?pace=400 sets the pace`,
+        await page.textContent('#pace'));
+  await open(page, url, '?adapter=hercules');
+  await untilState(page, 'waiting for a key');
+  const note = await page.textContent('#note');
+  check(/hercules/.test(note), `${program}: a setting it cannot use is shown`, note);
 }
 
 async function quitAndAgain(page, url, program) {
@@ -471,6 +489,8 @@ try {
     };
     await step('title screen', () => titleScreen(page, home, program));
     await step('same picture as the headless host', () => sameAsHeadless(page, home, program));
+    const other = { quorimax: 'ega', zolt: 'cga', velko3: 'ega' }[program];
+    await step(`same picture on ${other}`, () => sameAsHeadless(page, home, program, other));
     const pace = await step('keys and pace', () => keysAndPace(page, home, program));
     if (pace) {
       const wanted = await page.evaluate(() => PCPAGE.defaultPace);
@@ -483,6 +503,7 @@ try {
     }
     await step('resizes', () => followsResizes(page, program));
     await step('quit and start again', () => quitAndAgain(page, home, program));
+    if (program === 'zolt') await step('settings', () => settings(page, home, program));
     if (program !== 'velko3') await step('saved files', () => savedFileSurvives(page, home, program));
     if (program === 'quorimax') await step('click and screenshot', () => clickAndScreenshot(page, home));
     if (program === 'velko3') await step('tone', () => tone(page, home));

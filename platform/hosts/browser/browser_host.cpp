@@ -47,10 +47,13 @@ hostlib::Point grid_of(const ScreenView& view) {
 
 }  // namespace
 
-BrowserHost::BrowserHost(bool virtual_clock)
-    : virtual_clock_(virtual_clock),
+BrowserHost::BrowserHost(const hostlib::HostOptions& options, bool virtual_clock)
+    : options_(options),
+      virtual_clock_(virtual_clock),
       start_ms_(page_now_ms()),
-      pacer_(program_info.default_polls_per_second) {}
+      pacer_(options.polls_per_second) {
+  while (options.unthrottled && !pacer_.unthrottled()) pacer_.faster();
+}
 
 double BrowserHost::now_s() const { return (page_now_ms() - start_ms_) / 1000; }
 
@@ -124,7 +127,9 @@ long BrowserHost::time_of_day() {
   return static_cast<long>(std::time(nullptr));
 }
 
-void BrowserHost::speaker(unsigned frequency_hz) { page_tone(frequency_hz); }
+void BrowserHost::speaker(unsigned frequency_hz) {
+  if (!options_.mute) page_tone(frequency_hz);
+}
 
 void BrowserHost::shutdown(int status) {
   state_ = State::ended;

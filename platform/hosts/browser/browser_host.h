@@ -14,6 +14,7 @@
 
 #include "button_hold.h"
 #include "dos_keyboard.h"
+#include "host_options.h"
 #include "pacer.h"
 #include "pc/host.h"
 
@@ -34,7 +35,7 @@ class BrowserHost final : public Host {
   // A virtual clock, as the headless host has it, makes a run repeatable:
   // the clock moves by one pace interval a poll, and the program runs only
   // as many polls as the page grants it.
-  explicit BrowserHost(bool virtual_clock);
+  BrowserHost(const hostlib::HostOptions& options, bool virtual_clock);
 
   void poll() override;
   void mouse_poll() override;
@@ -77,6 +78,7 @@ class BrowserHost final : public Host {
   void release_held_buttons(double now);
   static void render_rgba(const ScreenView& view, std::vector<std::uint32_t>& rgba);
 
+  hostlib::HostOptions options_;
   bool virtual_clock_;
   double start_ms_;
   double virtual_us_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser_host.h"
+#include "command_line.h"
 #include "pc/font.h"
 #include "pc/host.h"
 #include "pc/program.h"
@@ -96,12 +97,49 @@ EMSCRIPTEN_KEEPALIVE const char* pc_screen_text() {
 
 }  // extern "C"
 
+namespace {
+
+// The page's settings (its address's query, such as ?adapter=cga&pace=400)
+// as the window's command line: "--adapter", "cga", "--pace", "400".
+EM_JS(char*, page_settings, (), {
+  const text = PCPAGE.settings().join('\n');
+  const size = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
+});
+EM_JS(void, page_refuse_settings, (const char* text), { PCPAGE.refuseSettings(UTF8ToString(text)); });
+
+pc::hostlib::HostOptions page_options() {
+  char* settings = page_settings();
+  std::vector<std::string> words{"page"};
+  for (std::string rest = settings; !rest.empty();) {
+    const auto end = rest.find('\n');
+    words.push_back(rest.substr(0, end));
+    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+  }
+  std::free(settings);
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  const pc::hostlib::CommandLine line = pc::hostlib::parse_command_line(
+      program_info, program_usage, pc::hostlib::HostKind::Window, static_cast<int>(argv.size()), argv.data());
+  if (line.action == pc::hostlib::CommandLine::Action::Run) return line.options;
+  // Help and version have no place in a page; a setting it cannot use is
+  // said beside the canvas, and the program runs as it would by default.
+  if (line.action == pc::hostlib::CommandLine::Action::Refuse) page_refuse_settings(line.text.c_str());
+  return pc::hostlib::HostOptions::defaults(program_info);
+}
+
+}  // namespace
+
 // The page has mounted the program's directory and made it current.
 int main() {
   const bool virtual_clock = EM_ASM_INT({ return PCPAGE.virtualClock ? 1 : 0; }) != 0;
-  static pc::browser::BrowserHost host(virtual_clock);
+  const pc::hostlib::HostOptions options = page_options();
+  static pc::browser::BrowserHost host(options, virtual_clock);
   page_host = &host;
   host.show_pace();
-  pc::attach_host(&host);
+  pc::attach_host(&host, options.mouse_present);
+  pc::set_adapter(options.adapter);
   return pc::run_program();
 }

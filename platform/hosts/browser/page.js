@@ -377,6 +377,23 @@ var PCPAGE = (function () {
     });
   }
 
+  // ---- settings -----------------------------------------------------------
+  // The address's query as the window's command-line options, for example
+  // ?adapter=cga&pace=400&mute&no-mouse; clock=virtual is the page's own.
+  page.settings = () => {
+    const words = [];
+    query.forEach((value, name) => {
+      if (name === 'clock') return;
+      words.push('--' + name);
+      if (value !== '') words.push(value);
+    });
+    return words;
+  };
+  page.refuseSettings = (text) => {
+    console.warn(text);
+    $('note').textContent = text;
+  };
+
   // ---- for tests and measurements ----------------------------------------
   const STATES = ['running', 'waiting for a key', 'waiting for polls', 'ended'];
   page.state = () => STATES[Module._pc_state()];
