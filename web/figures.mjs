@@ -99,8 +99,9 @@ try {
     await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
     const firstFrame = await page.evaluate(() => PCPAGE.firstFrameMs);
 
-    // Waiting at the title (velko3: its help screen).
-    await page.waitForTimeout(500);
+    // Waiting at the title (velko3: its help screen), once the engine's
+    // optimising compile of the module in the background is over.
+    await page.waitForTimeout(3000);
     const idleStart = await busySeconds(session), idleCpuStart = browserCpuSeconds(profile);
     await page.waitForTimeout(seconds * 1000);
     const idleShare = (await busySeconds(session) - idleStart) / seconds;
