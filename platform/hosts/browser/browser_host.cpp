@@ -95,11 +95,14 @@ void BrowserHost::yield_for(double seconds) {
   last_yield_s_ = now_s();
 }
 
+// Mouse reads do not pace the program, but a program reading only the
+// mouse for a while must still give the page the thread once a frame.
 void BrowserHost::mouse_poll() {
   if (buttons_.holding()) release_held_buttons(now_s());
   if (--mouse_countdown_ > 0) return;
   mouse_countdown_ = kMouseStride;
   request_frame_if_pending();
+  if (!virtual_clock_ && now_s() - last_yield_s_ >= kFrameSeconds) yield_for(0);
 }
 
 void BrowserHost::wait_for_input() {
