@@ -48,7 +48,8 @@ class BrowserHost final : public Host {
   // From the page.
   // Returns the key the program gets, character and scan code, if any.
   std::optional<hostlib::DosKey> key_down(const std::string& code, const std::string& key, unsigned modifiers);
-  // A position over the canvas, in its CSS pixels, and the canvas's size.
+  // A position over the canvas, in its CSS pixels, and the canvas's size;
+  // `relative` is false when the pointer has just come onto the canvas.
   void pointer_move(double x, double y, double width, double height, bool relative);
   void pointer_button(unsigned bit, bool down);
   void focus_lost();
