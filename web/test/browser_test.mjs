@@ -474,7 +474,7 @@ try {
     if (only && only !== program) continue;
     const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, acceptDownloads: true });
     const page = await context.newPage();
-    page.on('pageerror', (error) => check(false, `${program}: no error in the page`, error.message));
+    page.on('pageerror', (error) => check(false, `${program}: no error in the page`, error.stack || error.message));
     if (process.env.PC_WEB_DEBUG) page.on('console', (message) => console.log(`${program} console: ${message.text()}`));
     const home = `${url}/${program}/`;
     const step = async (name, run) => {

@@ -1,6 +1,7 @@
 // The page's entry for every program in a browser tab. The page calls the
 // functions below between the program's yields.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -134,6 +135,10 @@ pc::hostlib::HostOptions page_options() {
 
 // The page has mounted the program's directory and made it current.
 int main() {
+  // Emscripten's C library starts with a umask of 0777, under which a file
+  // the program saves would have no permissions at all and could not be
+  // read back: the usual 022 of a login.
+  umask(022);
   const bool virtual_clock = EM_ASM_INT({ return PCPAGE.virtualClock ? 1 : 0; }) != 0;
   const pc::hostlib::HostOptions options = page_options();
   static pc::browser::BrowserHost host(options, virtual_clock);
