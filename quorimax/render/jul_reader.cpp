@@ -1,5 +1,6 @@
 #include "jul_reader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,8 +12,10 @@ JulRead Read_jul_file(const std::string& path) {
   // keeps the focus panel's.
   const Julia fresh;
   r.map = Params_of(fresh);
+  // A directory opens as a stream but reads as nothing: as good as missing.
+  std::error_code ignored;
   std::ifstream file(path);
-  if (!file) {
+  if (!file || std::filesystem::is_directory(path, ignored)) {
     r.error = "Can't open pic file.";
     return r;
   }

@@ -32,12 +32,12 @@ SampleGrid Grid_of(const PosterView& view, int width, int height, int supersampl
   SampleGrid g;
   g.width = width * supersample;
   g.height = height * supersample;
-  g.midx = centre_of(g.width);
-  g.midy = centre_of(g.height);
+  // Pixel x covers samples K x .. K x + K - 1 and the same part of the
+  // plane as pixel x of the picture drawn without supersampling.
+  g.midx = centre_of(width) * supersample;
+  g.midy = centre_of(height) * supersample;
   g.cx = view.cx;
   g.cy = view.cy;
-  // The same world window whatever the supersampling: its left edge sits
-  // at the left edge of the first pixel.
   g.scale = g.midx / view.halfwidth;
   return g;
 }

@@ -14,8 +14,8 @@ struct PosterView {
 struct SampleGrid {
   int width;   // samples: the picture's pixels times the supersampling
   int height;
-  int midx;    // the centre sample, as a frame of this size has it
-  int midy;
+  int midx;    // the first sample of the centre pixel, as a frame of the
+  int midy;    // picture's size has it: (width - 1) / 2, (height - 1) / 2
   double cx;
   double cy;
   double scale;  // samples per world unit
