@@ -10,6 +10,11 @@
 namespace {
 
 constexpr int kTileSamples = 1024;
+// What memory allows at once: a drawing tile holds its display, its counts
+// and its panel's table (a few megabytes); the finished bands waiting for
+// their turn to be written hold two bytes a pixel.
+constexpr int kMaxWorkers = 64;
+constexpr long long kBandBudgetBytes = 384LL << 20;
 
 // Starts of n nearly equal parts of size.
 std::vector<int> split(int size, int parts) {
@@ -52,10 +57,13 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
   const int bands = plan.bands();
   const int tiles = plan.tiles();
   const int k = plan.supersample;
-  const int threads = std::max(1, std::min(job.threads, tiles));
-  // Bands in memory at once: enough tiles for every thread, and one more
-  // band so that threads go on while the slowest tile of a band finishes.
-  const int window = std::max(2, (2 * threads + columns - 1) / columns + 1);
+  const int threads = std::clamp(std::min(job.threads, kMaxWorkers), 1, tiles);
+  // Bands in memory at once: enough tiles for every thread and a few bands
+  // more, so that threads go on while the slowest tiles of a band finish;
+  // as many as the bands' share of the memory allows.
+  const long long band_bytes = static_cast<long long>(plan.width) * (plan.band_y[1] - plan.band_y[0]) * 2;
+  const int affordable = static_cast<int>(std::max<long long>(2, kBandBudgetBytes / band_bytes));
+  const int window = std::min(affordable, std::max(4, (2 * threads + columns - 1) / columns + 2));
 
   std::mutex lock;
   std::condition_variable changed;
