@@ -6,12 +6,12 @@
 OffscreenDisplay::OffscreenDisplay(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {
   std::strcpy(name, "OFF");
-  minx = 0;
-  miny = 0;
-  maxx = static_cast<std::int16_t>(width - 1);
-  maxy = static_cast<std::int16_t>(height - 1);
-  midx = static_cast<std::int16_t>(maxx / 2);
-  midy = static_cast<std::int16_t>(maxy / 2);
+  minx = kOrigin;
+  miny = kOrigin;
+  maxx = static_cast<std::int16_t>(kOrigin + width - 1);
+  maxy = static_cast<std::int16_t>(kOrigin + height - 1);
+  midx = static_cast<std::int16_t>((minx + maxx) / 2);
+  midy = static_cast<std::int16_t>((miny + maxy) / 2);
   maxcolor = 15;
 }
 
@@ -23,12 +23,14 @@ void OffscreenDisplay::clear() {
 // Frames hand over only pixels inside their rectangle, which is this whole
 // area; the test only keeps a stray caller from writing past the tile.
 void OffscreenDisplay::pixel(std::int16_t x, std::int16_t y, std::uint8_t color) {
-  if (!inside(x, y)) return;
-  std::uint8_t& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+  const int ax = x - kOrigin, ay = y - kOrigin;
+  if (!inside(ax, ay)) return;
+  std::uint8_t& p = pixels_[index(ax, ay)];
   if (p != color) ++changes_;
   p = color;
 }
 
 std::uint8_t OffscreenDisplay::readpixel(std::int16_t x, std::int16_t y) {
-  return inside(x, y) ? pixels_[static_cast<std::size_t>(y) * width_ + x] : 0;
+  const int ax = x - kOrigin, ay = y - kOrigin;
+  return inside(ax, ay) ? pixels_[index(ax, ay)] : 0;
 }

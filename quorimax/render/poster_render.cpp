@@ -28,6 +28,33 @@ struct Band {
   int tiles_done = 0;
 };
 
+// Preview pixels at most along a side, and a tile's weight when full of the
+// set against an empty one (which still runs its first rounds).
+constexpr int kPreviewSide = 512;
+constexpr double kFullTileWeight = 5.0;
+
+// How long each tile will take, roughly: a quick small picture of the whole
+// view tells the tiles that hold much of the set from the empty ones. Only
+// the order of drawing follows from it, never a pixel.
+std::vector<double> estimate_costs(const PosterJob& job, const TilePlan& plan, const std::atomic<bool>& cancel) {
+  const int columns = plan.columns(), bands = plan.bands();
+  const int look = std::max(1, kPreviewSide / std::max(columns, bands));
+  const int width = std::max(16, columns * look), height = std::max(16, bands * look);
+  const PosterView view{job.grid.cx, job.grid.cy, job.grid.midx / job.grid.scale};
+  const SampleGrid grid = Grid_of(view, width, height, 1);
+  const RunLength run{job.run.points, 0, 0.01, 2, 20, 0};
+  const TileResult preview = Render_tile(job.map, grid, TileRect{0, 0, width, height}, run, job.seed, cancel);
+  std::vector<double> lit(static_cast<std::size_t>(plan.tiles()), 0.0);
+  if (preview.cancelled) return lit;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (preview.counts[static_cast<std::size_t>(y) * width + x] != 0)
+        lit[static_cast<std::size_t>(std::min(y / look, bands - 1)) * columns + std::min(x / look, columns - 1)] += 1;
+  const double most = std::max(1.0, *std::max_element(lit.begin(), lit.end()));
+  for (double& l : lit) l = 1.0 + (kFullTileWeight - 1.0) * l / most;
+  return lit;
+}
+
 }  // namespace
 
 TilePlan Plan_tiles(int width, int height, int supersample) {
@@ -65,23 +92,39 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
   const int affordable = static_cast<int>(std::max<long long>(2, kBandBudgetBytes / band_bytes));
   const int window = std::min(affordable, std::max(4, (2 * threads + columns - 1) / columns + 2));
 
+  const std::vector<double> cost = estimate_costs(job, plan, cancel);
+  double total_cost = 0.0;
+  for (double c : cost) total_cost += c;
+  double done_cost = 0.0;
+
   std::mutex lock;
   std::condition_variable changed;
   std::vector<std::unique_ptr<Band>> band(bands);
-  int next_tile = 0;
+  std::vector<bool> taken(static_cast<std::size_t>(tiles), false);
+  int taken_count = 0;
   int written = 0;  // bands handed on
   bool stop = false;
+  // The costliest tile not yet taken among the bands that may be in memory,
+  // or -1: the long tiles start first, so no thread is left with one at the
+  // end while the others wait.
+  auto pick = [&] {
+    int best = -1;
+    const int end = std::min(tiles, (written + window) * columns);
+    for (int t = written * columns; t < end; ++t)
+      if (!taken[t] && (best < 0 || cost[t] > cost[best])) best = t;
+    return best;
+  };
 
   auto worker = [&] {
     for (;;) {
       int tile;
       {
         std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] {
-          return stop || next_tile >= tiles || next_tile / columns < written + window;
-        });
-        if (stop || next_tile >= tiles) return;
-        tile = next_tile++;
+        changed.wait(hold, [&] { return stop || taken_count == tiles || pick() >= 0; });
+        if (stop || taken_count == tiles) return;
+        tile = pick();
+        taken[tile] = true;
+        ++taken_count;
         const int b = tile / columns;
         if (!band[b]) {
           band[b] = std::make_unique<Band>();
@@ -111,6 +154,7 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
       }
       const std::lock_guard<std::mutex> hold(lock);
       ++band[b]->tiles_done;
+      done_cost += cost[tile];
       stats.preimages += result.preimages;
       stats.tile_seconds += seconds;
       ++stats.tiles;
@@ -133,7 +177,7 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
       if (band[b] && band[b]->tiles_done == columns) break;
       changed.wait_for(hold, std::chrono::milliseconds(100));
       if (progress) {
-        const double done = static_cast<double>(stats.tiles) / tiles;
+        const double done = done_cost / total_cost;
         hold.unlock();
         progress(done);
         hold.lock();

@@ -44,8 +44,8 @@ TileResult Render_tile(const JuliaParams& map, const SampleGrid& grid, const Til
   j.flockcount = static_cast<std::int16_t>(run.points);
   j.InstallDisplay(&display);
   Frame& f = *j.frameptr;
-  const int centre_x = tile.x0 - kMargin + f.GetMidx();
-  const int centre_y = tile.y0 - kMargin + f.GetMidy();
+  const int centre_x = tile.x0 - kMargin + (f.GetMidx() - f.GetMinx());
+  const int centre_y = tile.y0 - kMargin + (f.GetMidy() - f.GetMiny());
   // A restart fits the frame to the new flock; the frame is put back on the
   // tile each time: its centre sample shows the world point the grid has
   // there, and the zoom brings the scale to the grid's.
