@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -60,17 +61,21 @@ PngFormat format_of(const RenderOptions& o) {
   return PngFormat{PngFormat::indexed16, 4};
 }
 
-// One row of a band's sums as PNG values: a colour number, or channels
-// 0 .. 65535 of the density (the share of the top count the samples reached).
+// One row of a band's sums as PNG values: a colour number (the mean of the
+// samples' colours), or channels 0 .. 65535 of a ramp over the density, the
+// share of the top count the samples reached. The ramps follow the density's
+// square root, so that a line one sample wide in a supersampled pixel still
+// shows bright.
 void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<std::uint16_t>& out) {
   const int samples = o.supersample * o.supersample;
   const double top = 15.0 * samples;
   for (int x = 0; x < o.width; ++x) {
     const unsigned sum = sums[x];
+    const double ramp = std::sqrt(sum / top);
     switch (o.palette) {
       case Palette::explorer: out[x] = static_cast<std::uint16_t>((sum + samples / 2) / samples); break;
-      case Palette::grey: out[x] = static_cast<std::uint16_t>(sum / top * 65535.0 + 0.5); break;
-      case Palette::fire: Fire_colour(sum / top, &out[3 * static_cast<std::size_t>(x)]); break;
+      case Palette::grey: out[x] = static_cast<std::uint16_t>(ramp * 65535.0 + 0.5); break;
+      case Palette::fire: Fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]); break;
     }
   }
 }
