@@ -28,9 +28,11 @@ struct Band {
   int tiles_done = 0;
 };
 
-// Preview pixels at most along a side, and a tile's weight when full of the
-// set against an empty one (which still runs its first rounds).
+// Preview pixels at most along a side and for a tile, and a tile's weight
+// when full of the set against an empty one (which still runs its first
+// rounds).
 constexpr int kPreviewSide = 512;
+constexpr int kPreviewTile = 32;
 constexpr double kFullTileWeight = 5.0;
 
 // How long each tile will take, roughly: a quick small picture of the whole
@@ -38,11 +40,12 @@ constexpr double kFullTileWeight = 5.0;
 // the order of drawing follows from it, never a pixel.
 std::vector<double> estimate_costs(const PosterJob& job, const TilePlan& plan, const std::atomic<bool>& cancel) {
   const int columns = plan.columns(), bands = plan.bands();
-  const int look = std::max(1, kPreviewSide / std::max(columns, bands));
+  if (plan.tiles() == 1) return {1.0};
+  const int look = std::clamp(kPreviewSide / std::max(columns, bands), 1, kPreviewTile);
   const int width = std::max(16, columns * look), height = std::max(16, bands * look);
   const PosterView view{job.grid.cx, job.grid.cy, job.grid.midx / job.grid.scale};
   const SampleGrid grid = Grid_of(view, width, height, 1);
-  const RunLength run{job.run.points, 0, 0.01, 2, 20, 0};
+  const RunLength run{job.run.points, 0, 0.01, 2, 8, 0};
   const TileResult preview = Render_tile(job.map, grid, TileRect{0, 0, width, height}, run, job.seed, cancel);
   std::vector<double> lit(static_cast<std::size_t>(plan.tiles()), 0.0);
   if (preview.cancelled) return lit;
