@@ -47,9 +47,12 @@ int complain(const std::string& message, int status) {
   return status;
 }
 
-bool exists(const std::string& path) {
+enum class Existing { none, file, other };
+
+Existing existing(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  if (::stat(path.c_str(), &st) != 0) return Existing::none;
+  return S_ISREG(st.st_mode) ? Existing::file : Existing::other;
 }
 
 PngFormat format_of(const RenderOptions& o) {
@@ -107,7 +110,11 @@ int main(int argc, char** argv) {
 
   const JulRead jul = Read_jul_file(o.input);
   if (!jul.error.empty()) return complain(o.input + ": " + jul.error, kFailed);
-  if (!o.force && exists(o.output)) return complain(o.output + " exists: add --force to overwrite it", kFailed);
+  // The picture is renamed into place, which would replace a device or a
+  // pipe of that name rather than write into it.
+  const Existing old = existing(o.output);
+  if (old == Existing::other) return complain(o.output + " is not a regular file", kFailed);
+  if (old == Existing::file && !o.force) return complain(o.output + " exists: add --force to overwrite it", kFailed);
 
   PngOutput png;
   if (!png.Create(o.output)) return complain(png.error(), kFailed);

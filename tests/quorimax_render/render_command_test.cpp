@@ -102,6 +102,8 @@ TEST(RenderCommand, RefusesBadInputWithOneLineAndNothingWritten) {
       {{"set.JUL", "-o", "set.JUL/out.png"}, "set.JUL is not a directory", 1},
       {{"set.JUL", "-o", "/proc/out.png"}, "cannot write in /proc", 1},
       {{"set.JUL", "-o", "old.png"}, "old.png exists: add --force to overwrite it", 1},
+      {{"set.JUL", "-o", "/dev/null", "--force"}, "/dev/null is not a regular file", 1},
+      {{"set.JUL", "-o", "sub", "--force"}, "sub is not a regular file", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
