@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # One entry point for setting up, building, starting and testing.
-#   ./run.sh quorimax|zolt|velko3   install what is missing, build, start the program
+#   ./run.sh quorimax|zolt|velko3 [OPTION...]   install what is missing, build that program, start it here
 #   ./run.sh test                   install what is missing, build, run every test
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
+#   ./run.sh package                build the Debian package build/dospc_*.deb and check it
+#   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
 set -euo pipefail
-cd "$(dirname "$0")"
+root=$(cd "$(dirname "$0")" && pwd)
 
-PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick sox
-          clang libclang-rt-14-dev python3)
+          clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db)
+# Only for building and checking the package.
+PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need
 
-install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+install_missing() {  # install_missing PACKAGE...
+  local installed missing=() p
+  installed=" $(dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' "$@" 2>/dev/null | awk '/^ii/ {print $2}' | tr '\n' ' ') "
+  for p in "$@"; do
+    [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
@@ -26,10 +31,30 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# CI builds treat every warning as an error.
+WERROR=()
+[ "${CI:-}" = true ] && WERROR=(-DPC_WERROR=ON)
+
+configure() {  # configure DIR [cmake options...]: once; the build reconfigures itself after that
+  local dir=$1; shift
+  [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" "${WERROR[@]}" "$@" >/dev/null
+}
+
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S "$root" -B "$dir" "${WERROR[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$(jobs)"
+}
+
+# Builds one target and says nothing unless something had to be rebuilt.
+build_quietly() {  # build_quietly DIR TARGET
+  local status
+  set +e
+  cmake --build "$1" --target "$2" -j"$(jobs)" 2>&1 |
+    grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target '
+  status=${PIPESTATUS[0]}
+  set -e
+  return "$status"
 }
 
 run_tests() {  # run_tests DIR [ctest options...]
@@ -40,23 +65,36 @@ run_tests() {  # run_tests DIR [ctest options...]
 cmd=${1:-}
 case "$cmd" in
   quorimax|zolt|velko3)
-    install_missing
-    build build
+    # Built in the checkout, run where the caller is: files the program
+    # reads and saves are the user's own.
+    install_missing "${PACKAGES[@]}"
+    configure "$root/build"
+    build_quietly "$root/build" "$cmd"
     shift
-    exec "build/bin/$cmd" "$@"
+    exec "$root/build/bin/$cmd" "$@"
     ;;
   test)
-    install_missing
+    cd "$root"
+    install_missing "${PACKAGES[@]}"
     build build
     run_tests build
     ;;
   test-sanitized)
-    install_missing
+    cd "$root"
+    install_missing "${PACKAGES[@]}"
     build build-sanitized -DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON -DPC_BUILD_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitized -LE "e2e|slow"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitized -LE "e2e|slow|install"
+    ;;
+  lint)
+    cd "$root"
+    install_missing "${PACKAGES[@]}"
+    cmake -S . -B build-lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_SHADOW=ON \
+      -DPC_WERROR=ON -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-lint -j"$(jobs)" --target platform
     ;;
   fuzz)
-    install_missing
+    cd "$root"
+    install_missing "${PACKAGES[@]}"
     seconds=${2:-60}
     build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_FUZZ=ON \
       -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF
@@ -67,8 +105,16 @@ case "$cmd" in
       "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$(basename "$f")"
     done
     ;;
+  package)
+    cd "$root"
+    install_missing "${PACKAGES[@]}" "${PACKAGE_TOOLS[@]}"
+    build build
+    rm -f build/dospc_*.deb
+    (cd build && cpack -G DEB >/dev/null)
+    tests/install/package_test.sh build/dospc_*.deb
+    ;;
   *)
-    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -2,28 +2,41 @@
 #
 # Builds a program for the emulated PC in three pieces:
 #   <name>_core      a static library of the program's own sources, which
-#                    define program_info and program_main(); unit tests link it
+#                    define program_info and program_main(); it sees only the
+#                    machine API, and unit tests link it
 #   <name>           the program in an SDL2 window (when SDL2 is found)
 #   <name>-headless  the program on the headless host: <name>-headless SCRIPT
 # DATA files are copied beside the executables, where the machine looks for
-# shipped files after the current directory.
+# shipped files after the current directory. data/usage/<name>.txt, where
+# there is one, is the program's own part of --help (what it is, a blank
+# line, its keys and files), compiled into both executables as program_usage.
 function(add_dos_program)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DATA" ${ARGN})
   add_library(${ARG_NAME}_core STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME}_core PUBLIC pc_machine)
 
-  add_executable(${ARG_NAME}-headless ${CMAKE_SOURCE_DIR}/platform/hosts/headless/headless_main.cpp)
+  set(usage_text "")
+  set(usage ${CMAKE_SOURCE_DIR}/data/usage/${ARG_NAME}.txt)
+  if(EXISTS ${usage})
+    file(READ ${usage} usage_text)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${usage})
+  endif()
+  set(usage_cpp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_usage.cpp)
+  file(CONFIGURE OUTPUT ${usage_cpp} @ONLY CONTENT
+       "extern const char* const program_usage;\nconst char* const program_usage = R\"usage(@usage_text@)usage\";\n")
+
+  add_executable(${ARG_NAME}-headless $<TARGET_OBJECTS:pc_main_headless> ${usage_cpp})
   target_link_libraries(${ARG_NAME}-headless PRIVATE ${ARG_NAME}_core pc_host_headless)
 
   if(TARGET pc_host_sdl)
-    add_executable(${ARG_NAME} ${CMAKE_SOURCE_DIR}/platform/hosts/sdl/sdl_main.cpp)
+    add_executable(${ARG_NAME} $<TARGET_OBJECTS:pc_main_sdl> ${usage_cpp})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_NAME}_core pc_host_sdl)
   endif()
 
   foreach(file ${ARG_DATA})
     get_filename_component(base ${file} NAME)
     configure_file(${file} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${base} COPYONLY)
-    install(FILES ${file} DESTINATION share/dospc)
+    install(FILES ${file} DESTINATION ${PC_INSTALL_DATADIR})
   endforeach()
 endfunction()

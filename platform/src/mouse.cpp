@@ -13,6 +13,8 @@ namespace {
 // are reported over 0-639, and text mode 8 units a cell.
 int x_scale() { return !machine.mode.text && machine.mode.width == 320 ? 2 : 1; }
 
+// The grid of positions: the mode's pixels, and in text mode the 640 x 200
+// the driver reported for 80 x 25 cells, 8 x 8 a cell.
 int mouse_width() { return machine.mode.text ? 640 : machine.mode.width; }
 int mouse_height() { return machine.mode.text ? 200 : machine.mode.height; }
 
@@ -93,7 +95,7 @@ void set_mouse_buttons(unsigned buttons) {
 
 MouseView mouse() {
   const detail::Mouse& m = machine.mouse;
-  return MouseView{m.present, m.present && m.show_counter >= 0, m.x, m.y};
+  return MouseView{m.present, m.present && m.show_counter >= 0, m.x, m.y, detail::mouse_width(), detail::mouse_height()};
 }
 
 std::size_t mouse_reads() { return machine.mouse.reads; }

@@ -52,15 +52,17 @@ std::FILE* open_shipped_file(const char* name, const char* mode) {
   const std::string plain(name);
   if (std::FILE* file = open_regular_file(plain, mode)) return file;
   if (plain.find('/') != std::string::npos) return nullptr;  // only bare names are looked up elsewhere
+  // Beside the executable (a build tree), then in the data directory found
+  // from the executable's own place, so that an installed tree still finds
+  // its files after being moved to another prefix.
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-  if (length > 0) {
-    std::string directory(executable, static_cast<std::size_t>(length));
-    directory.erase(directory.find_last_of('/') + 1);
-    if (std::FILE* file = open_regular_file(directory + plain, mode)) return file;
-  }
-#ifdef PC_DATA_DIR
-  if (std::FILE* file = open_regular_file(std::string(PC_DATA_DIR) + "/" + plain, mode)) return file;
+  if (length <= 0) return nullptr;
+  std::string directory(executable, static_cast<std::size_t>(length));
+  directory.erase(directory.find_last_of('/') + 1);
+  if (std::FILE* file = open_regular_file(directory + plain, mode)) return file;
+#ifdef PC_DATA_DIR_FROM_BIN
+  if (std::FILE* file = open_regular_file(directory + PC_DATA_DIR_FROM_BIN "/" + plain, mode)) return file;
 #endif
   return nullptr;
 }

@@ -30,6 +30,7 @@ const KeyCase kKeyCases[] = {
     // The letter comes from the layout: on a French keyboard the A key
     // sits where US has Q.
     {"Ctrl+A on AZERTY", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, 1, 16},
+    {"Ctrl+M on AZERTY, where US has ;", SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_LCTRL, 13, 39},
     {"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, 0, 72},
     {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 0, 75},
     {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 0, 77},
@@ -135,15 +136,14 @@ TEST(TextToDos, TurnsTypedTextIntoCodePageCharacters) {
   }
 }
 
-TEST(BiosScanCode, NumbersTheKeysAsTheXtKeyboardDid) {
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_Q), 16);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_A), 30);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_M), 50);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_SPACE), 57);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_1), 2);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_0), 11);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_F3), 61);
-  EXPECT_EQ(bios_scan_code(SDL_SCANCODE_APPLICATION), 0);
+TEST(PcKey, PutsTheDesktopsKeysWhereThePcHadThem) {
+  EXPECT_EQ(pc_key(SDL_SCANCODE_Q), hostlib::PcKey::KeyQ);
+  EXPECT_EQ(pc_key(SDL_SCANCODE_0), hostlib::PcKey::Digit0);
+  EXPECT_EQ(pc_key(SDL_SCANCODE_KP_ENTER), hostlib::PcKey::NumpadEnter);
+  EXPECT_EQ(pc_key(SDL_SCANCODE_NONUSHASH), hostlib::PcKey::Backslash);
+  EXPECT_EQ(pc_key(SDL_SCANCODE_F12), hostlib::PcKey::F12);
+  EXPECT_FALSE(pc_key(SDL_SCANCODE_APPLICATION));
+  EXPECT_FALSE(pc_key(SDL_SCANCODE_LSHIFT));
 }
 
 }  // namespace

@@ -123,4 +123,30 @@ TEST_F(Mouse, AClickTheProgramNeverReadsIsGivenUpOn) {
   EXPECT_EQ(pc::mouse_reads(), 0u);
 }
 
+TEST_F(Mouse, TheViewStatesTheGridPositionsCountIn) {
+  // Text mode: 80 x 25 cells of 8 x 8; graphics: the mode's pixels, the
+  // 320-wide modes too (their doubled x is the driver's, not the grid's).
+  const struct {
+    int driver, mode;
+    int width, height;
+  } cases[] = {
+      {-1, 0, 640, 200},
+      {pc::VGA, pc::VGAHI, 640, 480},
+      {pc::EGA, pc::EGAHI, 640, 350},
+      {pc::CGA, pc::CGAHI, 640, 200},
+      {pc::CGA, pc::CGAC0, 320, 200},
+  };
+  for (const auto& c : cases) {
+    if (c.driver >= 0) {
+      ASSERT_EQ(enter_graphics(c.driver, c.mode), pc::grOk);
+    }
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(pc::mouse().grid_width, c.width);
+    EXPECT_EQ(pc::mouse().grid_height, c.height);
+    pc::set_mouse_position(100000, 100000);  // clamped to the grid's last cell
+    EXPECT_EQ(pc::mouse().x, c.width - 1);
+    EXPECT_EQ(pc::mouse().y, c.height - 1);
+  }
+}
+
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "headless_run.h"
 
 namespace rendertest {
 
@@ -39,13 +38,7 @@ Run render(const std::filesystem::path& dir, const std::vector<std::string>& arg
   return r;
 }
 
-TempDir::TempDir(const std::string& name) : path(pc::testsupport::make_temp_dir("render_" + name)) {}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path, ignored);
-}
+TempDir::TempDir(const std::string& name) : owner("render_" + name), path(owner.path()) {}
 
 std::vector<std::string> TempDir::files() const {
   std::vector<std::string> names;

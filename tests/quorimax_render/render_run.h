@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace rendertest {
 
 struct Run {
@@ -20,10 +22,8 @@ Run render(const std::filesystem::path& dir, const std::vector<std::string>& arg
 // A fresh directory that removes itself with everything in it.
 struct TempDir {
   explicit TempDir(const std::string& name);
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path path;
+  pc::testsupport::TempDir owner;
+  const std::filesystem::path path;
   // Names of the files in it, sorted.
   std::vector<std::string> files() const;
   std::filesystem::path write(const std::string& name, const std::string& text) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_script.h"
 #include "pc/host.h"
 
 namespace pc {
@@ -48,21 +49,11 @@ class HeadlessHost : public Host {
   static constexpr long start_time_of_day = 762523200;
 
  private:
-  enum class Op { Keys, Mouse, Press, Release, Click, Wait, Polls, Pace, Dump, SpeakerLog };
-  struct Key {
-    int character, scan_code;
-  };
-  struct Command {
-    Op op;
-    int line;
-    std::vector<Key> keys;
-    long a = 0, b = 0, c = 0;  // numbers: position, buttons, milliseconds, polls, pace
-    bool has_position = false;
-    std::string text;  // file name
-  };
+  using Op = headless::Op;
+  using Key = headless::Key;
+  using Command = headless::Command;
   enum class Block { None, Time, Polls, KeyTaken, ButtonRead };
 
-  void parse(const std::string& script);
   void advance(bool waiting);  // runs commands until one has to wait
   bool block_satisfied() const;
   void execute(const Command& command);
@@ -79,7 +70,6 @@ class HeadlessHost : public Host {
   std::size_t reads_mark_ = 0;
   bool click_read_ = false;
   long unread_polls_ = 0;  // polls since a typed key or a click began waiting
-  bool release_after_read_ = false;
   bool closed_ = false;
   bool started_ = false;
 

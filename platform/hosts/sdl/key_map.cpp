@@ -1,182 +1,151 @@
 #include "key_map.h"
 
 #include "pc/font.h"
+#include "utf8.h"
 
 namespace pc::sdl {
 namespace {
 
-// The US keyboard's scan codes, the numbers the BIOS reported in the high
-// byte of a key: set 1 "make" codes of the XT keyboard.
-struct ScanEntry {
+using hostlib::PcKey;
+
+// The desktop's keys by position, onto the PC keyboard's.
+struct ScancodeEntry {
   SDL_Scancode scancode;
-  int bios;
+  PcKey key;
 };
-constexpr ScanEntry kScanTable[] = {
-    {SDL_SCANCODE_ESCAPE, 1},     {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_2, 3},
-    {SDL_SCANCODE_3, 4},          {SDL_SCANCODE_4, 5},          {SDL_SCANCODE_5, 6},
-    {SDL_SCANCODE_6, 7},          {SDL_SCANCODE_7, 8},          {SDL_SCANCODE_8, 9},
-    {SDL_SCANCODE_9, 10},         {SDL_SCANCODE_0, 11},         {SDL_SCANCODE_MINUS, 12},
-    {SDL_SCANCODE_EQUALS, 13},    {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
-    {SDL_SCANCODE_Q, 16},         {SDL_SCANCODE_W, 17},         {SDL_SCANCODE_E, 18},
-    {SDL_SCANCODE_R, 19},         {SDL_SCANCODE_T, 20},         {SDL_SCANCODE_Y, 21},
-    {SDL_SCANCODE_U, 22},         {SDL_SCANCODE_I, 23},         {SDL_SCANCODE_O, 24},
-    {SDL_SCANCODE_P, 25},         {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27},
-    {SDL_SCANCODE_RETURN, 28},    {SDL_SCANCODE_A, 30},         {SDL_SCANCODE_S, 31},
-    {SDL_SCANCODE_D, 32},         {SDL_SCANCODE_F, 33},         {SDL_SCANCODE_G, 34},
-    {SDL_SCANCODE_H, 35},         {SDL_SCANCODE_J, 36},         {SDL_SCANCODE_K, 37},
-    {SDL_SCANCODE_L, 38},         {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40},
-    {SDL_SCANCODE_GRAVE, 41},     {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_Z, 44},
-    {SDL_SCANCODE_X, 45},         {SDL_SCANCODE_C, 46},         {SDL_SCANCODE_V, 47},
-    {SDL_SCANCODE_B, 48},         {SDL_SCANCODE_N, 49},         {SDL_SCANCODE_M, 50},
-    {SDL_SCANCODE_COMMA, 51},     {SDL_SCANCODE_PERIOD, 52},    {SDL_SCANCODE_SLASH, 53},
-    {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_SPACE, 57},   {SDL_SCANCODE_KP_MINUS, 74},
-    {SDL_SCANCODE_KP_PLUS, 78},   {SDL_SCANCODE_KP_ENTER, 28},  {SDL_SCANCODE_KP_DIVIDE, 53},
-    {SDL_SCANCODE_NONUSBACKSLASH, 86},
-};
-
-// Keys that the BIOS reported as a zero character and a scan code, with the
-// codes it gave alone and with Shift, Ctrl and Alt held (0: same as alone).
-struct ExtendedEntry {
-  SDL_Scancode scancode;
-  int plain, shifted, control, alt;
-};
-constexpr ExtendedEntry kExtendedTable[] = {
-    {SDL_SCANCODE_UP, 72, 0, 141, 152},       {SDL_SCANCODE_DOWN, 80, 0, 145, 160},
-    {SDL_SCANCODE_LEFT, 75, 0, 115, 155},     {SDL_SCANCODE_RIGHT, 77, 0, 116, 157},
-    {SDL_SCANCODE_HOME, 71, 0, 119, 151},     {SDL_SCANCODE_END, 79, 0, 117, 159},
-    {SDL_SCANCODE_PAGEUP, 73, 0, 132, 153},   {SDL_SCANCODE_PAGEDOWN, 81, 0, 118, 161},
-    {SDL_SCANCODE_INSERT, 82, 0, 146, 162},   {SDL_SCANCODE_DELETE, 83, 0, 147, 163},
-    {SDL_SCANCODE_F1, 59, 84, 94, 104},       {SDL_SCANCODE_F2, 60, 85, 95, 105},
-    {SDL_SCANCODE_F3, 61, 86, 96, 106},       {SDL_SCANCODE_F4, 62, 87, 97, 107},
-    {SDL_SCANCODE_F5, 63, 88, 98, 108},       {SDL_SCANCODE_F6, 64, 89, 99, 109},
-    {SDL_SCANCODE_F7, 65, 90, 100, 110},      {SDL_SCANCODE_F8, 66, 91, 101, 111},
-    {SDL_SCANCODE_F9, 67, 92, 102, 112},      {SDL_SCANCODE_F10, 68, 93, 103, 113},
-    {SDL_SCANCODE_F11, 133, 135, 137, 139},   {SDL_SCANCODE_F12, 134, 136, 138, 140},
-};
-
-// The keypad with Num Lock off is the cursor block of the old keyboard.
-struct KeypadEntry {
-  SDL_Scancode keypad, cursor;
-};
-constexpr KeypadEntry kKeypadTable[] = {
-    {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP},       {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN},
-    {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT},     {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT},
-    {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME},     {SDL_SCANCODE_KP_1, SDL_SCANCODE_END},
-    {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP},   {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN},
-    {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},   {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
+constexpr ScancodeEntry kScancodes[] = {
+    {SDL_SCANCODE_A, PcKey::KeyA}, {SDL_SCANCODE_B, PcKey::KeyB}, {SDL_SCANCODE_C, PcKey::KeyC},
+    {SDL_SCANCODE_D, PcKey::KeyD}, {SDL_SCANCODE_E, PcKey::KeyE}, {SDL_SCANCODE_F, PcKey::KeyF},
+    {SDL_SCANCODE_G, PcKey::KeyG}, {SDL_SCANCODE_H, PcKey::KeyH}, {SDL_SCANCODE_I, PcKey::KeyI},
+    {SDL_SCANCODE_J, PcKey::KeyJ}, {SDL_SCANCODE_K, PcKey::KeyK}, {SDL_SCANCODE_L, PcKey::KeyL},
+    {SDL_SCANCODE_M, PcKey::KeyM}, {SDL_SCANCODE_N, PcKey::KeyN}, {SDL_SCANCODE_O, PcKey::KeyO},
+    {SDL_SCANCODE_P, PcKey::KeyP}, {SDL_SCANCODE_Q, PcKey::KeyQ}, {SDL_SCANCODE_R, PcKey::KeyR},
+    {SDL_SCANCODE_S, PcKey::KeyS}, {SDL_SCANCODE_T, PcKey::KeyT}, {SDL_SCANCODE_U, PcKey::KeyU},
+    {SDL_SCANCODE_V, PcKey::KeyV}, {SDL_SCANCODE_W, PcKey::KeyW}, {SDL_SCANCODE_X, PcKey::KeyX},
+    {SDL_SCANCODE_Y, PcKey::KeyY}, {SDL_SCANCODE_Z, PcKey::KeyZ},
+    {SDL_SCANCODE_1, PcKey::Digit1}, {SDL_SCANCODE_2, PcKey::Digit2}, {SDL_SCANCODE_3, PcKey::Digit3},
+    {SDL_SCANCODE_4, PcKey::Digit4}, {SDL_SCANCODE_5, PcKey::Digit5}, {SDL_SCANCODE_6, PcKey::Digit6},
+    {SDL_SCANCODE_7, PcKey::Digit7}, {SDL_SCANCODE_8, PcKey::Digit8}, {SDL_SCANCODE_9, PcKey::Digit9},
+    {SDL_SCANCODE_0, PcKey::Digit0},
+    {SDL_SCANCODE_MINUS, PcKey::Minus}, {SDL_SCANCODE_EQUALS, PcKey::Equal},
+    {SDL_SCANCODE_LEFTBRACKET, PcKey::BracketLeft}, {SDL_SCANCODE_RIGHTBRACKET, PcKey::BracketRight},
+    {SDL_SCANCODE_BACKSLASH, PcKey::Backslash},
+    // The key left of Enter on the international keyboard sends the US
+    // backslash key's code.
+    {SDL_SCANCODE_NONUSHASH, PcKey::Backslash},
+    {SDL_SCANCODE_SEMICOLON, PcKey::Semicolon}, {SDL_SCANCODE_APOSTROPHE, PcKey::Quote},
+    {SDL_SCANCODE_GRAVE, PcKey::Backquote}, {SDL_SCANCODE_COMMA, PcKey::Comma},
+    {SDL_SCANCODE_PERIOD, PcKey::Period}, {SDL_SCANCODE_SLASH, PcKey::Slash},
+    {SDL_SCANCODE_NONUSBACKSLASH, PcKey::IntlBackslash},
+    {SDL_SCANCODE_RETURN, PcKey::Enter}, {SDL_SCANCODE_ESCAPE, PcKey::Escape},
+    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace}, {SDL_SCANCODE_TAB, PcKey::Tab},
+    {SDL_SCANCODE_SPACE, PcKey::Space},
+    {SDL_SCANCODE_UP, PcKey::ArrowUp}, {SDL_SCANCODE_DOWN, PcKey::ArrowDown},
+    {SDL_SCANCODE_LEFT, PcKey::ArrowLeft}, {SDL_SCANCODE_RIGHT, PcKey::ArrowRight},
+    {SDL_SCANCODE_HOME, PcKey::Home}, {SDL_SCANCODE_END, PcKey::End},
+    {SDL_SCANCODE_PAGEUP, PcKey::PageUp}, {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
+    {SDL_SCANCODE_INSERT, PcKey::Insert}, {SDL_SCANCODE_DELETE, PcKey::Delete},
+    {SDL_SCANCODE_KP_0, PcKey::Numpad0}, {SDL_SCANCODE_KP_1, PcKey::Numpad1},
+    {SDL_SCANCODE_KP_2, PcKey::Numpad2}, {SDL_SCANCODE_KP_3, PcKey::Numpad3},
+    {SDL_SCANCODE_KP_4, PcKey::Numpad4}, {SDL_SCANCODE_KP_5, PcKey::Numpad5},
+    {SDL_SCANCODE_KP_6, PcKey::Numpad6}, {SDL_SCANCODE_KP_7, PcKey::Numpad7},
+    {SDL_SCANCODE_KP_8, PcKey::Numpad8}, {SDL_SCANCODE_KP_9, PcKey::Numpad9},
+    {SDL_SCANCODE_KP_PERIOD, PcKey::NumpadDecimal}, {SDL_SCANCODE_KP_ENTER, PcKey::NumpadEnter},
+    {SDL_SCANCODE_KP_PLUS, PcKey::NumpadAdd}, {SDL_SCANCODE_KP_MINUS, PcKey::NumpadSubtract},
+    {SDL_SCANCODE_KP_MULTIPLY, PcKey::NumpadMultiply}, {SDL_SCANCODE_KP_DIVIDE, PcKey::NumpadDivide},
+    {SDL_SCANCODE_F1, PcKey::F1}, {SDL_SCANCODE_F2, PcKey::F2}, {SDL_SCANCODE_F3, PcKey::F3},
+    {SDL_SCANCODE_F4, PcKey::F4}, {SDL_SCANCODE_F5, PcKey::F5}, {SDL_SCANCODE_F6, PcKey::F6},
+    {SDL_SCANCODE_F7, PcKey::F7}, {SDL_SCANCODE_F8, PcKey::F8}, {SDL_SCANCODE_F9, PcKey::F9},
+    {SDL_SCANCODE_F10, PcKey::F10}, {SDL_SCANCODE_F11, PcKey::F11}, {SDL_SCANCODE_F12, PcKey::F12},
 };
 
-const ExtendedEntry* find_extended(SDL_Scancode scancode) {
-  for (const auto& entry : kExtendedTable) {
-    if (entry.scancode == scancode) return &entry;
-  }
-  return nullptr;
+HostAction hotkey(SDL_Scancode scancode, const hostlib::KeyModifiers& held) {
+  const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+  if ((held.alt && enter) || (scancode == SDL_SCANCODE_F11 && !held.ctrl)) return HostAction::toggle_fullscreen;
+  if (scancode == SDL_SCANCODE_PRINTSCREEN || (held.ctrl && scancode == SDL_SCANCODE_F5))
+    return HostAction::screenshot;
+  if (held.ctrl && scancode == SDL_SCANCODE_F11) return HostAction::pace_slower;
+  if (held.ctrl && scancode == SDL_SCANCODE_F12) return HostAction::pace_faster;
+  return HostAction::none;
 }
+
+bool printable(int character) { return character >= 0x20 && character != 0x7F; }
 
 }  // namespace
 
-int bios_scan_code(SDL_Scancode scancode) {
-  for (const auto& entry : kScanTable) {
-    if (entry.scancode == scancode) return entry.bios;
+std::optional<hostlib::PcKey> pc_key(SDL_Scancode scancode) {
+  for (const ScancodeEntry& entry : kScancodes) {
+    if (entry.scancode == scancode) return entry.key;
   }
-  if (const auto* extended = find_extended(scancode)) return extended->plain;
-  return 0;
+  return std::nullopt;
+}
+
+hostlib::KeyModifiers dos_modifiers(std::uint16_t modifiers) {
+  hostlib::KeyModifiers held;
+  held.shift = modifiers & KMOD_SHIFT;
+  held.ctrl = (modifiers & KMOD_CTRL) && !(modifiers & KMOD_RALT);
+  held.alt = modifiers & KMOD_LALT;
+  held.caps_lock = modifiers & KMOD_CAPS;
+  held.num_lock = modifiers & KMOD_NUM;
+  return held;
 }
 
 KeyDecision decide_key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t modifiers) {
-  const bool shift = modifiers & KMOD_SHIFT;
-  const bool control = modifiers & KMOD_CTRL;
-  // Only the left Alt: the right one is AltGr on many layouts and types
-  // characters, which arrive as text.
-  const bool alt = modifiers & KMOD_LALT;
-  const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-
+  const hostlib::KeyModifiers held = dos_modifiers(modifiers);
   KeyDecision decision;
-  if ((alt && enter) || (scancode == SDL_SCANCODE_F11 && !control)) {
-    decision.action = HostAction::toggle_fullscreen;
-  } else if (scancode == SDL_SCANCODE_PRINTSCREEN || (control && scancode == SDL_SCANCODE_F5)) {
-    decision.action = HostAction::screenshot;
-  } else if (control && scancode == SDL_SCANCODE_F11) {
-    decision.action = HostAction::pace_slower;
-  } else if (control && scancode == SDL_SCANCODE_F12) {
-    decision.action = HostAction::pace_faster;
-  }
+  decision.action = hotkey(scancode, held);
   if (decision.action != HostAction::none) return decision;
 
-  auto yield = [&decision](int character, int scan) {
-    decision.has_key = true;
-    decision.key = DosKey{character, scan};
+  const std::optional<PcKey> key = pc_key(scancode);
+  if (!key) {
+    decision.text_follows = !held.alt && !held.ctrl;
     return decision;
-  };
-
-  if (!(modifiers & KMOD_NUM)) {
-    for (const auto& entry : kKeypadTable) {
-      if (entry.keypad == scancode) {
-        scancode = entry.cursor;
-        break;
-      }
-    }
   }
-  if (const auto* extended = find_extended(scancode)) {
-    int code = extended->plain;
-    if (alt && extended->alt) {
-      code = extended->alt;
-    } else if (control && extended->control) {
-      code = extended->control;
-    } else if (shift && extended->shifted) {
-      code = extended->shifted;
-    }
-    return yield(0, code);
+  if (hostlib::typed_by_layout(*key, held)) {
+    decision.text_follows = true;
+    decision.text_scan_code = hostlib::scan_code(*key);
+    return decision;
   }
-
-  const int scan = bios_scan_code(scancode);
-  if (enter) return yield(control ? 10 : 13, 28);
-  if (scancode == SDL_SCANCODE_ESCAPE) return yield(27, 1);
-  if (scancode == SDL_SCANCODE_BACKSPACE) return yield(control ? 127 : 8, 14);
-  if (scancode == SDL_SCANCODE_TAB) return shift ? yield(0, 15) : yield(9, 15);
   // Ctrl with a letter gives the control characters 1-26; the letter is
-  // taken from the layout, so Ctrl+Z is Ctrl+Z wherever the Z key sits.
-  if (control && !alt && keycode >= SDLK_a && keycode <= SDLK_z) {
-    return yield(static_cast<int>(keycode - SDLK_a) + 1, scan);
+  // taken from the layout, as a DOS keyboard driver did, so Ctrl+Z is
+  // Ctrl+Z wherever the Z key sits. The scan code stays the key's.
+  if (held.ctrl && !held.alt && keycode >= SDLK_a && keycode <= SDLK_z) {
+    decision.has_key = true;
+    decision.key = DosKey{static_cast<int>(keycode - SDLK_a) + 1, hostlib::scan_code(*key)};
+    return decision;
+  }
+  if (const std::optional<DosKey> dos = hostlib::bios_key(*key, held)) {
+    decision.has_key = true;
+    decision.key = *dos;
   }
   return decision;
 }
 
 std::vector<int> text_to_dos(std::string_view utf8) {
   std::vector<int> characters;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = 1;
-    char32_t code_point = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      code_point = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      code_point = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      code_point = lead & 0x1F;
-    } else if (lead >= 0x80) {
-      ++i;  // a stray continuation byte
-      continue;
-    }
-    if (i + length > utf8.size()) break;
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    i += valid ? length : 1;
-    if (!valid) continue;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> code_point = hostlib::decode_utf8(utf8, at);
+    if (!code_point) continue;
     // Codes below 32 and 127 are what Ctrl and the editing keys give; a
     // typed symbol that the code page keeps there is not passed on as one.
-    const int character = unicode_to_cp437(code_point);
-    if (character >= 0x20 && character != 0x7F) characters.push_back(character);
+    const int character = unicode_to_cp437(*code_point);
+    if (printable(character)) characters.push_back(character);
   }
   return characters;
+}
+
+KeyDecision KeyboardInput::key_down(const SDL_Keysym& key) {
+  const KeyDecision decision = decide_key(key.scancode, key.sym, key.mod);
+  text_follows_ = decision.text_follows;
+  text_scan_code_ = decision.text_scan_code;
+  return decision;
+}
+
+std::vector<DosKey> KeyboardInput::text(std::string_view utf8) const {
+  std::vector<DosKey> keys;
+  if (!text_follows_) return keys;
+  for (const int character : text_to_dos(utf8)) keys.push_back({character, text_scan_code_});
+  return keys;
 }
 
 }  // namespace pc::sdl

@@ -15,11 +15,13 @@
 #include "key_map.h"
 #include "letterbox.h"
 #include "pacer.h"
-#include "pc/png.h"
+#include "sdl_drivers.h"
+#include "screen_png.h"
 #include "screen_image.h"
 #include "square_wave.h"
 
 namespace pc::sdl {
+using namespace pc::hostlib;
 namespace {
 
 constexpr double kNoteSeconds = 3.0;
@@ -86,6 +88,11 @@ bool window_surface_usable(SDL_Window* window) {
 }  // namespace
 
 struct SdlHost::Impl {
+  explicit Impl(const HostOptions& asked) : options(asked), pacer(asked.polls_per_second) {
+    while (options.unthrottled && !pacer.unthrottled()) pacer.faster();
+  }
+
+  HostOptions options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* screen_texture = nullptr;
@@ -97,8 +104,8 @@ struct SdlHost::Impl {
   bool software = false;  // scaling on the processor: nearest-neighbour only
   SDL_Texture* pointer_texture = nullptr;
   std::vector<std::uint32_t> picture;
-  // The mouse's grid for the mode now shown (text mode: 640 x 200).
-  int grid_width = 640, grid_height = 200;
+  // The mouse view's grid for the mode now shown, taken at each upload.
+  int grid_width = 1, grid_height = 1;
 
   std::uint64_t shown_generation = ~std::uint64_t{0};
   MouseView shown_mouse{};
@@ -107,14 +114,14 @@ struct SdlHost::Impl {
   std::uint64_t counter_start = 0;
   double counter_seconds = 1;
   Uint64 ticks_start = 0;
-  Pacer pacer{program_info.default_polls_per_second};
+  Pacer pacer;
   int poll_countdown = 1;
   std::uint64_t polls_since_check = 0;
   int mouse_countdown = kMouseStride;
   double frame_seconds = 1.0 / 60;
   double next_frame_s = 0;
 
-  int last_scan_code = 0;
+  KeyboardInput keyboard;
   ButtonHold buttons;
   std::uint64_t seen_warps = 0;
   bool closing = false;
@@ -181,6 +188,7 @@ bool SdlHost::Impl::open(std::string& error) {
   // to itself SDL would pass them through OpenGL, which costs twice as much
   // where OpenGL is itself drawn by the processor.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  choose_video_drivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -196,14 +204,18 @@ bool SdlHost::Impl::open(std::string& error) {
   SDL_Rect usable{0, 0, 1280, 960};
   SDL_GetDisplayUsableBounds(0, &usable);
   // Programs start on the text screen, 640 pixels wide.
-  const Point size = initial_window_size(kCellWidth * 80, usable.w, usable.h);
-  window = SDL_CreateWindow(program_info.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  Point size = initial_window_size(kCellWidth * 80, usable.w, usable.h);
+  // --scale N: N times the 4:3 picture of that 640-pixel-wide screen.
+  if (options.scale > 0) size = Point{640 * options.scale, 480 * options.scale};
+  window = SDL_CreateWindow(options.program_name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             size.x, size.y, SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = SDL_GetError();
     return false;
   }
-  shown_title = program_info.name;
+  shown_title = options.program_name;
+  // --fullscreen: as Alt+Enter would switch it, once the window is there.
+  if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   renderer = create_accelerated_renderer(window);
   if (!renderer && window_surface_usable(window)) {
     // Without a graphics card: nearest-neighbour scaling straight into the
@@ -351,7 +363,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       handle_key(event.key);
       break;
     case SDL_TEXTINPUT:
-      for (const int character : text_to_dos(event.text.text)) push_key(character, last_scan_code);
+      for (const DosKey& typed : keyboard.text(event.text.text)) push_key(typed.character, typed.scan_code);
       break;
     case SDL_MOUSEMOTION:
       move_mouse(event.motion.x, event.motion.y);
@@ -376,8 +388,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
 }
 
 void SdlHost::Impl::handle_key(const SDL_KeyboardEvent& key) {
-  const KeyDecision decision = decide_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-  last_scan_code = bios_scan_code(key.keysym.scancode);
+  const KeyDecision decision = keyboard.key_down(key.keysym);
   if (decision.has_key) {
     // Held keys repeat at the desktop's rate, which stands in for the
     // keyboard's typematic repeat.
@@ -411,12 +422,9 @@ void SdlHost::Impl::handle_key(const SDL_KeyboardEvent& key) {
 void SdlHost::Impl::move_mouse(int window_x, int window_y) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const ScreenView view = screen();
-  const bool text = view.kind == ScreenKind::Text;
-  const int grid_w = text ? 640 : view.width;
-  const int grid_h = text ? 200 : view.height;
-  const Point cell = window_to_grid({window_x, window_y}, letterbox(width, height), grid_w, grid_h);
   const MouseView now = mouse();
+  const Point cell =
+      window_to_grid({window_x, window_y}, letterbox(width, height), now.grid_width, now.grid_height);
   if (cell.x != now.x || cell.y != now.y) set_mouse_position(cell.x, cell.y);
 }
 
@@ -429,11 +437,9 @@ void SdlHost::Impl::follow_program_pointer() {
   if (SDL_GetMouseFocus() != window) return;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const ScreenView view = screen();
-  const bool text = view.kind == ScreenKind::Text;
   const MouseView pointer = mouse();
   const Point target = grid_to_window({pointer.x, pointer.y}, letterbox(width, height),
-                                      text ? 640 : view.width, text ? 200 : view.height);
+                                      pointer.grid_width, pointer.grid_height);
   SDL_WarpMouseInWindow(window, target.x, target.y);
 }
 
@@ -477,9 +483,9 @@ void SdlHost::Impl::record_frame(double start, double start_cpu) {
 void SdlHost::Impl::upload_screen() {
   shown_generation = screen_generation();
   const ScreenView view = screen();
-  const bool text = view.kind == ScreenKind::Text;
-  grid_width = text ? 640 : view.width;
-  grid_height = text ? 200 : view.height;
+  const MouseView pointer = mouse();
+  grid_width = pointer.grid_width;
+  grid_height = pointer.grid_height;
   render_screen(view, picture);
   const int width = image_width(view);
   const int height = image_height(view);
@@ -630,7 +636,7 @@ void SdlHost::Impl::make_pointer_texture() {
 void SdlHost::Impl::update_title(double now) {
   if (!window) return;
   if (!note.empty() && now >= note_until_s) note.clear();
-  std::string title = program_info.name;
+  std::string title = options.program_name;
   const std::string pace = pacer.describe();
   if (!pace.empty()) title += " - " + pace;
   if (!note.empty()) title += " - " + note;
@@ -644,7 +650,7 @@ void SdlHost::Impl::take_screenshot(double now) {
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const std::string name = screenshot_name(program_info.name, local, [](const std::string& path) {
+  const std::string name = screenshot_name(options.program_name, local, [](const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
   });
@@ -663,7 +669,7 @@ void SdlHost::Impl::audio_callback(void* self, Uint8* stream, int length) {
 // never wake an audio thread. With no device the speaker stays silent.
 void SdlHost::Impl::start_audio() {
   audio_tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (options.mute || !choose_audio_drivers() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kAudioRate;
   wanted.format = AUDIO_S16SYS;
@@ -684,7 +690,7 @@ void SdlHost::Impl::start_audio() {
   SDL_PauseAudioDevice(audio, 0);
 }
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost(const HostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 
 SdlHost::~SdlHost() { impl_->close(); }
 

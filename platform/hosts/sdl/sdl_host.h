@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "host_options.h"
 #include "pc/host.h"
 
 namespace pc::sdl {
 
 class SdlHost final : public Host {
  public:
-  SdlHost();
+  explicit SdlHost(const hostlib::HostOptions& options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;

@@ -1,0 +1,236 @@
+#include "gif_clip.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pc::hostlib {
+namespace {
+
+// The header's size fields are filled in when the clip is finished; until
+// then they hold the largest a GIF can say, so no frame is refused.
+constexpr int kOpenSize = 0xFFFF;
+constexpr long kSizeOffset = 6;  // after "GIF89a"
+
+long to_centiseconds(double time_s) { return std::lround(std::max(time_s, 0.0) * 100); }
+
+int table_size(int colours) {
+  int size = 2;
+  while (size < colours) size *= 2;
+  return size;
+}
+
+// Where two frames of the same size and palette differ, as a rectangle;
+// false when they are the same.
+bool changed_rectangle(const IndexedFrame& before, const IndexedFrame& after, int& left, int& top,
+                       int& right, int& bottom) {
+  const int width = after.width;
+  top = -1;
+  for (int y = 0; y < after.height && top < 0; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    if (!std::equal(after.pixels.begin() + row, after.pixels.begin() + row + width,
+                    before.pixels.begin() + row))
+      top = y;
+  }
+  if (top < 0) return false;
+  bottom = top;
+  for (int y = after.height - 1; y > top; --y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    if (!std::equal(after.pixels.begin() + row, after.pixels.begin() + row + width,
+                    before.pixels.begin() + row)) {
+      bottom = y;
+      break;
+    }
+  }
+  left = width;
+  right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* a = after.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::uint8_t* b = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < left; ++x) {
+      if (a[x] != b[x]) {
+        left = x;
+        break;
+      }
+    }
+    for (int x = width - 1; x > right; --x) {
+      if (a[x] != b[x]) {
+        right = x;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+GifClip::~GifClip() { close_on_failure(); }
+
+int GifClip::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length) {
+  auto* clip = static_cast<GifClip*>(gif->UserData);
+  const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), clip->file_);
+  clip->bytes_written_ += written;
+  if (written != static_cast<std::size_t>(length)) clip->failed_ = true;
+  return static_cast<int>(written);
+}
+
+bool GifClip::open(const std::string& path, std::string& error) {
+  close_on_failure();
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) {
+    error = "cannot create " + path;
+    return false;
+  }
+  path_ = path;
+  failed_ = false;
+  int code = 0;
+  gif_ = EGifOpen(this, &GifClip::write_bytes, &code);
+  bool ok = gif_ != nullptr;
+  if (ok) {
+    EGifSetGifVersion(gif_, true);
+    ok = EGifPutScreenDesc(gif_, kOpenSize, kOpenSize, 8, 0, nullptr) == GIF_OK;
+  }
+  if (ok) {
+    // Played in a loop, as clips of a running screen are.
+    static const std::uint8_t kLoopForever[3] = {1, 0, 0};
+    ok = EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
+         EGifPutExtensionBlock(gif_, 3, kLoopForever) == GIF_OK &&
+         EGifPutExtensionTrailer(gif_) == GIF_OK;
+  }
+  if (!ok || failed_) {
+    error = "cannot write " + path;
+    close_on_failure();
+    return false;
+  }
+  clip_width_ = clip_height_ = 0;
+  shown_any_ = has_pending_ = false;
+  frames_written_ = 0;
+  return true;
+}
+
+bool GifClip::add(IndexedFrame frame, double time_s) {
+  if (!gif_ || frame.width <= 0 || frame.height <= 0) return false;
+  const long start_cs = to_centiseconds(time_s);
+  if (has_pending_ && start_cs - pending_start_cs_ >= kShortestDelayCs) {
+    if (!write_pending(start_cs)) return false;
+    pending_start_cs_ = start_cs;
+  } else if (!has_pending_) {
+    pending_start_cs_ = start_cs;
+  }
+  // A change too soon after the last one replaces it: it is what the
+  // screen shows by the time the frame is over.
+  pending_ = std::move(frame);
+  has_pending_ = true;
+  return true;
+}
+
+bool GifClip::write_pending(long end_cs) {
+  const int delay = static_cast<int>(std::clamp<long>(end_cs - pending_start_cs_, 1, 0xFFFF));
+  const IndexedFrame& frame = pending_;
+  bool ok = true;
+  const bool same_shape = shown_any_ && shown_.width == frame.width && shown_.height == frame.height;
+  if (same_shape && shown_.rgb == frame.rgb) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (changed_rectangle(shown_, frame, left, top, right, bottom)) {
+      ok = write_image(left, top, right - left + 1, bottom - top + 1, frame, delay);
+    } else {
+      ok = write_image(0, 0, 1, 1, frame, delay);  // nothing new: the time still passes
+    }
+  } else if (same_shape || (frame.width >= clip_width_ && frame.height >= clip_height_)) {
+    ok = write_image(0, 0, frame.width, frame.height, frame, delay);
+  } else {
+    // A smaller mode than one shown before: what is outside it goes black,
+    // as the screen went blank around the new mode.
+    IndexedFrame padded;
+    padded.width = std::max(frame.width, clip_width_);
+    padded.height = std::max(frame.height, clip_height_);
+    padded.rgb = frame.rgb;
+    std::uint8_t black = 0;
+    const auto found = std::find(padded.rgb.begin(), padded.rgb.end(), 0u);
+    if (found != padded.rgb.end()) {
+      black = static_cast<std::uint8_t>(found - padded.rgb.begin());
+    } else if (padded.rgb.size() < 256) {
+      black = static_cast<std::uint8_t>(padded.rgb.size());
+      padded.rgb.push_back(0);
+    }
+    padded.pixels.assign(static_cast<std::size_t>(padded.width) * padded.height, black);
+    for (int y = 0; y < frame.height; ++y)
+      std::copy_n(frame.pixels.begin() + static_cast<std::size_t>(y) * frame.width, frame.width,
+                  padded.pixels.begin() + static_cast<std::size_t>(y) * padded.width);
+    ok = write_image(0, 0, padded.width, padded.height, padded, delay);
+  }
+  clip_width_ = std::max(clip_width_, frame.width);
+  clip_height_ = std::max(clip_height_, frame.height);
+  std::swap(shown_, pending_);
+  shown_any_ = true;
+  has_pending_ = false;
+  return ok;
+}
+
+bool GifClip::write_image(int left, int top, int width, int height, const IndexedFrame& frame,
+                          int delay_cs) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = delay_cs;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  const int colours = table_size(static_cast<int>(frame.rgb.size()));
+  std::vector<GifColorType> table(static_cast<std::size_t>(colours));
+  for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
+    table[i].Red = static_cast<GifByteType>(frame.rgb[i] >> 16);
+    table[i].Green = static_cast<GifByteType>(frame.rgb[i] >> 8);
+    table[i].Blue = static_cast<GifByteType>(frame.rgb[i]);
+  }
+  ColorMapObject* map = GifMakeMapObject(colours, table.data());
+  bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+            EGifPutImageDesc(gif_, left, top, width, height, false, map) == GIF_OK;
+  GifFreeMapObject(map);
+  for (int y = top; ok && y < top + height; ++y) {
+    auto* row = const_cast<GifPixelType*>(frame.pixels.data() +
+                                          static_cast<std::size_t>(y) * frame.width + left);
+    ok = EGifPutLine(gif_, row, width) == GIF_OK;
+  }
+  if (ok) ++frames_written_;
+  return ok && !failed_;
+}
+
+bool GifClip::finish(double time_s, std::string& error) {
+  if (!gif_) {
+    error = "no clip is being recorded";
+    return false;
+  }
+  bool ok = !has_pending_ ||
+            write_pending(std::max(to_centiseconds(time_s), pending_start_cs_ + kShortestDelayCs));
+  int code = 0;
+  ok = EGifCloseFile(gif_, &code) == GIF_OK && ok;
+  gif_ = nullptr;
+  // The clip is as large as the largest mode it shows.
+  const std::uint8_t size[4] = {
+      static_cast<std::uint8_t>(clip_width_), static_cast<std::uint8_t>(clip_width_ >> 8),
+      static_cast<std::uint8_t>(clip_height_), static_cast<std::uint8_t>(clip_height_ >> 8)};
+  ok = ok && !failed_ && clip_width_ > 0 && std::fseek(file_, kSizeOffset, SEEK_SET) == 0 &&
+       std::fwrite(size, 1, 4, file_) == 4;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok) error = "could not finish " + path_;
+  return ok;
+}
+
+void GifClip::close_on_failure() {
+  if (gif_) {
+    int code = 0;
+    EGifCloseFile(gif_, &code);
+    gif_ = nullptr;
+  }
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+}  // namespace pc::hostlib

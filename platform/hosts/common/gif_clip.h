@@ -1,0 +1,78 @@
+// An animated GIF of the emulated screen, written as it is recorded.
+//
+// Frames come in as colour numbers with the palette of the moment and keep
+// both exactly: each frame carries its palette as a local colour table, and
+// stores only the rectangle that differs from what the clip already shows.
+// A palette change recolours every pixel on a real screen, so such a frame
+// is stored whole. GIF delays are hundredths of a second: a frame's delay is
+// taken from the clip's own running clock (its start and the next frame's
+// start, both rounded), so the rounding never adds up over a long clip, and
+// changes closer together than the shortest delay players honour are merged
+// into one frame. Modes of different sizes may follow each other: the clip
+// is as large as the largest one seen (the header is completed when the clip
+// is finished) and each frame sits in its top left corner.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct GifFileType;
+
+namespace pc::hostlib {
+
+struct IndexedFrame {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height colour numbers
+  std::vector<std::uint32_t> rgb;    // 0x00RRGGBB for each colour number
+};
+
+class GifClip {
+ public:
+  // Players show delays below this many hundredths of a second as much
+  // longer ones, so faster changes are merged.
+  static constexpr int kShortestDelayCs = 2;
+
+  GifClip() = default;
+  ~GifClip();
+  GifClip(const GifClip&) = delete;
+  GifClip& operator=(const GifClip&) = delete;
+
+  // Creates the file; false, with the reason, when it cannot be written.
+  bool open(const std::string& path, std::string& error);
+  // A frame shown from time_s (seconds since the clip began, never
+  // decreasing) until the next one.
+  bool add(IndexedFrame frame, double time_s);
+  // Writes the last frame, lasting until time_s, and completes the file.
+  bool finish(double time_s, std::string& error);
+  bool is_open() const { return file_ != nullptr; }
+
+  std::uint64_t frames_written() const { return frames_written_; }
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+ private:
+  static int write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length);
+  bool write_pending(long end_cs);
+  bool write_image(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs);
+  void close_on_failure();
+
+  std::FILE* file_ = nullptr;
+  GifFileType* gif_ = nullptr;
+  bool failed_ = false;
+  std::string path_;
+  int clip_width_ = 0, clip_height_ = 0;
+
+  // What the clip shows once every written frame has played.
+  IndexedFrame shown_;
+  bool shown_any_ = false;
+  // The frame waiting for the next one, which decides its delay.
+  IndexedFrame pending_;
+  bool has_pending_ = false;
+  long pending_start_cs_ = 0;
+
+  std::uint64_t frames_written_ = 0;
+  std::uint64_t bytes_written_ = 0;
+};
+
+}  // namespace pc::hostlib

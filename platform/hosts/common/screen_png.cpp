@@ -1,0 +1,78 @@
+// Paletted PNG screenshots.
+#include <png.h>
+
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+#include "screen_image.h"
+#include "screen_png.h"
+
+namespace pc::hostlib {
+
+namespace {
+
+// Every mode filled the same 4:3 tube, so a pixel's shape is the mode's:
+// 640 x 350 pixels are tall, 640 x 480 square. The pixels stay as the mode
+// has them; the pHYs chunk, given as an aspect ratio only (no unit), tells
+// a viewer to show them at that shape. A width x height picture shows at
+// 4:3 with 3 * width pixels a unit across for 4 * height down (in lowest
+// terms: 640 x 350 gives 48 : 35).
+void set_four_by_three(png_structp png, png_infop info, int width, int height) {
+  const long across = 3L * width, down = 4L * height;
+  const long common = std::gcd(across, down);
+  png_set_pHYs(png, info, static_cast<png_uint_32>(across / common), static_cast<png_uint_32>(down / common),
+               PNG_RESOLUTION_UNKNOWN);
+}
+
+bool write_indexed(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+                   const std::uint32_t* rgb, int colours) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(file);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette(static_cast<std::size_t>(colours));
+  for (int i = 0; i < colours; ++i) {
+    palette[i].red = static_cast<png_byte>(rgb[i] >> 16);
+    palette[i].green = static_cast<png_byte>(rgb[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(rgb[i]);
+  }
+  png_set_PLTE(png, info, palette.data(), colours);
+  set_four_by_three(png, info, width, height);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+bool write_screen_png(const ScreenView& view, const std::string& path) {
+  if (view.kind != ScreenKind::Text) {
+    if (!view.pixels) return false;
+    std::vector<std::uint8_t> pixels(view.pixels, view.pixels + static_cast<std::size_t>(view.width) * view.height);
+    return write_indexed(path, view.width, view.height, pixels, view.rgb, view.colour_count);
+  }
+  if (!view.cells) return false;
+  std::vector<std::uint8_t> pixels;
+  render_text_colours(view, pixels, TextCursor::omitted);
+  return write_indexed(path, image_width(view), image_height(view), pixels, view.rgb, 16);
+}
+
+}  // namespace pc::hostlib

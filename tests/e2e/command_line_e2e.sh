@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The programs' command line as a user meets it.
+#   command_line_e2e.sh BIN_DIR
+# With no display: --help and --version answer with status 0 and open no
+# window, and every refused option or value is one line on standard error
+# naming it, with status 2 and nothing else. Under Xvfb (re-run under
+# xvfb-run when there is one): --scale sizes the window, --adapter reaches
+# the machine, and a run with sound but no sound card, no SDL_AUDIODRIVER and
+# no XDG_RUNTIME_DIR writes nothing on the terminal.
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/pc-command-line.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check CONDITION-STATUS MESSAGE
+  if [ "$1" -eq 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
+}
+answer() {  # answer PROGRAM ARGS...: runs with no display; sets status, out, err
+  env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$1" "${@:2}" >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+if [ -z "${PC_UNDER_XVFB:-}" ]; then
+  for program in quorimax zolt velko3; do
+    answer "$program" --help
+    [ $status -eq 0 ] && [[ $out == "Usage: $program [OPTION]..."* ]] && [[ $out == *"man 6 $program"* ]] && [ -z "$err" ]
+    check $? "$program --help: usage on standard output, status 0, no window"
+    answer "$program" --version
+    [ $status -eq 0 ] && [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && [ -z "$err" ]
+    check $? "$program --version: '$out'"
+    answer "$program-headless" --help
+    [ $status -eq 0 ] && [[ $out == "Usage: $program-headless SCRIPT"* ]]
+    check $? "$program-headless --help"
+    for refused in "--bogus|'--bogus'" "--scale 0|'0'" "--pace fast|'fast'" "--adapter hercules|'hercules'" \
+                   "--no-mouse=1|--no-mouse" "picture.png|'picture.png'" "--pace|--pace"; do
+      arguments=${refused%%|*}
+      named=${refused#*|}
+      # shellcheck disable=SC2086
+      answer "$program" $arguments
+      [ $status -eq 2 ] && [ -z "$out" ] && [ "$(wc -l <"$work/err")" -eq 1 ] && [[ $err == "$program: "*"$named"* ]]
+      check $? "$program $arguments: status $status, '$err'"
+    done
+  done
+  if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+    PC_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    check $? "under Xvfb"
+  else
+    echo "skip the window part: xvfb-run or xdotool is missing"
+  fi
+  [ $failures -eq 0 ]
+  exit
+fi
+
+cd "$work"
+window_of() { timeout 10 xdotool search --sync --name "^$1\$" 2>/dev/null | head -1; }
+
+for scale in 1 2; do
+  SDL_AUDIODRIVER=dummy "$bin/zolt" --scale $scale 2>/dev/null &
+  pid=$!
+  window=$(window_of zolt)
+  geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
+  kill $pid; wait $pid 2>/dev/null
+  [ "$geometry" = "$((640 * scale))x$((480 * scale))" ]
+  check $? "zolt --scale $scale opens a ${geometry:-missing} window"
+done
+
+# quorimax needs EGA or VGA: on CGA it says so, waits for a key and ends with 1.
+SDL_AUDIODRIVER=dummy "$bin/quorimax" --adapter cga 2>/dev/null &
+pid=$!
+window=$(window_of quorimax)
+xdotool key --window "$window" space; sleep 0.5; xdotool key --window "$window" space
+wait $pid
+status=$?
+[ $status -eq 1 ]
+check $? "quorimax --adapter cga ends with status $status after its message"
+
+# Sound on with no sound card: SDL is left to find none, quietly.
+env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR "$bin/velko3" 2>"$work/velko3.err" >/dev/null &
+pid=$!
+window=$(window_of velko3)
+xdotool key --window "$window" space; sleep 0.3; xdotool key --window "$window" v; sleep 1
+xdotool key --window "$window" q
+wait $pid
+status=$?
+[ $status -eq 0 ] && [ ! -s "$work/velko3.err" ]
+check $? "velko3 with sound and no sound card: status $status, nothing on the terminal $(head -c 300 "$work/velko3.err")"
+[ $failures -eq 0 ]

@@ -1,0 +1,90 @@
+#include "screen_recorder.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "pc/font.h"
+#include "temp_dir.h"
+
+namespace pc::hostlib {
+namespace {
+
+
+ScreenView graphics_view(std::vector<std::uint8_t>& pixels) {
+  ScreenView view{};
+  view.kind = ScreenKind::Graphics16;
+  view.width = 640;
+  view.height = 480;
+  view.pixels = pixels.data();
+  view.colour_count = 16;
+  for (int i = 0; i < 16; ++i) view.rgb[i] = static_cast<std::uint32_t>(i) * 0x111111;
+  return view;
+}
+
+TEST(ScreenRecorder, EveryFrameHandedOverReachesTheFileInOrder) {
+  const pc::testsupport::TempDir dir("recorder");
+  const std::string path = (dir / "clip.gif").string();
+  std::vector<std::uint8_t> pixels(640 * 480, 0);
+  ScreenView view = graphics_view(pixels);
+  ScreenRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.start(path, view, 5.0, error)) << error;
+  // Far more frames than the queue holds, so handing over has to wait.
+  for (int i = 1; i <= 200; ++i) {
+    pixels[static_cast<std::size_t>(i) * 640 + i] = static_cast<std::uint8_t>(i % 15 + 1);
+    recorder.add(view, 5.0 + i * 0.05);
+  }
+  ASSERT_TRUE(recorder.stop(15.05, error)) << error;
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->ImageCount, 201);
+  // Frame i changed one pixel, on row i.
+  EXPECT_EQ(gif->SavedImages[100].ImageDesc.Top, 100);
+  EXPECT_EQ(gif->SavedImages[100].ImageDesc.Width, 1);
+  EXPECT_EQ(gif->SavedImages[100].RasterBits[0], 100 % 15 + 1);
+  DGifCloseFile(gif, &code);
+}
+
+TEST(ScreenRecorder, TheTextModeIsDrawnInTheEightBySixteenFont) {
+  std::vector<std::uint16_t> cells(80 * 25, 0x0720);
+  cells[0] = 0x1F00 | 'A';  // white on blue
+  ScreenView view{};
+  view.kind = ScreenKind::Text;
+  view.width = 80;
+  view.height = 25;
+  view.cells = cells.data();
+  view.colour_count = 16;
+  IndexedFrame frame;
+  capture_frame(view, frame);
+  ASSERT_EQ(frame.width, 640);
+  ASSERT_EQ(frame.height, 400);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(frame.pixels[static_cast<std::size_t>(y) * 640 + x],
+                (font_8x16['A'][y] & (0x80 >> x)) ? 15 : 1);
+}
+
+TEST(ScreenRecorder, AFullDiskIsReportedWhenTheRecordingStops) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::vector<std::uint8_t> pixels(640 * 480, 0);
+  ScreenView view = graphics_view(pixels);
+  ScreenRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.start("/dev/full", view, 0, error));
+  for (int i = 0; i < 20; ++i) {
+    std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(i % 16));
+    recorder.add(view, i * 0.1);
+  }
+  EXPECT_FALSE(recorder.stop(2, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(recorder.recording());
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // only a clip file of its own is removed
+}
+
+}  // namespace
+}  // namespace pc::hostlib
