@@ -14,7 +14,7 @@ constexpr int kTileSamples = 1024;
 // and its panel's table (a few megabytes); the finished bands waiting for
 // their turn to be written hold two bytes a pixel.
 constexpr int kMaxWorkers = 64;
-constexpr long long kBandBudgetBytes = 384LL << 20;
+constexpr long long kBandBudgetBytes = 256LL << 20;
 
 // Starts of n nearly equal parts of size.
 std::vector<int> split(int size, int parts) {
@@ -88,12 +88,11 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
   const int tiles = plan.tiles();
   const int k = plan.supersample;
   const int threads = std::clamp(std::min(job.threads, kMaxWorkers), 1, tiles);
-  // Bands in memory at once: enough tiles for every thread and a few bands
-  // more, so that threads go on while the slowest tiles of a band finish;
-  // as many as the bands' share of the memory allows.
+  // Bands in memory at once: as many as their share of the memory allows,
+  // so that the costliest tiles of many bands can start early and no thread
+  // is left waiting for a slow one at the end.
   const long long band_bytes = static_cast<long long>(plan.width) * (plan.band_y[1] - plan.band_y[0]) * 2;
-  const int affordable = static_cast<int>(std::max<long long>(2, kBandBudgetBytes / band_bytes));
-  const int window = std::min(affordable, std::max(4, (2 * threads + columns - 1) / columns + 2));
+  const int window = static_cast<int>(std::clamp<long long>(kBandBudgetBytes / band_bytes, 2, bands));
 
   const std::vector<double> cost = estimate_costs(job, plan, cancel);
   double total_cost = 0.0;
