@@ -48,7 +48,7 @@ std::vector<double> estimate_costs(const PosterJob& job, const TilePlan& plan, c
   const RunLength run{job.run.points, 0, 0.01, 2, 8, 0};
   const TileResult preview = Render_tile(job.map, grid, TileRect{0, 0, width, height}, run, job.seed, cancel);
   std::vector<double> lit(static_cast<std::size_t>(plan.tiles()), 0.0);
-  if (preview.cancelled) return lit;
+  if (preview.cancelled) return std::vector<double>(lit.size(), 1.0);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (preview.counts[static_cast<std::size_t>(y) * width + x] != 0)
@@ -92,7 +92,7 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
   // so that the costliest tiles of many bands can start early and no thread
   // is left waiting for a slow one at the end.
   const long long band_bytes = static_cast<long long>(plan.width) * (plan.band_y[1] - plan.band_y[0]) * 2;
-  const int window = static_cast<int>(std::clamp<long long>(kBandBudgetBytes / band_bytes, 2, bands));
+  const int window = static_cast<int>(std::min<long long>(bands, std::max<long long>(2, kBandBudgetBytes / band_bytes)));
 
   const std::vector<double> cost = estimate_costs(job, plan, cancel);
   double total_cost = 0.0;
