@@ -16,27 +16,9 @@
 #include "frame.h"
 #include "julia.h"
 #include "julia_stream.h"
+#include "scratch_dir.h"
 
 namespace {
-
-// A directory of this process's own for the two files, removed at exit: in
-// memory where there is such a file system, since every save is flushed to
-// disk.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::error_code error;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "fuzz-jul-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-};
 
 bool same(const JuliaParams& a, const JuliaParams& b) {
   return a.degree == b.degree && a.c == b.c && a.k == b.k && a.q == b.q;
@@ -45,15 +27,9 @@ bool same(const JuliaParams& a, const JuliaParams& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Scratch scratch;
-  const std::string loaded_name = (scratch.dir / "in.JUL").string();
+  static const ScratchDir scratch("fuzz-jul");
+  const std::string loaded_name = scratch.write("in.JUL", data, size);
   const std::string saved_name = (scratch.dir / "out.JUL").string();
-  if (std::FILE* file = std::fopen(loaded_name.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  } else {
-    std::abort();
-  }
 
   const JuliaParams start{4, Complex(0.1, 0.2), Complex(0.3, 0.4), Complex(0.5, 0.6)};
   JuliaParams params = start;

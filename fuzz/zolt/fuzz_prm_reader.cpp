@@ -15,27 +15,9 @@
 #include "globals.h"
 #include "paramfile.h"
 #include "prmformat.h"
+#include "scratch_dir.h"
 
 namespace {
-
-// A directory of this process's own for the two files, removed at exit: in
-// memory where there is such a file system, since every save is flushed to
-// disk.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::error_code error;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "fuzz-prm-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-};
 
 bool same(double a, double b) {
   if (std::isnan(a)) return std::isnan(b);
@@ -53,15 +35,9 @@ std::array<std::int16_t, 3> integers() { return {zolt::flavor, zolt::maxiteratio
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Scratch scratch;
-  const std::string loaded_name = (scratch.dir / "in.prm").string();
+  static const ScratchDir scratch("fuzz-prm");
+  const std::string loaded_name = scratch.write("in.prm", data, size);
   const std::string saved_name = (scratch.dir / "out.prm").string();
-  if (std::FILE* file = std::fopen(loaded_name.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  } else {
-    std::abort();
-  }
 
   // The scan takes at most the ten fields.
   zolt::initglobals();
