@@ -1,6 +1,5 @@
 #include "render_run.h"
 
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
-
 
 namespace rendertest {
 
@@ -53,44 +51,6 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
   if (f == nullptr) throw std::runtime_error("cannot write " + p.string());
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-  return p;
-}
-
-Picture read_picture(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    throw std::runtime_error("cannot read " + path.string() + " as PNG");
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  Picture p;
-  p.colour_type = png_get_color_type(png, info);
-  p.bit_depth = png_get_bit_depth(png, info);
-  if (p.bit_depth < 8) png_set_packing(png);
-  if (p.bit_depth == 16) png_set_swap(png);  // host order
-  png_read_update_info(png, info);
-  p.width = static_cast<int>(png_get_image_width(png, info));
-  p.height = static_cast<int>(png_get_image_height(png, info));
-  p.channels = png_get_channels(png, info);
-  const std::size_t row_bytes = png_get_rowbytes(png, info);
-  std::vector<unsigned char> row(row_bytes);
-  p.values.resize(static_cast<std::size_t>(p.width) * p.height * p.channels);
-  for (int y = 0; y < p.height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int i = 0; i < p.width * p.channels; ++i) {
-      unsigned v = row[i];
-      if (p.bit_depth == 16) v = reinterpret_cast<const std::uint16_t*>(row.data())[i];
-      p.values[static_cast<std::size_t>(y) * p.width * p.channels + i] = v;
-    }
-  }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return p;
 }
 

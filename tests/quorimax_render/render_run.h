@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dump_reading.h"
 #include "temp_dir.h"
 
 namespace rendertest {
@@ -29,17 +30,7 @@ struct TempDir {
   std::filesystem::path write(const std::string& name, const std::string& text) const;
 };
 
-// Any PNG as 16-bit channel values: grey or RGB, or palette indices.
-struct Picture {
-  int width = 0, height = 0, channels = 0, bit_depth = 0, colour_type = -1;
-  std::vector<unsigned> values;  // width x height x channels
-  unsigned at(int x, int y, int c = 0) const { return values[(static_cast<std::size_t>(y) * width + x) * channels + c]; }
-  bool lit(int x, int y) const {
-    for (int c = 0; c < channels; ++c)
-      if (at(x, y, c) != 0) return true;
-    return false;
-  }
-};
-Picture read_picture(const std::filesystem::path& path);
+using pc::testsupport::Picture;
+using pc::testsupport::read_picture;
 
 }  // namespace rendertest
