@@ -1,0 +1,147 @@
+// Clips of zolt and velko3 recorded by their headless builds: the size, the
+// frames, the exact colours and the time they cover, and the same file from
+// the same script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "gif_read.h"
+#include "headless_run.h"
+
+namespace {
+
+using pc::testsupport::colours_of;
+using pc::testsupport::GifRead;
+using pc::testsupport::read_gif;
+using pc::testsupport::read_png;
+
+// A headless run in a directory of its own, removed afterwards.
+struct ScriptRun {
+  ScriptRun(const std::string& binary, const std::string& name, const std::string& script)
+      : dir(pc::testsupport::make_temp_dir(name)),
+        result(pc::testsupport::run_headless(binary, script, dir)) {}
+  ~ScriptRun() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  pc::testsupport::RunResult result;
+};
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The frames stored whole with a colour table other than the first frame's.
+int recoloured_frames(const GifRead& clip) {
+  int count = 0;
+  for (const auto& frame : clip.frames)
+    count += frame.width == clip.width && frame.height == clip.height &&
+             frame.palette != clip.frames[0].palette;
+  return count;
+}
+
+// Trails with the palette spinning, then the help screen (text mode).
+const char* kZoltScript =
+    "key Space\n"
+    "wait 1000\n"
+    "dump start.png\n"
+    "record clip.gif\n"
+    "wait 3000\n"
+    "key h\n"
+    "wait 1000\n"
+    "stoprecord\n";
+
+TEST(Recording, ZoltsTrailsSpinAndHelpScreenAreRecordedInTheirOwnColours) {
+  const ScriptRun zolt(ZOLT_HEADLESS, "record-zolt", kZoltScript);
+  ASSERT_EQ(zolt.result.exit_status, 0) << zolt.result.output;
+  const GifRead clip = read_gif(zolt.dir / "clip.gif");
+  EXPECT_EQ(clip.width, 640);
+  EXPECT_EQ(clip.height, 480);
+  // Four seconds: the last frame lasts at least the shortest delay, 2 cs.
+  EXPECT_GE(clip.total_cs(), 400);
+  EXPECT_LE(clip.total_cs(), 402);
+  // Trails change the screen at every display frame; changes 1/60 s apart
+  // round to delays of 2 and 3 hundredths.
+  EXPECT_GT(clip.frames.size(), 100u);
+  EXPECT_LE(clip.frames.size(), 3u * 60 + 2);
+  // The clip begins with exactly the screen the dump shows.
+  EXPECT_EQ(clip.shown_after(0), colours_of(read_png(zolt.dir / "start.png")));
+  EXPECT_GT(recoloured_frames(clip), 5);
+  // The help screen, in text mode, shown on black below its 400 lines for
+  // the last second.
+  const auto& help = clip.frames.back();
+  EXPECT_EQ(help.width, 640);
+  EXPECT_EQ(help.height, 480);
+  EXPECT_GE(help.delay_cs, 99);
+  const auto shown = clip.shown_after(clip.frames.size() - 1);
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(shown[static_cast<std::size_t>(450) * 640 + x], 0u);
+  int lit = 0;
+  for (std::size_t i = 0; i < 640 * 400; ++i) lit += shown[i] != 0;
+  EXPECT_GT(lit, 1000);
+}
+
+// The curves traced, then a colour ramp.
+const char* kVelko3Script =
+    "wait 100\n"
+    "key Space\n"
+    "wait 1000\n"
+    "dump start.png\n"
+    "record clip.gif\n"
+    "wait 5000\n"
+    "stoprecord\n";
+
+TEST(Recording, Velko3sCurvesAndColourRampsAreRecordedExactly) {
+  const ScriptRun velko3(VELKO3_HEADLESS, "record-velko3", kVelko3Script);
+  ASSERT_EQ(velko3.result.exit_status, 0) << velko3.result.output;
+  const GifRead clip = read_gif(velko3.dir / "clip.gif");
+  EXPECT_EQ(clip.width, 640);
+  EXPECT_EQ(clip.height, 480);
+  EXPECT_GE(clip.total_cs(), 500);
+  EXPECT_LE(clip.total_cs(), 502);
+  EXPECT_GT(clip.frames.size(), 100u);
+  EXPECT_LE(clip.frames.size(), 5u * 60 + 2);
+  EXPECT_EQ(clip.shown_after(0), colours_of(read_png(velko3.dir / "start.png")));
+  EXPECT_GE(recoloured_frames(clip), 1);
+  // Most frames store only the part of the curve drawn since the last one.
+  int small = 0;
+  for (const auto& frame : clip.frames) small += frame.width * frame.height < 640 * 480 / 4;
+  EXPECT_GT(small, static_cast<int>(clip.frames.size()) * 3 / 4);
+}
+
+TEST(Recording, TheSameScriptGivesTheSameFile) {
+  const struct {
+    const char* binary;
+    const char* script;
+  } cases[] = {{ZOLT_HEADLESS, kZoltScript}, {VELKO3_HEADLESS, kVelko3Script}};
+  for (const auto& c : cases) {
+    const ScriptRun first(c.binary, "record-first", c.script);
+    const ScriptRun second(c.binary, "record-second", c.script);
+    const std::string clip = contents(first.dir / "clip.gif");
+    EXPECT_GT(clip.size(), 10000u) << c.binary;
+    EXPECT_TRUE(clip == contents(second.dir / "clip.gif")) << c.binary;
+  }
+}
+
+TEST(Recording, TheEndOfTheProgramFinishesTheClip) {
+  const ScriptRun zolt(ZOLT_HEADLESS, "record-end", "key Space\nrecord clip.gif\nwait 2000\n");
+  ASSERT_EQ(zolt.result.exit_status, 0) << zolt.result.output;
+  const GifRead clip = read_gif(zolt.dir / "clip.gif");
+  EXPECT_GT(clip.frames.size(), 10u);
+  EXPECT_GE(clip.total_cs(), 200);
+  EXPECT_LE(clip.total_cs(), 203);
+}
+
+TEST(Recording, AClipThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+  const ScriptRun zolt(ZOLT_HEADLESS, "record-fail",
+      "record missing/clip.gif\nkey Space\nwait 100\nstoprecord\ndump title.txt\n");
+  EXPECT_EQ(zolt.result.exit_status, 0);
+  EXPECT_NE(zolt.result.output.find("script line 1: cannot create missing/clip.gif"), std::string::npos)
+      << zolt.result.output;
+  EXPECT_NE(zolt.result.output.find("script line 4: not recording"), std::string::npos)
+      << zolt.result.output;
+  EXPECT_TRUE(std::filesystem::exists(zolt.dir / "title.txt"));
+}
+
+}  // namespace
