@@ -11,8 +11,31 @@ bin=$(cd "${1:?usage: $0 BIN_DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/pc-recording-figures.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Frames and hundredths of a second in a clip, read as a player reads it.
-clip_frames() { identify -format '%T\n' "$1" | awk '{ n++; t += $1 } END { printf "%d frames, %.2f s", n, t / 100 }'; }
+# The frames of a clip and the time they cover, from its blocks (a decoder
+# would hold every frame of a long clip at once).
+clip_frames() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+at = 13 + (3 * (2 << (data[10] & 7)) if data[10] & 0x80 else 0)
+frames = delay = 0
+def skip_blocks(at):
+    while data[at]:
+        at += data[at] + 1
+    return at + 1
+while data[at] != 0x3B:
+    if data[at] == 0x21:
+        if data[at + 1] == 0xF9:
+            delay += data[at + 4] | data[at + 5] << 8
+        at = skip_blocks(at + 2)
+    else:
+        flags = data[at + 9]
+        at += 10 + (3 * (2 << (flags & 7)) if flags & 0x80 else 0)
+        at = skip_blocks(at + 1)
+        frames += 1
+print(f"{frames} frames, {delay / 100:.2f} s", end="")
+PY
+}
 
 echo "one minute of virtual time, each program at its own pace:"
 for program in quorimax zolt velko3; do
@@ -21,7 +44,7 @@ for program in quorimax zolt velko3; do
   printf '%s\nrecord clip.gif\nwait 60000\nstoprecord\n' "$start" >"$work/$program.script"
   (cd "$work" && "$bin/$program-headless" "$program.script" >/dev/null)
   bytes=$(stat -c %s "$work/clip.gif")
-  printf '  %-8s %6.2f MB a minute (%s)\n' "$program" "$(echo "$bytes / 1048576" | bc -l)" "$(clip_frames "$work/clip.gif")"
+  printf '  %-8s %6.2f MB a minute (%s)\n' "$program" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$(clip_frames "$work/clip.gif")"
   rm "$work/clip.gif"
 done
 

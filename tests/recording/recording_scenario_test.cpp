@@ -3,6 +3,7 @@
 // the same script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,12 +34,16 @@ std::string contents(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The frames stored whole with a colour table other than the first frame's.
-int recoloured_frames(const GifRead& clip) {
+// How many frames bring colours of their own: a palette change is a new
+// local colour table (its first 16 entries; a 17th may be the transparent
+// code).
+int palette_changes(const GifRead& clip) {
   int count = 0;
-  for (const auto& frame : clip.frames)
-    count += frame.width == clip.width && frame.height == clip.height &&
-             frame.palette != clip.frames[0].palette;
+  for (std::size_t i = 1; i < clip.frames.size(); ++i) {
+    const auto& before = clip.frames[i - 1].palette;
+    const auto& after = clip.frames[i].palette;
+    count += !std::equal(after.begin(), after.begin() + 16, before.begin());
+  }
   return count;
 }
 
@@ -68,7 +73,7 @@ TEST(Recording, ZoltsTrailsSpinAndHelpScreenAreRecordedInTheirOwnColours) {
   EXPECT_LE(clip.frames.size(), 3u * 60 + 2);
   // The clip begins with exactly the screen the dump shows.
   EXPECT_EQ(clip.shown_after(0), colours_of(read_png(zolt.dir / "start.png")));
-  EXPECT_GT(recoloured_frames(clip), 5);
+  EXPECT_GT(palette_changes(clip), 5);
   // The help screen, in text mode, shown on black below its 400 lines for
   // the last second.
   const auto& help = clip.frames.back();
@@ -82,7 +87,7 @@ TEST(Recording, ZoltsTrailsSpinAndHelpScreenAreRecordedInTheirOwnColours) {
   EXPECT_GT(lit, 1000);
 }
 
-// The curves traced, then a colour ramp.
+// The curves traced with a colour ramp, then paused (Space).
 const char* kVelko3Script =
     "wait 100\n"
     "key Space\n"
@@ -90,6 +95,9 @@ const char* kVelko3Script =
     "dump start.png\n"
     "record clip.gif\n"
     "wait 5000\n"
+    "key Space\n"
+    "wait 1000\n"
+    "dump end.png\n"
     "stoprecord\n";
 
 TEST(Recording, Velko3sCurvesAndColourRampsAreRecordedExactly) {
@@ -98,12 +106,15 @@ TEST(Recording, Velko3sCurvesAndColourRampsAreRecordedExactly) {
   const GifRead clip = read_gif(velko3.dir / "clip.gif");
   EXPECT_EQ(clip.width, 640);
   EXPECT_EQ(clip.height, 480);
-  EXPECT_GE(clip.total_cs(), 500);
-  EXPECT_LE(clip.total_cs(), 502);
+  EXPECT_GE(clip.total_cs(), 600);
+  EXPECT_LE(clip.total_cs(), 602);
   EXPECT_GT(clip.frames.size(), 100u);
-  EXPECT_LE(clip.frames.size(), 5u * 60 + 2);
+  EXPECT_LE(clip.frames.size(), 6u * 60 + 2);
+  // It begins and ends with exactly the screens the dumps show: every
+  // change in between reached the file.
   EXPECT_EQ(clip.shown_after(0), colours_of(read_png(velko3.dir / "start.png")));
-  EXPECT_GE(recoloured_frames(clip), 1);
+  EXPECT_EQ(clip.shown_after(clip.frames.size() - 1), colours_of(read_png(velko3.dir / "end.png")));
+  EXPECT_GE(palette_changes(clip), 1);
   // Most frames store only the part of the curve drawn since the last one.
   int small = 0;
   for (const auto& frame : clip.frames) small += frame.width * frame.height < 640 * 480 / 4;

@@ -19,6 +19,7 @@ std::vector<std::uint32_t> GifRead::shown_after(std::size_t last) const {
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x) {
         const std::uint8_t colour = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+        if (colour == frame.transparent) continue;
         shown[static_cast<std::size_t>(frame.top + y) * width + frame.left + x] = frame.palette.at(colour);
       }
   }
@@ -44,7 +45,10 @@ GifRead read_gif(const std::filesystem::path& path) {
     frame.width = image.ImageDesc.Width;
     frame.height = image.ImageDesc.Height;
     GraphicsControlBlock control{};
-    if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) frame.delay_cs = control.DelayTime;
+    if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
+      frame.delay_cs = control.DelayTime;
+      frame.transparent = control.TransparentColor;
+    }
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     for (int c = 0; map && c < map->ColorCount; ++c)
       frame.palette.push_back(static_cast<std::uint32_t>(map->Colors[c].Red) << 16 |

@@ -13,6 +13,7 @@ namespace pc::testsupport {
 struct GifFrame {
   int left = 0, top = 0, width = 0, height = 0;
   int delay_cs = 0;
+  int transparent = -1;                // the code that leaves a pixel as it was, -1 for none
   std::vector<std::uint32_t> palette;  // the frame's own colour table, 0xRRGGBB
   std::vector<std::uint8_t> pixels;    // width * height colour numbers
 };

@@ -21,24 +21,30 @@ int table_size(int colours) {
   return size;
 }
 
-// Where two frames of the same size and palette differ, as a rectangle;
-// false when they are the same.
-bool changed_rectangle(const IndexedFrame& before, const IndexedFrame& after, int& left, int& top,
-                       int& right, int& bottom) {
-  const int width = after.width;
+// The colour each pixel of a frame shows.
+void colours_of(const IndexedFrame& frame, std::vector<std::uint32_t>& colours) {
+  colours.resize(frame.pixels.size());
+  const std::size_t known = frame.rgb.size();
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const std::uint8_t colour = frame.pixels[i];
+    colours[i] = colour < known ? frame.rgb[colour] : 0;
+  }
+}
+
+// Where two pictures of the same size differ, as a rectangle; false when
+// they are the same.
+bool changed_rectangle(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                       int width, int height, int& left, int& top, int& right, int& bottom) {
   top = -1;
-  for (int y = 0; y < after.height && top < 0; ++y) {
+  for (int y = 0; y < height && top < 0; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * width;
-    if (!std::equal(after.pixels.begin() + row, after.pixels.begin() + row + width,
-                    before.pixels.begin() + row))
-      top = y;
+    if (!std::equal(after.begin() + row, after.begin() + row + width, before.begin() + row)) top = y;
   }
   if (top < 0) return false;
   bottom = top;
-  for (int y = after.height - 1; y > top; --y) {
+  for (int y = height - 1; y > top; --y) {
     const std::size_t row = static_cast<std::size_t>(y) * width;
-    if (!std::equal(after.pixels.begin() + row, after.pixels.begin() + row + width,
-                    before.pixels.begin() + row)) {
+    if (!std::equal(after.begin() + row, after.begin() + row + width, before.begin() + row)) {
       bottom = y;
       break;
     }
@@ -46,8 +52,8 @@ bool changed_rectangle(const IndexedFrame& before, const IndexedFrame& after, in
   left = width;
   right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* a = after.pixels.data() + static_cast<std::size_t>(y) * width;
-    const std::uint8_t* b = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::uint32_t* a = after.data() + static_cast<std::size_t>(y) * width;
+    const std::uint32_t* b = before.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < left; ++x) {
       if (a[x] != b[x]) {
         left = x;
@@ -130,17 +136,19 @@ bool GifClip::add(IndexedFrame frame, double time_s) {
 bool GifClip::write_pending(long end_cs) {
   const int delay = static_cast<int>(std::clamp<long>(end_cs - pending_start_cs_, 1, 0xFFFF));
   const IndexedFrame& frame = pending_;
+  colours_of(frame, pending_colours_);
   bool ok = true;
-  const bool same_shape = shown_any_ && shown_.width == frame.width && shown_.height == frame.height;
-  if (same_shape && shown_.rgb == frame.rgb) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (changed_rectangle(shown_, frame, left, top, right, bottom)) {
-      ok = write_image(left, top, right - left + 1, bottom - top + 1, frame, delay);
-    } else {
-      ok = write_image(0, 0, 1, 1, frame, delay);  // nothing new: the time still passes
-    }
-  } else if (same_shape || (frame.width >= clip_width_ && frame.height >= clip_height_)) {
-    ok = write_image(0, 0, frame.width, frame.height, frame, delay);
+  const bool same_shape = shown_any_ && shown_width_ == frame.width && shown_height_ == frame.height;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (same_shape &&
+      changed_rectangle(shown_colours_, pending_colours_, frame.width, frame.height, left, top, right, bottom)) {
+    ok = write_changes(left, top, right - left + 1, bottom - top + 1, frame, delay);
+  } else if (same_shape) {
+    // Nothing new to see (a palette entry no pixel shows changed, or none
+    // at all): the time still passes.
+    ok = write_image(0, 0, 1, 1, frame.pixels.data(), frame.width, frame.rgb, delay, -1);
+  } else if (frame.width >= clip_width_ && frame.height >= clip_height_) {
+    ok = write_image(0, 0, frame.width, frame.height, frame.pixels.data(), frame.width, frame.rgb, delay, -1);
   } else {
     // A smaller mode than one shown before: what is outside it goes black,
     // as the screen went blank around the new mode.
@@ -160,39 +168,66 @@ bool GifClip::write_pending(long end_cs) {
     for (int y = 0; y < frame.height; ++y)
       std::copy_n(frame.pixels.begin() + static_cast<std::size_t>(y) * frame.width, frame.width,
                   padded.pixels.begin() + static_cast<std::size_t>(y) * padded.width);
-    ok = write_image(0, 0, padded.width, padded.height, padded, delay);
+    ok = write_image(0, 0, padded.width, padded.height, padded.pixels.data(), padded.width, padded.rgb, delay, -1);
   }
   clip_width_ = std::max(clip_width_, frame.width);
   clip_height_ = std::max(clip_height_, frame.height);
-  std::swap(shown_, pending_);
+  shown_width_ = frame.width;
+  shown_height_ = frame.height;
+  std::swap(shown_colours_, pending_colours_);
   shown_any_ = true;
   has_pending_ = false;
   return ok;
 }
 
-bool GifClip::write_image(int left, int top, int width, int height, const IndexedFrame& frame,
-                          int delay_cs) {
+// Inside the changed rectangle, a pixel that still shows the colour it
+// showed is written as transparent: the clip keeps showing it, and the long
+// runs of one code that leaves compress to almost nothing. The transparent
+// code is the first one the palette leaves free, or with a full palette one
+// that no changed pixel uses; without one, every pixel is written.
+bool GifClip::write_changes(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs) {
+  bool used[256] = {};
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * frame.width + x;
+      if (pending_colours_[at] != shown_colours_[at]) used[frame.pixels[at]] = true;
+    }
+  int transparent = frame.rgb.size() < 256 ? static_cast<int>(frame.rgb.size()) : -1;
+  for (int code = 0; code < 256 && transparent < 0; ++code)
+    if (!used[code]) transparent = code;
+  changes_.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(top + y) * frame.width + left + x;
+      const bool same = pending_colours_[at] == shown_colours_[at];
+      changes_[static_cast<std::size_t>(y) * width + x] =
+          same && transparent >= 0 ? static_cast<std::uint8_t>(transparent) : frame.pixels[at];
+    }
+  return write_image(left, top, width, height, changes_.data(), width, frame.rgb, delay_cs, transparent);
+}
+
+bool GifClip::write_image(int left, int top, int width, int height, const std::uint8_t* pixels, int stride,
+                          const std::vector<std::uint32_t>& rgb, int delay_cs, int transparent) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = delay_cs;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent >= 0 ? transparent : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  const int colours = table_size(static_cast<int>(frame.rgb.size()));
+  const int colours = table_size(std::max(static_cast<int>(rgb.size()), transparent + 1));
   std::vector<GifColorType> table(static_cast<std::size_t>(colours));
-  for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
-    table[i].Red = static_cast<GifByteType>(frame.rgb[i] >> 16);
-    table[i].Green = static_cast<GifByteType>(frame.rgb[i] >> 8);
-    table[i].Blue = static_cast<GifByteType>(frame.rgb[i]);
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    table[i].Red = static_cast<GifByteType>(rgb[i] >> 16);
+    table[i].Green = static_cast<GifByteType>(rgb[i] >> 8);
+    table[i].Blue = static_cast<GifByteType>(rgb[i]);
   }
   ColorMapObject* map = GifMakeMapObject(colours, table.data());
   bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
             EGifPutImageDesc(gif_, left, top, width, height, false, map) == GIF_OK;
   GifFreeMapObject(map);
-  for (int y = top; ok && y < top + height; ++y) {
-    auto* row = const_cast<GifPixelType*>(frame.pixels.data() +
-                                          static_cast<std::size_t>(y) * frame.width + left);
+  for (int y = 0; ok && y < height; ++y) {
+    auto* row = const_cast<GifPixelType*>(pixels + static_cast<std::size_t>(y) * stride);
     ok = EGifPutLine(gif_, row, width) == GIF_OK;
   }
   if (ok) ++frames_written_;

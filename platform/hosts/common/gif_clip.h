@@ -3,14 +3,17 @@
 // Frames come in as colour numbers with the palette of the moment and keep
 // both exactly: each frame carries its palette as a local colour table, and
 // stores only the rectangle that differs from what the clip already shows.
-// A palette change recolours every pixel on a real screen, so such a frame
-// is stored whole. GIF delays are hundredths of a second: a frame's delay is
-// taken from the clip's own running clock (its start and the next frame's
-// start, both rounded), so the rounding never adds up over a long clip, and
-// changes closer together than the shortest delay players honour are merged
-// into one frame. Modes of different sizes may follow each other: the clip
-// is as large as the largest one seen (the header is completed when the clip
-// is finished) and each frame sits in its top left corner.
+// Frames are compared by the colours they show, so a palette change stores
+// every pixel it recolours (a spin of the whole palette: the whole picture)
+// and nothing for an entry no pixel shows; inside the changed rectangle the
+// pixels that kept their colour are left transparent. GIF delays are
+// hundredths of a second: a frame's delay is taken from the clip's own
+// running clock (its start and the next frame's start, both rounded), so
+// the rounding never adds up over a long clip, and changes closer together
+// than the shortest delay players honour are merged into one frame. Modes
+// of different sizes may follow each other: the clip is as large as the
+// largest one seen (the header is completed when the clip is finished) and
+// each frame sits in its top left corner.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +57,11 @@ class GifClip {
  private:
   static int write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length);
   bool write_pending(long end_cs);
-  bool write_image(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs);
+  bool write_changes(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs);
+  // pixels: the image's first row, rows stride apart; transparent: the
+  // code left as it was, -1 for none.
+  bool write_image(int left, int top, int width, int height, const std::uint8_t* pixels, int stride,
+                   const std::vector<std::uint32_t>& rgb, int delay_cs, int transparent);
   void close_on_failure();
 
   std::FILE* file_ = nullptr;
@@ -63,9 +70,14 @@ class GifClip {
   std::string path_;
   int clip_width_ = 0, clip_height_ = 0;
 
-  // What the clip shows once every written frame has played.
-  IndexedFrame shown_;
+  // What the clip shows once every written frame has played, as colours,
+  // in the top left corner of the clip: the last frame written was this
+  // large.
+  std::vector<std::uint32_t> shown_colours_;
+  int shown_width_ = 0, shown_height_ = 0;
   bool shown_any_ = false;
+  std::vector<std::uint32_t> pending_colours_;
+  std::vector<std::uint8_t> changes_;  // the changed rectangle being written
   // The frame waiting for the next one, which decides its delay.
   IndexedFrame pending_;
   bool has_pending_ = false;
