@@ -5,6 +5,7 @@
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
 #   ./run.sh package                build the Debian package build/dospc_*.deb and check it
+#   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
@@ -84,6 +85,13 @@ case "$cmd" in
     build build-sanitized -DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON -DPC_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitized -LE "e2e|slow|install"
     ;;
+  lint)
+    cd "$root"
+    install_missing "${PACKAGES[@]}"
+    cmake -S . -B build-lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_SHADOW=ON \
+      -DPC_WERROR=ON -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-lint -j"$(jobs)" --target platform
+    ;;
   fuzz)
     cd "$root"
     install_missing "${PACKAGES[@]}"
@@ -106,7 +114,7 @@ case "$cmd" in
     tests/install/package_test.sh build/dospc_*.deb
     ;;
   *)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

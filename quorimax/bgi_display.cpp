@@ -47,6 +47,16 @@ std::uint8_t BGIdisplay::readpixel(std::int16_t x, std::int16_t y) {
   return static_cast<std::uint8_t>(pc::getpixel(x, y) & 0xFF);
 }
 
+Display::Pixelview BGIdisplay::pixelview() {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* screen = pc::screenpixels(&width, &height);
+  return {screen, width, height};
+}
+
+// One call for the lot: the machine sees one change, not one a pixel.
+void BGIdisplay::pixels(const int* spots, int count) { pc::putpixels(count, spots); }
+
 void BGIdisplay::box(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                      std::int16_t color) {
   pc::setcolor(color);

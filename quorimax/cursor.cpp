@@ -46,7 +46,12 @@ Cursor::Cursor(Display& d)
       xorvisible(0),
       mouseflag(0),
       cursorvisible(0),
-      regs{} {
+      regs{},
+      positions(Positions::unchanged) {
+  const char* name = d.Name();
+  if (std::strcmp(name, "BGI") == 0) positions = Positions::asis;
+  if (std::strcmp(name, "V13") == 0) positions = Positions::halved;
+  if (std::strcmp(name, "Text") == 0) positions = Positions::text;
   mouse(MOUSE_RESET, 0, 0, 0);
   if (regs.ax != 0) {
     mouseflag = 1;
@@ -73,23 +78,26 @@ void Cursor::mouse(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint1
   pc::intr(pc::MOUSE_INTERRUPT, &regs);
 }
 
-bool Cursor::on_text_display() const {
-  return std::strcmp(display_pointer->Name(), "Text") == 0;
-}
+bool Cursor::on_text_display() const { return positions == Positions::text; }
 
 void Cursor::take_position() {
-  const char* name = display_pointer->Name();
-  if (std::strcmp(name, "BGI") == 0) {
-    cursorx = static_cast<std::int16_t>(regs.cx);
-    cursory = static_cast<std::int16_t>(regs.dx);
-  } else if (std::strcmp(name, "V13") == 0) {
-    // Mode 0x13 is 320 wide but the driver reports x over 0 .. 639.
-    cursorx = static_cast<std::int16_t>(regs.cx / 2u);
-    cursory = static_cast<std::int16_t>(regs.dx);
-  } else if (std::strcmp(name, "Text") == 0) {
-    // The driver's virtual screen is 640 x 200 in text mode.
-    cursorx = static_cast<std::int16_t>(display_pointer->readmaxx() / 640.0 * regs.cx);
-    cursory = static_cast<std::int16_t>(display_pointer->readmaxy() / 200.0 * regs.dx);
+  switch (positions) {
+    case Positions::asis:
+      cursorx = static_cast<std::int16_t>(regs.cx);
+      cursory = static_cast<std::int16_t>(regs.dx);
+      break;
+    case Positions::halved:
+      // Mode 0x13 is 320 wide but the driver reports x over 0 .. 639.
+      cursorx = static_cast<std::int16_t>(regs.cx / 2u);
+      cursory = static_cast<std::int16_t>(regs.dx);
+      break;
+    case Positions::text:
+      // The driver's virtual screen is 640 x 200 in text mode.
+      cursorx = static_cast<std::int16_t>(display_pointer->readmaxx() / 640.0 * regs.cx);
+      cursory = static_cast<std::int16_t>(display_pointer->readmaxy() / 200.0 * regs.dx);
+      break;
+    case Positions::unchanged:
+      break;
   }
 }
 

@@ -44,6 +44,12 @@ class Cursor {
   std::uint16_t CursorVisible() const { return cursorvisible; }
 
  private:
+  // How the driver's positions become screen pixels, by the display's name.
+  // The name is written when the display opens, before the pointer is
+  // built, so it is looked up once here rather than at every mouse read.
+  enum class Positions : std::uint8_t { asis, halved, text, unchanged };
+  Positions positions;
+
   // Turns the driver's cx, dx into screen pixels for this display.
   void take_position();
   // Reads the driver's position and buttons into regs and the position into

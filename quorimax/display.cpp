@@ -30,3 +30,10 @@ void Display::framebox(std::int16_t color) {
   box(static_cast<std::int16_t>(minx - 1), static_cast<std::int16_t>(miny - 1),
       static_cast<std::int16_t>(maxx + 1), static_cast<std::int16_t>(maxy + 1), color);
 }
+
+void Display::pixels(const int* spots, int count) {
+  for (int i = 0; i < count; ++i, spots += 3) {
+    pixel(static_cast<std::int16_t>(spots[0]), static_cast<std::int16_t>(spots[1]),
+          static_cast<std::uint8_t>(spots[2]));
+  }
+}

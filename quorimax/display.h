@@ -30,6 +30,23 @@ class Display {
   virtual void graphicsmode() {}
   virtual void close() {}
 
+  // Many pixels at a time, so that a view frame need not make a virtual call
+  // for every pixel it reads or paints.
+  // A driver whose pixels lie in memory hands out a view of them for
+  // reading, with its bounds; pixel (x, y) is at y * width + x. The base
+  // class has none (null pixels, 0 x 0): read through readpixel. The view
+  // may change with the mode, so users fetch it anew before each batch of
+  // reads and drop it after.
+  struct Pixelview {
+    const std::uint8_t* pixels;
+    int width;
+    int height;
+  };
+  virtual Pixelview pixelview() { return {nullptr, 0, 0}; }
+  // Paints count pixels given as (x, y, colour 0 .. 255) triples, in order,
+  // as that many calls of pixel would; the base class makes those calls.
+  virtual void pixels(const int* spots, int count);
+
   char* Name() { return name; }
   std::int16_t readminx() const { return minx; }
   std::int16_t readminy() const { return miny; }
@@ -67,6 +84,8 @@ class BGIdisplay : public Display {
   void textmode() override;
   void graphicsmode() override;
   void close() override;
+  Pixelview pixelview() override;
+  void pixels(const int* spots, int count) override;
 };
 
 class V13display : public Display {
@@ -86,6 +105,8 @@ class V13display : public Display {
   void textmode() override;
   void graphicsmode() override;
   void close() override;
+  Pixelview pixelview() override;
+  void pixels(const int* spots, int count) override;
 
   // Sets a video mode through the video BIOS.
   void setmode(std::uint16_t mode);

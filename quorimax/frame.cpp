@@ -3,37 +3,13 @@
 
 #include "display.h"
 
-namespace {
-
-// Coordinates beyond this are not stored: everything kept fits an int16.
-constexpr double kGuard = 32000.0;
-
-bool within_guard(double f) {
-  // Written so that a NaN fails too: it has no pixel either.
-  return f >= -kGuard && f <= kGuard;
-}
-
-// Truncates (fx, fy) into the pixel; a point beyond the guard gets (0, 0)
-// and false.
-bool store_pixel(double fx, double fy, std::int16_t& pixelx, std::int16_t& pixely) {
-  if (!within_guard(fx) || !within_guard(fy)) {
-    pixely = 0;
-    pixelx = 0;
-    return false;
-  }
-  pixelx = static_cast<std::int16_t>(fx);
-  pixely = static_cast<std::int16_t>(fy);
-  return true;
-}
-
-}  // namespace
-
-Frame::Frame(Display* dp) { InstallDisplay(dp); }
+Frame::Frame(Display* dp) : view{nullptr, 0, 0} { InstallDisplay(dp); }
 
 void Frame::rescale() { scale = halfy / (range * zoomfactor); }
 
 void Frame::InstallDisplay(Display* dp) {
   disp = dp;
+  unviewscreen();
   Set(dp->readminx(), dp->readminy(), dp->readmaxx(), dp->readmaxy());
 }
 
@@ -68,14 +44,6 @@ void Frame::pan(double dx, double dy) {
   cy = cy + zoomfactor * dy;
 }
 
-std::uint8_t Frame::RealToPixel(double rx, double ry, std::int16_t& pixelx,
-                                std::int16_t& pixely) const {
-  const double fx = (rx - cx) * scale + midx;
-  const double fy = midy - (ry - cy) * scale;
-  if (!store_pixel(fx, fy, pixelx, pixely)) return 0;
-  return minx <= pixelx && pixelx <= maxx && miny <= pixely && pixely <= maxy;
-}
-
 void Frame::RealToBasePixel(double rx, double ry, std::int16_t& pixelx,
                             std::int16_t& pixely) const {
   const double basescale = scale * zoomfactor;
@@ -87,8 +55,6 @@ void Frame::RealToBasePixel(double rx, double ry, std::int16_t& pixelx,
 void Frame::pixel(std::int16_t x, std::int16_t y, std::int16_t color) {
   disp->pixel(x, y, static_cast<std::uint8_t>(color));
 }
-
-std::uint8_t Frame::readpixel(std::int16_t x, std::int16_t y) { return disp->readpixel(x, y); }
 
 std::uint8_t Frame::readmaxcolor() const { return disp->readmaxcolor(); }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class Display;
+#include "display.h"
 
 class Frame {
  public:
@@ -23,6 +23,10 @@ class Frame {
   double scale;       // pixels per world unit
   double zoomfactor;  // below 1 magnifies
 
+  // The display's pixels in memory while a panel computes (see viewscreen),
+  // else none.
+  Display::Pixelview view;
+
   explicit Frame(Display* dp);
 
   void InstallDisplay(Display* dp);
@@ -32,12 +36,34 @@ class Frame {
   void pan(double dx, double dy);
 
   // Stores the world point's pixel; returns 1 when it lies inside the frame.
-  std::uint8_t RealToPixel(double rx, double ry, std::int16_t& pixelx, std::int16_t& pixely) const;
+  // Inline: it runs for every preimage.
+  std::uint8_t RealToPixel(double rx, double ry, std::int16_t& pixelx, std::int16_t& pixely) const {
+    const double fx = (rx - cx) * scale + midx;
+    const double fy = midy - (ry - cy) * scale;
+    if (!store_pixel(fx, fy, pixelx, pixely)) return 0;
+    return minx <= pixelx && pixelx <= maxx && miny <= pixely && pixely <= maxy;
+  }
   // Stores the pixel the world point would have at zoom factor 1.
   void RealToBasePixel(double rx, double ry, std::int16_t& pixelx, std::int16_t& pixely) const;
 
+  // Between viewscreen and unviewscreen readpixel reads the display's memory
+  // directly where it has a view, which spares a virtual call a pixel. A
+  // panel takes the view for one step; the display may change it between
+  // steps (a mode change).
+  void viewscreen() { view = disp->pixelview(); }
+  void unviewscreen() { view = {nullptr, 0, 0}; }
+
   void pixel(std::int16_t x, std::int16_t y, std::int16_t color);
-  std::uint8_t readpixel(std::int16_t x, std::int16_t y);
+  // Paints count (x, y, colour) triples in order with one call of the
+  // display, as that many calls of pixel would.
+  void pixels(const int* spots, int count) { disp->pixels(spots, count); }
+  std::uint8_t readpixel(std::int16_t x, std::int16_t y) const {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(view.width) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(view.height)) {
+      return view.pixels[y * view.width + x];
+    }
+    return disp->readpixel(x, y);
+  }
   std::uint8_t readmaxcolor() const;
   void framebox(std::int16_t col);
 
@@ -52,4 +78,19 @@ class Frame {
   // Pixels per world unit follow from halfy, range and zoomfactor: called
   // whenever one of them changes.
   void rescale();
+
+  // Coordinates beyond this are not stored: everything kept fits an int16.
+  static constexpr double kGuard = 32000.0;
+  // Truncates (fx, fy) into the pixel; a point beyond the guard (or not a
+  // number: it fails both tests) gets (0, 0) and false.
+  static bool store_pixel(double fx, double fy, std::int16_t& pixelx, std::int16_t& pixely) {
+    if (!(fx >= -kGuard && fx <= kGuard) || !(fy >= -kGuard && fy <= kGuard)) {
+      pixely = 0;
+      pixelx = 0;
+      return false;
+    }
+    pixelx = static_cast<std::int16_t>(fx);
+    pixely = static_cast<std::int16_t>(fy);
+    return true;
+  }
 };

@@ -38,9 +38,15 @@ class Imagepair {
   // Records the point, finds its pixel and counts the hit: on screen in the
   // colour already there, off screen in the table (which grows when full).
   void Stow(const Complex& point, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
-  void HitcountToColor();
+  // Fifteen is the top, whatever the display offers: the 16 EGA/VGA colours.
+  void HitcountToColor() { color = static_cast<std::int16_t>(vpixel.hitcount < 15 ? vpixel.hitcount : 15); }
   void Show(Frame* fp);
 };
+
+// Stows count preimages whose roots are already in place, in order, as
+// Stow does each. Apart from the root formulas the loop is short, and one
+// pixel's reads overlap the next one's.
+void stow_roots(Imagepair* pairs, int count, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
 
 // Comparison for qsort: ascending vpixel.hitcount.
 int Imagepair_sort(const void* a, const void* b);
@@ -69,10 +75,15 @@ class Julia {
   Imagepair* flockimage;
   Vpixel* hasharray;
   std::uint32_t hashlength;
-  // Scratch of the same size as flockimage for the counting sort; the point
-  // the flock started from (the stand-in for a point that went bad); the
-  // degree and flock size the arrays were built for at the last Reset.
+  // The counting sort's scratch: an array of the same size as flockimage,
+  // each entry's key and place among equal keys, and the count of each key
+  // (all zero between sorts). Then the point the flock started from (the
+  // stand-in for a point that went bad); the degree and flock size the
+  // arrays were built for at the last Reset.
+  static constexpr int kSortKeys = 258;  // hit counts 0 .. 256, and the bad points
   Imagepair* sortbuffer;
+  std::uint32_t* sortkeys;
+  int keycount[kSortKeys];
   Complex seed;
   std::int16_t rundegree;
   std::int16_t runflockcount;

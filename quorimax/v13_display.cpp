@@ -58,6 +58,20 @@ std::uint8_t V13display::readpixel(std::int16_t x, std::int16_t y) {
   return baseptr[offset];
 }
 
+// Rows of 320 bytes over the 200 rows of the screen: inside them the offset
+// is y * 320 + x as pixel and readpixel form it.
+Display::Pixelview V13display::pixelview() {
+  if (baseptr == nullptr) return {nullptr, 0, 0};
+  return {baseptr, kRowBytes, screencount / kRowBytes};
+}
+
+void V13display::pixels(const int* spots, int count) {
+  for (int i = 0; i < count; ++i, spots += 3) {
+    V13display::pixel(static_cast<std::int16_t>(spots[0]), static_cast<std::int16_t>(spots[1]),
+                      static_cast<std::uint8_t>(spots[2]));
+  }
+}
+
 void V13display::box(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                      std::int16_t color) {
   if (right < left) std::swap(left, right);

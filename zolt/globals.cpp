@@ -15,6 +15,11 @@ std::int16_t showflag, spinflag, exitflag, fullflag, eraseflag, textflag;
 std::int16_t gdriver, gmode, startgdriver, startgmode;
 std::int16_t maxx, maxy, maxcolor;
 fpair memory[RINGSIZE];
+std::int16_t graphfirsttime, randomfirsttime;
+pc::palettetype randompal;
+std::int16_t vgafirsttime, egafirsttime;
+pc::palettetype spinpal;
+std::int16_t egapalette[16];
 
 void initglobals() {
   alpha = 2.7;
@@ -40,6 +45,9 @@ void initglobals() {
   gdriver = gmode = startgdriver = startgmode = 0;
   maxx = maxy = maxcolor = 0;
   for (fpair& seed : memory) seed = {0.0, 0.0};
+  graphfirsttime = randomfirsttime = vgafirsttime = egafirsttime = 1;
+  randompal = spinpal = pc::palettetype{};
+  for (std::int16_t& colour : egapalette) colour = 0;
 }
 
 namespace {

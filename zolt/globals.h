@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pc/graphics.h"
+
 namespace zolt {
 
 // A point of the plane in world coordinates.
@@ -52,6 +54,18 @@ extern std::int16_t startgdriver, startgmode;
 extern std::int16_t maxx, maxy, maxcolor;
 
 extern fpair memory[RINGSIZE];  // the seed ring
+
+// What the screen code keeps between calls. Each first-call flag starts at
+// 1; the palette copies are taken on a function's first call and never
+// refreshed, even after a mode switch.
+extern std::int16_t graphfirsttime;   // startgraphics: detect the hardware
+extern std::int16_t randomfirsttime;  // randomizepalette: read randompal
+extern pc::palettetype randompal;     // VGA colour numbers' DAC entries
+// spinpalette keeps a flag for each path, so that a switch from VGA to EGA
+// starts the EGA scroll from a full set of colours.
+extern std::int16_t vgafirsttime, egafirsttime;
+extern pc::palettetype spinpal;      // whose turn it is on the VGA
+extern std::int16_t egapalette[16];  // the EGA colours 1 to 15
 
 // Puts every global back to its start value (the hardware values to 0).
 // The program itself starts from these values; tests that run the program's

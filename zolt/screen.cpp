@@ -25,8 +25,7 @@ void randomrgb(int colornum) {
 }  // namespace
 
 void startgraphics() {
-  static std::int16_t firsttime = 1;
-  if (firsttime == 1) {
+  if (graphfirsttime == 1) {
     pc::registerbgidriver(pc::CGA_driver);
     pc::registerbgidriver(pc::EGAVGA_driver);
     int driver = 0;
@@ -46,7 +45,7 @@ void startgraphics() {
   int driver = gdriver;
   int mode = gmode;
   pc::initgraph(&driver, &mode, "");
-  firsttime = 0;
+  graphfirsttime = 0;
   maxx = static_cast<std::int16_t>(pc::getmaxx());
   maxy = static_cast<std::int16_t>(pc::getmaxy());
   maxcolor = static_cast<std::int16_t>(pc::getmaxcolor());
@@ -63,15 +62,13 @@ void entergraphmode() {
 }
 
 void randomizepalette() {
-  static std::int16_t firsttime = 1;
-  static pc::palettetype pal;
   if (gdriver == pc::VGA) {
     // The colour numbers' DAC entries are read once and reused.
-    if (firsttime == 1) {
-      pc::getpalette(&pal);
-      firsttime = 0;
+    if (randomfirsttime == 1) {
+      pc::getpalette(&randompal);
+      randomfirsttime = 0;
     }
-    for (int i = 1; i <= 15; ++i) randomrgb(pal.colors[i]);
+    for (int i = 1; i <= 15; ++i) randomrgb(randompal.colors[i]);
   } else if (gdriver == pc::CGA) {
     // CGA colours are fixed per mode: a new palette is the next mode, and
     // entering it clears the screen.
@@ -85,23 +82,18 @@ void randomizepalette() {
 }
 
 void spinpalette() {
-  // Each path records its starting state on its own first call, so that a
-  // switch from VGA to EGA starts the EGA scroll from a full set of colours.
-  static std::int16_t vgafirsttime = 1;
-  static std::int16_t egafirsttime = 1;
-  static pc::palettetype pal;
-  static std::int16_t egapalette[16];
+  // Each path records its starting state on its own first call.
   if (gdriver == pc::VGA) {
     if (vgafirsttime == 1) {
-      pc::getpalette(&pal);
+      pc::getpalette(&spinpal);
       vgafirsttime = 0;
       return;
     }
     // The rotation only tracks whose turn it is: colours 1, 2, ... 15, 1, ...
-    const signed char first = pal.colors[1];
-    for (int i = 1; i <= 14; ++i) pal.colors[i] = pal.colors[i + 1];
-    pal.colors[15] = first;
-    randomrgb(pal.colors[15]);
+    const signed char first = spinpal.colors[1];
+    for (int i = 1; i <= 14; ++i) spinpal.colors[i] = spinpal.colors[i + 1];
+    spinpal.colors[15] = first;
+    randomrgb(spinpal.colors[15]);
   } else if (gdriver == pc::EGA) {
     if (egafirsttime == 1) {
       for (int i = 1; i <= 15; ++i) egapalette[i] = static_cast<std::int16_t>(randomint(63) + 1);

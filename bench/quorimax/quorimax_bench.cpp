@@ -16,29 +16,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display.h"
+#include "bench_machine.h"
 #include "frame.h"
-#include "headless_host.h"
 #include "julia.h"
-#include "pc/host.h"
 #include "pc/system.h"
 #include "rcomplex.h"
 
 namespace {
 
-struct Machine {
-  Machine() : host("") {
-    pc::attach_host(&host);
-    display.open();
-  }
-  pc::HeadlessHost host;
-  BGIdisplay display;
-};
-
-Machine& machine() {
-  static Machine m;
-  return m;
-}
+using bench::Machine;
+using bench::machine;
 
 struct Panel {
   std::int16_t left, top, right, bottom;

@@ -286,7 +286,35 @@ void putpixel(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return;
   machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x] =
       static_cast<std::uint8_t>(color & machine.colour_mask);
-  ++machine.generation;
+  detail::touch(x, y, 1, 1);
+}
+
+void putpixels(int numpixels, const int* pixelpoints) {
+  const detail::VideoMode& mode = machine.mode;
+  if (mode.text || numpixels <= 0) return;
+  // In locals: the stores into the framebuffer are bytes, which could be
+  // anything of the machine's for all the compiler knows.
+  const unsigned width = static_cast<unsigned>(mode.width), height = static_cast<unsigned>(mode.height);
+  const int mask = machine.colour_mask;
+  std::uint8_t* const screen = machine.framebuffer.data();
+  int left = mode.width, top = mode.height, right = -1, bottom = -1;
+  for (const int* p = pixelpoints; p != pixelpoints + 3 * numpixels; p += 3) {
+    const int x = p[0], y = p[1];
+    if (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) continue;
+    screen[static_cast<std::size_t>(y) * width + static_cast<unsigned>(x)] = static_cast<std::uint8_t>(p[2] & mask);
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  if (right >= 0) detail::touch(left, top, right - left + 1, bottom - top + 1);
+}
+
+const unsigned char* screenpixels(int* width, int* height) {
+  const detail::VideoMode& mode = machine.mode;
+  *width = mode.text ? 0 : mode.width;
+  *height = mode.text ? 0 : mode.height;
+  return mode.text ? nullptr : machine.framebuffer.data();
 }
 
 unsigned getpixel(int x, int y) {

@@ -74,7 +74,19 @@ struct Machine {
 
 extern Machine machine;
 
+// The one place every change of what the screen shows is reported: hosts
+// compare the generation with the one they last presented.
 inline void touch() { ++machine.generation; }
+// A change within a rectangle of the graphics screen, (x, y) its top-left
+// pixel, w x h pixels. The area is not kept yet: it counts as a change like
+// any other.
+inline void touch(int x, int y, int w, int h) {
+  (void)x;
+  (void)y;
+  (void)w;
+  (void)h;
+  touch();
+}
 
 // Mode switching (bios.cpp): every way into a mode goes through here,
 // which clears the screen, resets the palette and homes the text cursor.

@@ -6,11 +6,14 @@ screen back with ImageMagick's `import`, and checks what the window shows,
 the screenshot files PrintScreen writes, the title's notes, the idle
 processor time and that closing the window ends the program with status 0.
 
-    window_e2e.py --demo BIN [--probe BIN] [--quorimax BIN] [--zolt BIN] [--velko3 BIN]
-                  [--idle-seconds S] [--flat-out-seconds S]
+    window_e2e.py [--case NAME]... --demo BIN [--probe BIN] [--quorimax BIN]
+                  [--zolt BIN] [--velko3 BIN] [--idle-seconds S] [--flat-out-seconds S]
 
-Re-runs itself under xvfb-run when no X server is given; exits 77 (skipped)
-when xvfb-run is not installed.
+Runs the named cases (each a behaviour; ctest runs one a test), or all of
+them, each in a fresh directory. Runs itself under xvfb-run on an X server
+of its own, whatever display or SDL video driver the caller's environment
+names; exits 77 (skipped) when xvfb-run is not installed or the case needs a
+program that was not given.
 """
 
 import argparse
@@ -24,7 +27,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 SKIPPED = 77
 SCREEN = "1024x768x24"
@@ -72,15 +74,17 @@ class Window:
     def __init__(self, binary, name, workdir, env_extra=None):
         self.name = name
         self.last_click = 0.0
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        # A real window on the test's X server, whatever the caller's
+        # environment asks of SDL.
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
         env.update(env_extra or {})
         self.stderr_path = os.path.join(workdir, name + ".stderr")
         with open(self.stderr_path, "w") as stderr:
             self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
-        found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name,
-                    timeout=15)
-        ids = found.stdout.split()
+        # Polled here: xdotool's own --sync looks only twice a second.
+        ids = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name",
+                                   "^%s$" % name).stdout.split(), 15, interval=0.02)
         if not ids:
             self.process.kill()
             raise RuntimeError("no window named %s appeared" % name)
@@ -117,17 +121,21 @@ class Window:
         x, y = self.to_window(mode_x, mode_y, mode_width, mode_height)
         # A real pointer movement and press (XTEST), not events sent to the
         # window, which would carry no position.
-        run("xdotool", "mousemove", "--window", self.id, str(x), str(y))
-        time.sleep(0.1)
+        self.point_at(x, y)
         run("xdotool", "click", str(button))
         self.last_click = time.monotonic()
+
+    def point_at(self, x, y):
+        """Moves the desktop pointer to (x, y) in the window and waits until
+        the server has it there."""
+        run("xdotool", "mousemove", "--window", self.id, str(x), str(y))
+        return wait_for(lambda: mouse_location() == (self.x + x, self.y + y), 3)
 
     def shot(self):
         """The window's pixels as rows of (r, g, b), read from the X server."""
         raw = subprocess.run(
-            "import -window root png:- | /usr/bin/convert png:- -crop %dx%d+%d+%d +repage "
-            "-depth 8 rgb:-" % (self.width, self.height, self.x, self.y),
-            shell=True, capture_output=True, timeout=15).stdout
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.width, self.height, self.x, self.y),
+             "+repage", "-depth", "8", "rgb:-"], capture_output=True, timeout=15).stdout
         return Picture(raw, self.width, self.height)
 
     def cpu_ticks(self):
@@ -144,6 +152,12 @@ class Window:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             return None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.kill()
 
     def kill(self):
         if self.process.poll() is None:
@@ -208,48 +222,23 @@ def send_delete_window(window):
 
 
 def read_png(path):
-    """Width, height, colour type, palette and rows of a paletted PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, chunks = 8, {}
-    idat = b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IDAT":
-            idat += body
-        else:
-            chunks[kind] = body
-        pos += 12 + length
-    width, height, depth, colour_type = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
-    plte = chunks.get(b"PLTE", b"")
-    palette = [tuple(plte[i:i + 3]) for i in range(0, len(plte), 3)]
-    rows = []
-    if colour_type == 3 and depth == 8:
-        raw = zlib.decompress(idat)
-        stride = width + 1
-        previous = bytearray(width)
-        for y in range(height):
-            kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-            for x in range(width):
-                left = line[x - 1] if x else 0
-                up = previous[x]
-                up_left = previous[x - 1] if x else 0
-                if kind == 1:
-                    line[x] = (line[x] + left) & 255
-                elif kind == 2:
-                    line[x] = (line[x] + up) & 255
-                elif kind == 3:
-                    line[x] = (line[x] + (left + up) // 2) & 255
-                elif kind == 4:
-                    p = left + up - up_left
-                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                    predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else up_left)
-                    line[x] = (line[x] + predictor) & 255
-            rows.append(bytes(line))
-            previous = line
-    return width, height, colour_type, palette, rows
+    """A PNG file as ImageMagick reads it: width, height, its colour type,
+    its palette in order, and its pixels."""
+    verbose = run("/usr/bin/identify", "-verbose", path).stdout
+    width, height = (int(v) for v in re.search(r"Geometry: (\d+)x(\d+)", verbose).groups())
+    colour_type = re.search(r"png:IHDR.color-type-orig: (\d+)", verbose)
+    palette = []
+    lines = verbose.split("\n")
+    start = next((i + 1 for i, line in enumerate(lines) if line.strip() == "Colormap:"), len(lines))
+    for line in lines[start:]:
+        entry = re.match(r" +(\d+): \( *(\d+), *(\d+), *(\d+)\)", line)
+        if not entry or int(entry.group(1)) != len(palette):
+            break
+        palette.append(tuple(int(c) for c in entry.groups()[1:]))
+    raw = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                         timeout=15).stdout
+    return width, height, int(colour_type.group(1)) if colour_type else None, palette, \
+        Picture(raw, width, height)
 
 
 def idle_share(window, seconds):
@@ -258,30 +247,36 @@ def idle_share(window, seconds):
     return 100.0 * (window.cpu_ticks() - before) / CLK_TCK / seconds
 
 
-def demo_scenario(binary, workdir, idle_seconds):
-    print("== the demo program")
-    window = Window(binary, "pcdemo", workdir)
-    try:
+def shows(window, condition, timeout):
+    """The first picture of the window for which condition holds, or None."""
+    return wait_for(lambda: (lambda p: p if p.valid() and condition(p) else None)(window.shot()),
+                    timeout)
+
+
+def title_screen(window):
+    """The demo's title screen: two lines of light grey text at the top."""
+    return shows(window, lambda p: p.count(LIGHT_GREY, 0, 0, 200, 40) > 100, 5)
+
+
+def start_drawing(window):
+    """A key starts the demo's drawing; the picture once its blue bar is there."""
+    window.key("a")
+    bar_x, bar_y = window.to_window(320, 220, 640, 480)
+    return shows(window, lambda p: p.at(bar_x, bar_y) == BLUE, 5)
+
+
+def demo_drawing_case(args, workdir):
+    with Window(args.demo, "pcdemo", workdir) as window:
         check((window.width, window.height) == (640, 480),
               "the window opens at the largest whole multiple that fits: %dx%d"
               % (window.width, window.height))
-
-        # The title screen: two lines of light grey text at the top, the
-        # rest black.
-        text = wait_for(lambda: (lambda p: p if p.valid() and p.count(LIGHT_GREY, 0, 0, 200, 40) > 100
-                                 else None)(window.shot()), 5)
+        # The title screen: the text at the top, the rest black.
+        text = title_screen(window)
         check(text is not None, "the title screen's text shows in the window")
         if text:
             check(text.count(LIGHT_GREY, 0, 80, 640, 480) == 0, "below the text the screen is empty")
 
-        share = idle_share(window, idle_seconds)
-        print("     idle at the title screen: %.2f %% of one core over %g s" % (share, idle_seconds))
-        check(share <= 2.0, "waiting for a key costs (almost) nothing")
-
-        window.key("a")
-        bar_x, bar_y = window.to_window(320, 220, 640, 480)
-        drawn = wait_for(lambda: (lambda p: p if p.valid() and p.at(bar_x, bar_y) == BLUE else None)(
-            window.shot()), 5)
+        drawn = start_drawing(window)
         check(drawn is not None, "a key starts the drawing: the blue bar is there")
         if drawn:
             expectations = [((320, 220), BLUE, "bar"), ((10, 240), YELLOW, "rectangle's left edge"),
@@ -291,25 +286,43 @@ def demo_scenario(binary, workdir, idle_seconds):
                 check(drawn.at(wx, wy) == colour, "the %s has its colour %s (saw %s)"
                       % (what, colour, drawn.at(wx, wy)))
 
+
+def idle_case(args, workdir):
+    with Window(args.demo, "pcdemo", workdir) as window:
+        check(title_screen(window) is not None, "the demo waits at its title screen")
+        share = idle_share(window, args.idle_seconds)
+        print("     idle at the title screen: %.2f %% of one core over %g s" % (share, args.idle_seconds))
+        check(share <= 2.0, "waiting for a key costs (almost) nothing")
+
+
+def screenshots_case(args, workdir):
+    with Window(args.demo, "pcdemo", workdir) as window:
+        check(title_screen(window) is not None and start_drawing(window) is not None,
+              "the demo draws its picture")
         # PrintScreen, then Ctrl+F5 within the same second: two files, the
         # second never overwriting the first.
         window.key("Print")
         first = wait_for(lambda: glob.glob(os.path.join(workdir, "pcdemo-*.png")), 5)
         check(len(first) == 1, "PrintScreen writes one pcdemo-*.png file")
-        check("saved pcdemo-" in window.title(), "the title says where: %r" % window.title())
+        check(wait_for(lambda: "saved pcdemo-" in window.title(), 3),
+              "the title says where: %r" % window.title())
         window.key("ctrl+F5")
         both = wait_for(lambda: (lambda f: f if len(f) == 2 else None)(
             glob.glob(os.path.join(workdir, "pcdemo-*.png"))), 5)
         check(both is not None, "Ctrl+F5 writes a second file beside the first")
         if first:
-            width, height, colour_type, palette, rows = read_png(first[0])
+            width, height, colour_type, palette, pixels = read_png(first[0])
             check((width, height) == (640, 480), "the screenshot is at the mode's resolution")
             check(colour_type == 3 and len(palette) == 16, "it is paletted with the mode's 16 colours")
-            if rows and len(palette) == 16:
-                check(palette[rows[220][320]] == BLUE and rows[220][320] == 1,
-                      "the bar is colour 1, blue, in the file")
-                check(palette[rows[240][10]] == YELLOW, "the rectangle is yellow in the file")
+            if pixels.valid() and len(palette) == 16:
+                check(pixels.at(320, 220) == BLUE and palette[1] == BLUE
+                      and palette.count(BLUE) == 1, "the bar is colour 1, blue, in the file")
+                check(pixels.at(10, 240) == YELLOW, "the rectangle is yellow in the file")
 
+
+def pace_case(args, workdir):
+    with Window(args.demo, "pcdemo", workdir) as window:
+        check(title_screen(window) is not None, "the demo waits at its title screen")
         window.key("ctrl+F12")
         check(wait_for(lambda: "pace x2" in window.title(), 3), "Ctrl+F12 doubles the pace: %r"
               % window.title())
@@ -317,36 +330,28 @@ def demo_scenario(binary, workdir, idle_seconds):
         check(wait_for(lambda: "pace" not in window.title(), 3), "Ctrl+F11 brings it back: %r"
               % window.title())
 
-        # The demo now polls the keyboard until a key comes; the close
-        # button ends it at once with status 0.
+
+def close_case(args, workdir):
+    # After drawing, the demo polls the keyboard until a key comes; the
+    # close button ends it at once with status 0.
+    with Window(args.demo, "pcdemo", workdir) as window:
+        check(title_screen(window) is not None and start_drawing(window) is not None,
+              "the demo draws its picture")
         window.close()
         status = window.status(5)
         check(status == 0, "closing the window ends the program with status 0 (got %s)" % status)
-    finally:
-        window.kill()
-
-
-def close_at_prompt_scenario(binary, workdir):
-    print("== closing while the program waits for a key")
-    window = Window(binary, "pcdemo", workdir)
-    try:
-        shown = wait_for(lambda: (lambda p: p.valid() and p.count(LIGHT_GREY, 0, 0, 200, 40) > 100)(
-            window.shot()), 5)
-        check(shown, "the demo waits at its title screen")
+    # At the title screen it is blocked in a read of the keyboard.
+    with Window(args.demo, "pcdemo", workdir) as window:
+        check(title_screen(window) is not None, "the demo waits at its title screen")
         window.close()
         status = window.status(3)
         check(status == 0, "the close button ends a blocking read with status 0 (got %s)" % status)
-    finally:
-        window.kill()
 
 
-def drawing_program_scenario(binary, name, workdir):
+def drawing_program_case(binary, name, workdir):
     """A program that starts on a text screen and draws continuously."""
-    print("== " + name)
-    window = Window(binary, name, workdir)
-    try:
-        text = wait_for(lambda: (lambda p: p if p.valid() and p.count(LIGHT_GREY) > 500 else None)(
-            window.shot()), 5)
+    with Window(binary, name, workdir) as window:
+        text = shows(window, lambda p: p.count(LIGHT_GREY) > 500, 5)
         check(text is not None, "%s shows its text screen" % name)
         window.key("Return")
 
@@ -354,25 +359,27 @@ def drawing_program_scenario(binary, name, workdir):
             return sum(1 for y in range(0, picture.height, 4) for x in range(0, picture.width, 4)
                        if picture.at(x, y) != BLACK and picture.at(x, y) != LIGHT_GREY)
 
-        first = wait_for(lambda: (lambda p: p if p.valid() and lit(p) > 20 else None)(window.shot()), 5)
+        first = shows(window, lambda p: lit(p) > 20, 5)
         check(first is not None, "Enter starts the drawing in colour")
-        time.sleep(1)
-        later = window.shot()
-        check(first is not None and later.valid() and later.raw != first.raw,
+        later = first and shows(window, lambda p: p.raw != first.raw, 3)
+        check(first is not None and later is not None,
               "the picture keeps changing as the program draws")
         window.key("q")
         status = window.status(5)
         check(status == 0, "q ends %s with status 0 (got %s)" % (name, status))
-    finally:
-        window.kill()
 
 
-def quorimax_scenario(binary, workdir):
-    print("== quorimax")
-    window = Window(binary, "quorimax", workdir)
-    try:
-        title = wait_for(lambda: (lambda p: p if p.valid() and p.count(LIGHT_GREY) > 1000 else None)(
-            window.shot()), 5)
+def zolt_case(args, workdir):
+    drawing_program_case(args.zolt, "zolt", workdir)
+
+
+def velko3_case(args, workdir):
+    drawing_program_case(args.velko3, "velko3", workdir)
+
+
+def quorimax_case(args, workdir):
+    with Window(args.quorimax, "quorimax", workdir) as window:
+        title = shows(window, lambda p: p.count(LIGHT_GREY) > 1000, 5)
         check(title is not None, "the title screen shows its text")
         if title:
             # "PRESS ENTER TO BEGIN!" sits on text row 19 of 0-24.
@@ -382,8 +389,7 @@ def quorimax_scenario(binary, workdir):
 
         window.key("Return")
         # The button strip: its red foot and the blue buttons.
-        graphics = wait_for(lambda: (lambda p: p if p.valid() and p.count(RED, 0, 0, 100, 480) > 5000
-                                     else None)(window.shot()), 8)
+        graphics = shows(window, lambda p: p.count(RED, 0, 0, 100, 480) > 5000, 8)
         check(graphics is not None, "Enter opens the explorer's graphics with its button strip")
 
         # A bigger window letterboxed at another shape: the clicks must land
@@ -391,7 +397,6 @@ def quorimax_scenario(binary, workdir):
         run("xdotool", "windowsize", window.id, "820", "500")
         wait_for(lambda: (window.geometry(), (window.width, window.height) == (820, 500))[1], 3)
         check((window.width, window.height) == (820, 500), "the window resizes")
-        time.sleep(0.5)
 
         def grid_lines(picture):
             # The boxes between the nine panels are green; the left column of
@@ -400,19 +405,16 @@ def quorimax_scenario(binary, workdir):
             return sum(1 for y in range(window.height)
                        if any(picture.at(column, y) == GREEN for column in columns))
 
-        before = window.shot()
-        check(before.valid() and grid_lines(before) > 100, "the 3 x 3 panels show, letterboxed")
+        before = shows(window, lambda p: grid_lines(p) > 100, 5)
+        check(before is not None, "the 3 x 3 panels show, letterboxed")
         window.click(70, 20)  # " Show One "
-        one = wait_for(lambda: (lambda p: p if p.valid() and grid_lines(p) < 20 else None)(
-            window.shot()), 5)
+        one = shows(window, lambda p: grid_lines(p) < 20, 5)
         check(one is not None, "a click on \" Show One \" shows one panel (green at the edge: %d)"
               % grid_lines(window.shot()))
 
         window.click(73, 95)  # "Quit"
         status = window.status(8)
         check(status == 0, "a click on \"Quit\" ends the program with status 0 (got %s)" % status)
-    finally:
-        window.kill()
 
 
 # Keys as xdotool names them, and what the program must read: a character,
@@ -435,12 +437,8 @@ def read_samples(path):
     return struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
 
 
-def probe_scenario(binary, workdir):
-    print("== keys, speaker and pointer through the window")
-    audio = os.path.join(workdir, "tone.raw")
-    window = Window(binary, "windowprobe", workdir,
-                    env_extra={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-    try:
+def keys_case(args, workdir):
+    with Window(args.probe, "windowprobe", workdir) as window:
         window.key(*[name for name, _ in KEYS], "exclam")
         log = os.path.join(workdir, "keys.log")
         wanted = [value for _, value in KEYS if value]
@@ -451,9 +449,20 @@ def probe_scenario(binary, workdir):
         check(len(lines) == len(wanted), "hotkeys do not reach the program (%d keys logged)"
               % len(lines))
 
-        window.key("t")
-        time.sleep(1.5)
-        samples = read_samples(audio) if os.path.exists(audio) else ()
+
+def tone_case(args, workdir):
+    audio = os.path.join(workdir, "tone.raw")
+    with Window(args.probe, "windowprobe", workdir,
+                    env_extra={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio}) as window:
+        window.key("exclam", "t")
+
+        def finished_tone():
+            # Sound, then a tenth of a second of silence after it.
+            samples = read_samples(audio) if os.path.exists(audio) else ()
+            sounding = [i for i, sample in enumerate(samples) if sample != 0]
+            return sounding and len(samples) - sounding[-1] > SAMPLE_RATE // 10 and samples
+
+        samples = wait_for(finished_tone, 5) or (read_samples(audio) if os.path.exists(audio) else ())
         sounding = [i for i, sample in enumerate(samples) if sample != 0]
         check(len(sounding) > SAMPLE_RATE // 4, "the speaker plays on the sound card")
         if sounding:
@@ -467,11 +476,16 @@ def probe_scenario(binary, workdir):
             check(4000 < loudest < 12000, "at a moderate volume: peak %d of 32767" % loudest)
             check(abs(tone[0]) < loudest // 10 and abs(tone[-1]) < loudest // 10,
                   "fading in and out, not clicking: first %d, last %d" % (tone[0], tone[-1]))
+        window.key("q")
+        check(window.status(5) == 3, "the program's own exit status comes through")
 
+
+def pointer_case(args, workdir):
+    with Window(args.probe, "windowprobe", workdir) as window:
+        window.key("exclam")
         # The program puts the pointer at (100, 150): the desktop's pointer
         # follows, and the arrow is drawn there over the black screen.
-        run("xdotool", "mousemove", "--window", window.id, "400", "300")
-        time.sleep(0.3)
+        check(window.point_at(400, 300), "the desktop pointer starts elsewhere")
         window.key("m")
         tip = window.to_window(100, 150, 640, 480)
         moved = wait_for(lambda: (lambda m: m if m == (window.x + tip[0], window.y + tip[1])
@@ -479,14 +493,8 @@ def probe_scenario(binary, workdir):
         check(moved is not None, "the desktop pointer moves where the program put it: %s for %s"
               % (mouse_location(), (window.x + tip[0], window.y + tip[1])))
         inside = window.to_window(101, 153, 640, 480)
-        arrow = wait_for(lambda: (lambda p: p if p.valid() and p.at(*inside) == (255, 255, 255)
-                                  else None)(window.shot()), 3)
+        arrow = shows(window, lambda p: p.at(*inside) == (255, 255, 255), 3)
         check(arrow is not None, "the driver's arrow is drawn at the pointer")
-
-        window.key("q")
-        check(window.status(5) == 3, "the program's own exit status comes through")
-    finally:
-        window.kill()
 
 
 def block_middle(cell, start, length, cells):
@@ -498,10 +506,8 @@ def block_middle(cell, start, length, cells):
     return start + (first + last) // 2
 
 
-def modes_scenario(binary, workdir):
-    print("== every graphics mode fills the window at 4:3")
-    window = Window(binary, "windowprobe", workdir)
-    try:
+def modes_case(args, workdir):
+    with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
         for command, mode_width, mode_height in (("c", 320, 200), ("h", 640, 200), ("e", 640, 350)):
             window.key(command)
@@ -558,8 +564,6 @@ def modes_scenario(binary, workdir):
             said = f.read().strip()
         check(status == 0, "the close button ends the program in a graphics mode (got %s%s)"
               % (status, ("; it said: " + said[-300:]) if said else ""))
-    finally:
-        window.kill()
 
 
 STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the run, "
@@ -569,21 +573,21 @@ STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the ru
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
 
 
-def presenting_scenario(binary, workdir, seconds, costs_unbounded):
-    print("== presenting while a program draws flat out")
+def presenting_case(args, workdir):
+    seconds, costs_unbounded = args.flat_out_seconds, args.costs_unbounded
     # No sound device at all: the tone is silence and the program goes on.
-    window = Window(binary, "windowprobe", workdir,
-                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"})
-    try:
+    with Window(args.probe, "windowprobe", workdir,
+                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"}) as window:
         window.key("exclam", "t", *["ctrl+F12"] * 12, "d")
         check(wait_for(lambda: "unthrottled" in window.title(), 3), "Ctrl+F12 reaches unthrottled")
-        time.sleep(1)
+        # Measured once the lines show, for the whole seconds that follow.
+        check(shows(window, lambda p: sum(p.at(x, y) != BLACK for y in range(0, p.height, 8)
+                                          for x in range(0, p.width, 8)) > 100, 3) is not None,
+              "the lines show")
         share = idle_share(window, seconds - 1)
         check(share > 80, "the program draws flat out: %.0f %% of a core" % share)
         window.close()
         check(window.status(5) == 0, "the close button ends a program that never waits")
-    finally:
-        window.kill()
     with open(window.stderr_path) as f:
         report = f.read()
     # One line a second while frames are shown; the last full seconds are
@@ -606,8 +610,29 @@ def mouse_location():
     return int(values["x"]), int(values["y"])
 
 
+# Each case: its ctest name (the build reads the names from these lines), what
+# it does, and the program it needs.
+CASES = [
+    ("DemoDrawing", demo_drawing_case, "demo"),
+    ("IdleAtAPrompt", idle_case, "demo"),
+    ("Screenshots", screenshots_case, "demo"),
+    ("PaceInTheTitle", pace_case, "demo"),
+    ("CloseButton", close_case, "demo"),
+    ("Keys", keys_case, "probe"),
+    ("Tone", tone_case, "probe"),
+    ("PointerWarp", pointer_case, "probe"),
+    ("ModesFillTheWindow", modes_case, "probe"),
+    ("PresentingFlatOut", presenting_case, "probe"),
+    ("QuorimaxClicks", quorimax_case, "quorimax"),
+    ("ZoltStarts", zolt_case, "zolt"),
+    ("Velko3Starts", velko3_case, "velko3"),
+]
+
+
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--case", action="append", choices=[name for name, _, _ in CASES],
+                        help="run this case (again for more); all of them when not given")
     parser.add_argument("--demo", required=True)
     parser.add_argument("--quorimax")
     parser.add_argument("--probe")
@@ -625,27 +650,28 @@ def main():
         if not shutil.which("xvfb-run"):
             print("skipped: xvfb-run is not installed (Debian package xvfb)")
             return SKIPPED
+        # An X server of its own: no display or Wayland socket of the caller's.
         env = dict(os.environ, PC_E2E_UNDER_XVFB="1")
-        env.pop("DISPLAY", None)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
         command = ["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN, sys.executable] + sys.argv
         return subprocess.run(command, env=env, timeout=300).returncode
 
-    for tool in ("xdotool", "import", "/usr/bin/convert"):
+    for tool in ("xdotool", "import", "/usr/bin/identify", "/usr/bin/convert"):
         if not shutil.which(tool):
             print("FAIL the end-to-end test needs %s" % tool)
             return 1
-    with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
-        demo_scenario(args.demo, workdir, args.idle_seconds)
-        close_at_prompt_scenario(args.demo, workdir)
-        if args.probe:
-            probe_scenario(args.probe, workdir)
-            modes_scenario(args.probe, workdir)
-            presenting_scenario(args.probe, workdir, args.flat_out_seconds, args.costs_unbounded)
-        if args.quorimax:
-            quorimax_scenario(args.quorimax, workdir)
-        for name in ("zolt", "velko3"):
-            if getattr(args, name):
-                drawing_program_scenario(getattr(args, name), name, workdir)
+    chosen = [case for case in CASES if not args.case or case[0] in args.case]
+    runnable = [case for case in chosen if getattr(args, case[2])]
+    for name, _, needs in chosen:
+        if not getattr(args, needs):
+            print("skipped %s: no --%s given" % (name, needs))
+    if not runnable:
+        return SKIPPED
+    for name, case, _ in runnable:
+        print("== " + name)
+        with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
+            case(args, workdir)
     print("window checks: %d ok, %d failing" % (len(passes), len(failures)))
     return 1 if failures else 0
 

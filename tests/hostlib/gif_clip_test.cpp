@@ -3,23 +3,20 @@
 #include "gif_read.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace pc::hostlib {
 namespace {
 
 // A clip's file, removed when the test ends.
 struct ClipFile {
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("pc-gif-clip-" + std::to_string(getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".gif"))
-                         .string();
-  ~ClipFile() { std::remove(path.c_str()); }
+  pc::testsupport::TempDir dir{"gif-clip"};
+  std::string path = (dir / "clip.gif").string();
 };
 
 using testsupport::GifRead;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace pc::hostlib {
 namespace {
@@ -37,14 +38,7 @@ PngFacts read_facts(const std::filesystem::path& path) {
 
 class ScreenPng : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("screen_png_test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  pc::testsupport::TempDir dir_{"screen-png"};
 };
 
 // The pixels stay native; the aspect chunk makes each mode 4:3 on screen.

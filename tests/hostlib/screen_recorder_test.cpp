@@ -2,23 +2,16 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "pc/font.h"
+#include "temp_dir.h"
 
 namespace pc::hostlib {
 namespace {
 
-std::string clip_path() {
-  return (std::filesystem::temp_directory_path() /
-          ("pc-recorder-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".gif"))
-      .string();
-}
 
 ScreenView graphics_view(std::vector<std::uint8_t>& pixels) {
   ScreenView view{};
@@ -32,7 +25,8 @@ ScreenView graphics_view(std::vector<std::uint8_t>& pixels) {
 }
 
 TEST(ScreenRecorder, EveryFrameHandedOverReachesTheFileInOrder) {
-  const std::string path = clip_path();
+  const pc::testsupport::TempDir dir("recorder");
+  const std::string path = (dir / "clip.gif").string();
   std::vector<std::uint8_t> pixels(640 * 480, 0);
   ScreenView view = graphics_view(pixels);
   ScreenRecorder recorder;
@@ -54,7 +48,6 @@ TEST(ScreenRecorder, EveryFrameHandedOverReachesTheFileInOrder) {
   EXPECT_EQ(gif->SavedImages[100].ImageDesc.Width, 1);
   EXPECT_EQ(gif->SavedImages[100].RasterBits[0], 100 % 15 + 1);
   DGifCloseFile(gif, &code);
-  std::remove(path.c_str());
 }
 
 TEST(ScreenRecorder, TheTextModeIsDrawnInTheEightBySixteenFont) {

@@ -1,6 +1,7 @@
 // The text console: formatting, wrap and scroll, graphics-mode text, word
 // input and character cells.
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "machine_fixture.h"
@@ -59,11 +60,14 @@ TEST_F(Console, TextInGraphicsModeIsDrawnInTheFont) {
 }
 
 struct WordCase {
+  const char* name;
   const char* script;
   std::size_t size;
   const char* word;
   std::size_t typed;
 };
+
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadWord : public MachineTest, public ::testing::WithParamInterface<WordCase> {};
 
@@ -85,14 +89,15 @@ TEST_P(ReadWord, ReadsOneWordWithinTheBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadWord,
-    ::testing::Values(WordCase{"type hello\nkey Enter", 16, "hello", 5},
-                      WordCase{"key Enter Space Enter\ntype   two words\nkey Enter", 16, "two", 3},
-                      WordCase{"type abcdefgh\nkey Enter", 4, "abc", 8},
-                      WordCase{"type helx\nkey Backspace\ntype p\nkey Enter", 16, "help", 4},
-                      WordCase{"key Backspace Backspace\ntype ok\nkey Enter", 16, "ok", 2},
-                      WordCase{"type a\nkey Up Left\ntype b\nkey Enter", 16, "ab", 2},
-                      WordCase{"type x\nkey Enter", 1, "", 1}),
-    [](const ::testing::TestParamInfo<WordCase>& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(WordCase{"one_word", "type hello\nkey Enter", 16, "hello", 5},
+                      WordCase{"blank_lines_skipped_and_the_rest_dropped",
+                               "key Enter Space Enter\ntype   two words\nkey Enter", 16, "two", 3},
+                      WordCase{"cut_to_the_buffer", "type abcdefgh\nkey Enter", 4, "abc", 8},
+                      WordCase{"backspace_edits", "type helx\nkey Backspace\ntype p\nkey Enter", 16, "help", 4},
+                      WordCase{"backspace_on_an_empty_line", "key Backspace Backspace\ntype ok\nkey Enter", 16, "ok", 2},
+                      WordCase{"cursor_keys_ignored", "type a\nkey Up Left\ntype b\nkey Enter", 16, "ab", 2},
+                      WordCase{"one_byte_buffer", "type x\nkey Enter", 1, "", 1}),
+    [](const ::testing::TestParamInfo<WordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Console, WordInputEchoesAndDropsTheRestOfTheLine) {
   start("type ab cd\nkey Enter\ntype ef\nkey Enter");

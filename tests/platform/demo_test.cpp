@@ -2,8 +2,6 @@
 // dump shows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "headless_run.h"
 #include "pc/font.h"
 
@@ -12,24 +10,22 @@ namespace {
 using namespace pc::testsupport;
 
 TEST(Demo, DumpShowsWhatItDrew) {
-  const auto dir = make_temp_dir("demo");
-  const RunResult run = run_headless(PCDEMO_HEADLESS,
-                                     "dump title.txt\n"
-                                     "key Space\n"
-                                     "polls 2\n"
-                                     "dump drawing.png\n"
-                                     "key q\n"
-                                     "dump done.txt\n",
-                                     dir);
-  EXPECT_EQ(run.exit_status, 0) << run.output;
-  EXPECT_NE(run.output.find("Done with key 113."), std::string::npos) << run.output;
+  const Scenario run("demo", PCDEMO_HEADLESS,
+                     "dump title.txt\n"
+                     "key Space\n"
+                     "polls 2\n"
+                     "dump drawing.png\n"
+                     "key q\n"
+                     "dump done.txt\n");
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
+  EXPECT_NE(run.result.output.find("Done with key 113."), std::string::npos) << run.result.output;
 
-  const auto title = read_text_dump(dir / "title.txt");
+  const auto title = run.text("title.txt");
   ASSERT_GE(title.size(), 2u);
   EXPECT_EQ(title[0], "Machine demo");
   EXPECT_EQ(title[1], "Press a key to draw.");
 
-  const IndexedImage image = read_png(dir / "drawing.png");
+  const IndexedImage image = run.png("drawing.png");
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
   EXPECT_EQ(image.at(10, 10), 14);    // rectangle corner
@@ -46,18 +42,15 @@ TEST(Demo, DumpShowsWhatItDrew) {
     }
   EXPECT_EQ(image.palette[14], 0xFFFF55u);
 
-  const auto done = read_text_dump(dir / "done.txt");
+  const auto done = run.text("done.txt");
   ASSERT_GE(done.size(), 1u);
   EXPECT_EQ(done[0], "Done with key 113.");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Demo, MalformedScriptIsRefused) {
-  const auto dir = make_temp_dir("demo-bad");
-  const RunResult run = run_headless(PCDEMO_HEADLESS, "key Space\nteleport 3 4\n", dir);
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
-  std::filesystem::remove_all(dir);
+  const Scenario run("demo-bad", PCDEMO_HEADLESS, "key Space\nteleport 3 4\n");
+  EXPECT_EQ(run.result.exit_status, 2);
+  EXPECT_NE(run.result.output.find("line 2"), std::string::npos) << run.result.output;
 }
 
 }  // namespace

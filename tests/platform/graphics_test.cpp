@@ -52,7 +52,11 @@ TEST_F(Graphics, DetectionReportsTheAdapter) {
     EXPECT_EQ(driver, c.driver);
     EXPECT_EQ(mode, c.mode);
   }
-  EXPECT_EQ(pc::registerbgidriver(pc::EGAVGA_driver) >= 0, true);
+}
+
+TEST_F(Graphics, RegisteringADriverGivesItsNumber) {
+  EXPECT_EQ(pc::registerbgidriver(pc::EGAVGA_driver), pc::EGA);
+  EXPECT_EQ(pc::registerbgidriver(pc::CGA_driver), pc::CGA);
 }
 
 TEST_F(Graphics, RefusesWhatTheAdapterCannotDo) {
@@ -143,10 +147,19 @@ TEST_F(Graphics, DrawingOffTheScreenIsClipped) {
   pc::setfillstyle(pc::SOLID_FILL, 5);
   pc::bar(-50, -50, 9, 9);
   EXPECT_EQ(count_colour(5), 100);
+  // Under the sanitizers these also show that nothing is written out of bounds.
   const int huge[] = {-5000, -5000, 5000, -5000, 0, 5000};
   pc::fillpoly(3, huge);
+  EXPECT_EQ(count_colour(5), 640 * 480) << "the triangle holds the whole screen";
+  pc::cleardevice();
   pc::outtextxy(636, 476, "Wide text off the corner");
-  SUCCEED();  // the sanitizers check that nothing was written out of bounds
+  EXPECT_EQ(count_colour(5), 0) << "a character that does not fit whole is not drawn";
+  pc::outtextxy(628, 470, "Wide text off the corner");
+  EXPECT_GT(count_colour(5), 0) << "the first character fits";
+  int beyond = 0;  // where the second would be
+  for (int y = 0; y < 480; ++y)
+    for (int x = 636; x < 640; ++x) beyond += pc::getpixel(x, y) == 5u;
+  EXPECT_EQ(beyond, 0) << "the second does not";
 }
 
 TEST_F(Graphics, HugeCoordinatesDrawTheVisiblePartQuickly) {
@@ -332,6 +345,42 @@ TEST_F(Graphics, ModeThirteenThroughTheBios) {
   registers.ax = 0x0F00;
   pc::intr(pc::VIDEO_INTERRUPT, &registers);
   EXPECT_EQ(registers.ax & 0xFF, 0x03);
+}
+
+// putpixels is putpixel for many pixels: clipped, cut to the mode's
+// colours, the later of two on one pixel winning; the lot is one change.
+TEST_F(Graphics, PutpixelsPaintsLikePutpixelAsOneChange) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const int pixels[] = {10, 20, 3,  -1, 5, 9,  639, 479, 0x2C,  10, 20, 7,  640, 0, 1,  0, 480, 1};
+  std::uint64_t before = pc::screen_generation();
+  pc::putpixels(6, pixels);
+  EXPECT_EQ(pc::screen_generation(), before + 1);
+  EXPECT_EQ(pc::getpixel(10, 20), 7u);
+  EXPECT_EQ(pc::getpixel(639, 479), 0x0Cu);  // 16 colours: the low four bits
+  EXPECT_EQ(pc::getpixel(0, 5), 0u);
+
+  const int outside[] = {-3, 4, 1, 700, 4, 1};
+  before = pc::screen_generation();
+  pc::putpixels(2, outside);
+  pc::putpixels(0, pixels);
+  EXPECT_EQ(pc::screen_generation(), before);  // nothing painted, nothing changed
+}
+
+TEST_F(Graphics, ScreenpixelsIsWhatGetpixelReads) {
+  int width = -1, height = -1;
+  EXPECT_EQ(pc::screenpixels(&width, &height), nullptr);  // text mode
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  ASSERT_EQ(enter_graphics(pc::VGA, pc::VGAMED), pc::grOk);
+  pc::putpixel(3, 2, 5);
+  pc::putpixel(639, 349, 11);
+  const unsigned char* screen = pc::screenpixels(&width, &height);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 350);
+  EXPECT_EQ(screen[2 * width + 3], 5);
+  EXPECT_EQ(screen[349 * width + 639], 11);
+  EXPECT_EQ(screen[0], 0);
 }
 
 TEST_F(Graphics, EveryChangeIsCounted) {

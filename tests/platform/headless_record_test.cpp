@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "gif_read.h"
-#include "headless_run.h"
+#include "temp_dir.h"
 #include "machine_fixture.h"
 #include "gif_clip.h"
 
@@ -16,10 +16,9 @@ class HeadlessRecord : public MachineTest {
  protected:
   void TearDown() override {
     MachineTest::TearDown();
-    host.reset();
-    std::filesystem::remove_all(dir);
+    host.reset();  // finishes a recording still open before its directory goes
   }
-  std::filesystem::path dir = pc::testsupport::make_temp_dir("headless-record");
+  pc::testsupport::TempDir dir{"headless-record"};
   std::string clip = (dir / "clip.gif").string();
 
   // The screen as colours, as a clip shows it.

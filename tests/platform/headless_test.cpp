@@ -11,7 +11,7 @@
 namespace {
 
 using Headless = MachineTest;
-using pc::testsupport::make_temp_dir;
+using pc::testsupport::TempDir;
 
 TEST_F(Headless, EachPollIsOnePaceIntervalOfVirtualTime) {
   start("pace 100\npolls 50\nwait 5000", pc::Adapter::VGA, true, 18);
@@ -88,7 +88,7 @@ TEST_F(Headless, ExitEndsTheProgramWithItsStatusAndRunsDestructors) {
 }
 
 TEST_F(Headless, SpeakerLogRecordsStartsAndStopsInVirtualTime) {
-  const auto dir = make_temp_dir("speaker");
+  const TempDir dir("speaker");
   const auto log = dir / "tones.txt";
   start("speakerlog " + log.string() + "\nwait 1000");
   pc::run_program([] {
@@ -106,11 +106,10 @@ TEST_F(Headless, SpeakerLogRecordsStartsAndStopsInVirtualTime) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "1 440\n251 880\n501 0\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Headless, DumpsTextAndGraphicsScreens) {
-  const auto dir = make_temp_dir("dumps");
+  const TempDir dir("dumps");
   const auto text = dir / "screen.txt", picture = dir / "screen.png";
   start("dump " + text.string() + "\npolls 1\ndump " + picture.string());
   pc::run_program([] {
@@ -138,18 +137,16 @@ TEST_F(Headless, DumpsTextAndGraphicsScreens) {
   EXPECT_EQ(image.palette[2], 0xFFFFFFu);
   EXPECT_EQ(image.palette[9], 0x5555FFu);
   EXPECT_EQ(image.count(0), 640 * 480 - 2);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Headless, FinishRunsTheRestOfTheScript) {
-  const auto dir = make_temp_dir("finish");
+  const TempDir dir("finish");
   start("wait 500\nkey a\ndump " + (dir / "end.txt").string());
   pc::printf("drawn in-process");
   host->finish();
   EXPECT_TRUE(host->script_done());
   EXPECT_EQ(pc::testsupport::read_text_dump(dir / "end.txt")[0], "drawn in-process");
   EXPECT_TRUE(pc::key_available());
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

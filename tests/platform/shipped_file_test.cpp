@@ -23,8 +23,7 @@ class ShippedFile : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    directory_ = pc::testsupport::make_temp_dir("shipped");
-    fs::current_path(directory_);
+    fs::current_path(directory_.path());
     // ctest runs each test in a process of its own, side by side: every test
     // ships a file of its own name.
     name_ = std::string("shipped_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
@@ -34,10 +33,10 @@ class ShippedFile : public ::testing::Test {
   void TearDown() override {
     fs::current_path(previous_);
     fs::remove(beside_);
-    fs::remove_all(directory_);
   }
   std::string name_;
-  fs::path previous_, directory_, beside_;
+  pc::testsupport::TempDir directory_{"shipped"};
+  fs::path previous_, beside_;
 };
 
 TEST_F(ShippedFile, CurrentDirectoryComesFirst) {

@@ -9,6 +9,8 @@
 
 #include "display.h"
 #include "engine_recording_host.h"
+#include "frame.h"
+#include "julia.h"
 #include "pc/host.h"
 
 namespace {
@@ -109,6 +111,74 @@ TYPED_TEST(EngineDisplay, LeavesGraphicsForTextAndComesBackBlank) {
   EXPECT_EQ(d.readmaxx(), E::maxx);  // the bounds stay
   d.close();
   EXPECT_EQ(pc::screen().kind, pc::ScreenKind::Text);
+}
+
+// A batch of pixels paints what as many pixel calls would, in order, and the
+// view reads back what readpixel does, in text mode as well.
+TYPED_TEST(EngineDisplay, BatchesOfPixelsAndTheViewAgreeWithSinglePixels) {
+  using E = typename TestFixture::E;
+  auto& d = this->display;
+  d.open();
+  const int spots[] = {E::minx, E::miny, 3, E::maxx, E::maxy, 12, E::midx, E::midy, 5,
+                       E::midx, E::midy, 9, 0, 0, 14};  // the later of two wins
+  d.pixels(spots, 5);
+  const std::uint64_t before = pc::screen_generation();
+  d.pixels(spots, 0);
+  EXPECT_EQ(pc::screen_generation(), before);  // nothing painted, nothing changed
+  EXPECT_EQ(d.readpixel(E::minx, E::miny), 3);
+  EXPECT_EQ(d.readpixel(E::maxx, E::maxy), 12);
+  EXPECT_EQ(d.readpixel(E::midx, E::midy), 9);
+  EXPECT_EQ(d.readpixel(0, 0), 14);
+
+  const Display::Pixelview view = d.pixelview();
+  ASSERT_NE(view.pixels, nullptr);
+  EXPECT_GT(view.width, E::maxx);
+  EXPECT_GT(view.height, E::maxy);
+  for (int y = 0; y < view.height; y += 7)
+    for (int x = 0; x < view.width; x += 5)
+      ASSERT_EQ(view.pixels[y * view.width + x], d.readpixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
+  EXPECT_EQ(view.pixels[E::midy * view.width + E::midx], 9);
+}
+
+// On the BGI driver a batch is one change of the screen, and text mode has
+// no pixels to view.
+TEST(EngineDisplayBgi, ABatchIsOneChangeAndTextModeHasNoView) {
+  RecordingHost host;
+  BGIdisplay d;
+  d.open();
+  const int spots[] = {200, 100, 4, 201, 100, 4, 202, 101, 4};
+  const std::uint64_t before = pc::screen_generation();
+  d.pixels(spots, 3);
+  EXPECT_EQ(pc::screen_generation(), before + 1);
+  d.textmode();
+  EXPECT_EQ(d.pixelview().pixels, nullptr);
+  EXPECT_EQ(d.pixelview().width, 0);
+}
+
+// A panel step on the machine's screen changes the screen once, however
+// many pixels it paints, and keeps no view of the screen's memory after it:
+// the memory may change shape with the mode before the next step.
+TEST(EngineDisplayBgi, APanelStepChangesTheScreenOnceAndLetsGoOfItsView) {
+  RecordingHost host;
+  BGIdisplay d;
+  d.open();
+  Julia j;
+  j.Set_degree(2);
+  j.c = Complex(-0.12, 0.75);
+  j.flockcount = 60;
+  j.InstallDisplay(&d);
+  j.frameptr->Set(110, 10, 400, 300);
+  j.Reset(0);
+  for (int step = 0; step < 20; ++step) {
+    const std::uint64_t before = pc::screen_generation();
+    j.Update();
+    EXPECT_EQ(pc::screen_generation(), before + 1) << "step " << step;
+    EXPECT_EQ(j.frameptr->view.pixels, nullptr);
+  }
+  int lit = 0;
+  for (int y = 10; y <= 300; ++y)
+    for (int x = 110; x <= 400; ++x) lit += d.readpixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) != 0;
+  EXPECT_GT(lit, 100);
 }
 
 // The mode-0x13 outline goes round through the driver's own pixel: the top

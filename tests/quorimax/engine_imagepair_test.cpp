@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "engine_memory_display.h"
@@ -184,6 +186,96 @@ TEST_F(EngineImageStore, FullTableGrowsAndKeepsItsCounts) {
     // Each entry sits on its own probe path, so hits still find it.
     EXPECT_EQ(StowAt(pixels[4].first, pixels[4].second, table).vpixel.hitcount, 4 % 3 + 2);
     EXPECT_EQ(StowAt(700, 600, table).vpixel.hitcount, 2);
+  }
+}
+
+// A display whose pixels a frame may read directly, as on the machine.
+class ViewedDisplay : public MemoryDisplay {
+ public:
+  Pixelview pixelview() override { return {pixels.data(), kWidth, kHeight}; }
+};
+
+// World points around pixel column or row boundaries of a frame: just
+// before, on and just after each edge, and the edge of the guard.
+std::vector<double> Edges(double mid, double scale, double cen, std::initializer_list<int> pixels, int sign) {
+  std::vector<double> worlds;
+  for (const int px : pixels)
+    for (const double off : {-1.0, -0.5, -1e-9, 0.0, 1e-9, 0.5, 1.0})
+      worlds.push_back(cen + sign * (px + off - mid) / scale);
+  return worlds;
+}
+
+// The loop over a panel's preimages counts exactly as one Stow each: the
+// same pixels, counts and colours, and the same table, wherever the points
+// fall and whatever the frame and its view.
+TEST(EngineImageLoop, CountsAsOneStowEach) {
+  struct Case {
+    int left, top, right, bottom;
+    double zoom;
+    const char* what;
+  };
+  const Case cases[] = {
+      {110, 10, 310, 210, 1.0, "a grid panel"},         {0, 0, 639, 479, 1.0, "the whole view"},
+      {-20, 10, 200, 210, 1.0, "partly left of view"},  {500, 300, 700, 520, 1.0, "partly below view"},
+      {110, 10, 310, 210, 0.1, "zoomed in"},            {300, 200, 100, 50, 1.0, "bounds reversed"},
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : cases) {
+    ViewedDisplay viewed;
+    MemoryDisplay plain;
+    for (int y = 0; y < MemoryDisplay::kHeight; ++y)
+      for (int x = 0; x < MemoryDisplay::kWidth; ++x)
+        viewed.pixels[y * MemoryDisplay::kWidth + x] = plain.pixels[y * MemoryDisplay::kWidth + x] =
+            static_cast<std::uint8_t>((x * 7 + y * 13) % 16);
+    Frame looped(&viewed), single(&plain);
+    for (Frame* f : {&looped, &single}) {
+      f->Set(static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(c.top), static_cast<std::int16_t>(c.right),
+             static_cast<std::int16_t>(c.bottom));
+      f->mult_zoomscale(c.zoom);
+      f->pan(0.3, -0.2);
+    }
+    looped.viewscreen();
+
+    std::vector<Complex> points;
+    const Frame& f = single;
+    const std::vector<double> xs = Edges(f.midx, f.scale, f.cx, {c.left, c.right, c.right + 1, 0, 32000, -32000}, 1);
+    const std::vector<double> ys = Edges(f.midy, f.scale, f.cy, {c.top, c.bottom, c.bottom + 1, 0, 32000, -32000}, -1);
+    for (const double x : xs)
+      for (std::size_t k = 0; k < ys.size(); k += 3) points.emplace_back(x, ys[k]);
+    for (const double y : ys) points.emplace_back(f.cx, y);
+    std::srand(5);
+    for (int i = 0; i < 2000; ++i)
+      points.emplace_back(f.cx + 6.0 * c.zoom * (std::rand() / double(RAND_MAX) - 0.5),
+                          f.cy + 6.0 * c.zoom * (std::rand() / double(RAND_MAX) - 0.5));
+    for (const Complex& odd : {Complex(nan, 0), Complex(0, nan), Complex(inf, 0), Complex(0, -inf), Complex(1e300, 1),
+                               Complex(-0.0, -0.0)})
+      points.push_back(odd);
+
+    Table loop_table(1777), single_table(1777);
+    std::vector<Imagepair> loop(points.size()), one(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) loop[i].root = points[i];
+    stow_roots(loop.data(), static_cast<int>(loop.size()), &looped, loop_table.slots, loop_table.length);
+    for (std::size_t i = 0; i < points.size(); ++i) one[i].Stow(points[i], &single, single_table.slots, single_table.length);
+
+    int inside = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Imagepair &a = loop[i], &b = one[i];
+      ASSERT_EQ(a.inframe, b.inframe) << c.what << " point " << i;
+      ASSERT_EQ(a.vpixel.pixelx, b.vpixel.pixelx) << c.what << " point " << i;
+      ASSERT_EQ(a.vpixel.pixely, b.vpixel.pixely) << c.what << " point " << i;
+      ASSERT_EQ(a.vpixel.hitcount, b.vpixel.hitcount) << c.what << " point " << i;
+      ASSERT_EQ(a.color, b.color) << c.what << " point " << i;
+      inside += a.inframe;
+    }
+    ASSERT_EQ(loop_table.length, single_table.length) << c.what;
+    for (std::uint32_t h = 0; h < loop_table.length; ++h) {
+      ASSERT_TRUE(loop_table.slots[h] == single_table.slots[h]) << c.what << " slot " << h;
+      ASSERT_EQ(loop_table.slots[h].hitcount, single_table.slots[h].hitcount) << c.what << " slot " << h;
+    }
+    if (c.left < c.right) {
+      EXPECT_GT(inside, 100) << c.what;  // the test reaches the frame
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine_memory_display.h"
 #include "frame.h"
@@ -97,6 +98,39 @@ TEST_F(EngineJulia, TableSizeFollowsTheLayout) {
   EXPECT_EQ(julia.hashlength, 15991u);
 }
 
+// Equal counts keep the order in which they were counted (the pictures
+// depend on it); numbers that went bad come last, in their order too; a
+// second sort starts from fresh counts.
+TEST_F(EngineJulia, SortIsStableAndPutsBadNumbersLast) {
+  julia.Set_degree(2);
+  julia.flockcount = 6;
+  julia.Reset(0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Entry {
+    int hitcount;
+    bool inframe;
+    double re;
+  };
+  const std::vector<std::vector<Entry>> rounds = {
+      {{3, true, 0}, {1, true, 1}, {2, false, 2}, {1, false, nan}, {1, true, 4}, {300, false, 5},
+       {0, true, 6}, {2, true, 7}, {256, true, 8}, {3, false, 9}, {1, true, 10}, {5, false, nan}},
+      {{2, true, 0}, {2, true, 1}, {1, true, 2}, {2, true, 3}, {1, true, 4}, {2, true, 5},
+       {1, true, 6}, {1, true, 7}, {2, true, 8}, {1, true, 9}, {2, true, 10}, {1, true, 11}},
+  };
+  const std::vector<std::vector<int>> expected = {{6, 1, 4, 10, 2, 7, 0, 9, 5, 8, 3, 11},
+                                                  {2, 4, 6, 7, 9, 11, 0, 1, 3, 5, 8, 10}};
+  for (std::size_t r = 0; r < rounds.size(); ++r) {
+    for (int i = 0; i < 12; ++i) {
+      Imagepair& p = julia.flockimage[i];
+      p.vpixel.hitcount = static_cast<std::uint16_t>(rounds[r][i].hitcount);
+      p.inframe = rounds[r][i].inframe;
+      p.root = Complex(rounds[r][i].re, i);
+    }
+    julia.Sort();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(julia.flockimage[i].root.im, expected[r][i]) << "round " << r << " place " << i;
+  }
+}
+
 TEST_F(EngineJulia, UpdateKeepsTheLeastHitPreimagesAndDrawsThem) {
   for (const int degree : {2, 3, 4}) {
     julia.Free();
@@ -183,26 +217,34 @@ TEST(EngineRandom, RangesAndReachableEnds) {
 }
 
 // Each function takes its 15-bit values from the generator in a fixed order
-// and scales them as r * n / 32768: replaying the generator gives the very
-// same numbers.
+// and scales them as r * n / 32768: the values were worked out once from the
+// functions, so a wrong scaling or order moves them.
 TEST(EngineRandom, DrawsFollowTheGeneratorInOrder) {
-  const double turn = 2.0 * 3.1415926;
-  for (const unsigned seed : {1u, 77u, 4242u}) {
-    pc::srand15(seed);
-    int r[12];
-    for (int& v : r) v = pc::rand15();
-
-    pc::srand15(seed);
-    EXPECT_EQ(random(7), r[0] * 7 / 32768);
-    EXPECT_EQ(random(10000), r[1] * 10000 / 32768);
-    EXPECT_EQ(randomreal(), (r[2] * 10000 / 32768) / 9999.0);
-    EXPECT_EQ(randomsignreal(), (r[3] * 10000 / 32768) / 9999.0 * 2.0 - 1.0);
-    const double tu = (r[4] * 10000 / 32768) / 9999.0 * turn;
-    EXPECT_TRUE(randomunitcomplex() == Complex(std::cos(tu), std::sin(tu)));
-    // The angle first, then the radius.
-    const double t = (r[5] * 10000 / 32768) / 9999.0 * turn;
-    const double rad = (r[6] * 10000 / 32768) / 9999.0;
-    EXPECT_TRUE(randomcomplex() == Complex(rad * std::cos(t), rad * std::sin(t)));
+  const struct {
+    unsigned seed;
+    int below7, below10000;
+    double real, signreal;
+    Complex unit, inside;  // randomunitcomplex(), then randomcomplex(): the angle first
+  } cases[] = {
+      {1u, 0, 39, 0.33513351335133512, -0.93359335933593357, {-0.61655235958882781, 0.78731390682843194},
+       {0.11013683375076289, 0.52553700994540653}},
+      {77u, 5, 5037, 0.50425042504250428, -0.81818181818181812, {0.64411034082952134, -0.7649325910408562},
+       {-0.3104354466243715, -0.77933048938015048}},
+      {4242u, 5, 921, 0.8393839383938394, 0.58435843584358427, {0.51219391125666425, -0.85886983721143706},
+       {0.0027339079372736439, -0.64455865851019312}},
+  };
+  for (const auto& c : cases) {
+    pc::srand15(c.seed);
+    EXPECT_EQ(random(7), c.below7) << c.seed;
+    EXPECT_EQ(random(10000), c.below10000) << c.seed;
+    EXPECT_EQ(randomreal(), c.real) << c.seed;
+    EXPECT_EQ(randomsignreal(), c.signreal) << c.seed;
+    const Complex unit = randomunitcomplex();
+    EXPECT_DOUBLE_EQ(unit.re, c.unit.re) << c.seed;
+    EXPECT_DOUBLE_EQ(unit.im, c.unit.im) << c.seed;
+    const Complex inside = randomcomplex();
+    EXPECT_DOUBLE_EQ(inside.re, c.inside.re) << c.seed;
+    EXPECT_DOUBLE_EQ(inside.im, c.inside.im) << c.seed;
   }
 }
 
@@ -219,7 +261,7 @@ TEST_F(EngineJulia, ResetPicksEachPreimageByTheNextRandomIndex) {
     pc::srand15(321);
     for (int i = 1; i < julia.flockcount; ++i) {
       julia.JuliaPreimage(julia.flock[i - 1]);
-      const int g = pc::rand15() * degree / 32768;
+      const int g = random(degree);
       EXPECT_TRUE(julia.flock[i] == julia.image[g]) << degree << " point " << i;
     }
   }

@@ -8,15 +8,13 @@
 namespace {
 
 using pc::testsupport::IndexedImage;
-using pc::testsupport::make_temp_dir;
-using pc::testsupport::read_png;
-using pc::testsupport::run_headless;
+using pc::testsupport::Scenario;
 
 TEST(EngineProgram, NoEgaOrVgaEndsTheExplorerAfterAKey) {
   for (const char* adapter : {"none", "cga"}) {
-    const auto dir = make_temp_dir(std::string("engine_noega_") + adapter);
-    const auto r = run_headless(QUORIMAX_HEADLESS,
-                                std::string("adapter ") + adapter + "\nkey Enter\nwait 200\nkey x\n", dir);
+    const Scenario run(std::string("engine_noega_") + adapter, QUORIMAX_HEADLESS,
+                       std::string("adapter ") + adapter + "\nkey Enter\nwait 200\nkey x\n");
+    const auto& r = run.result;
     EXPECT_EQ(r.exit_status, 1) << adapter << "\n" << r.output;
     EXPECT_NE(r.output.find("This machine doesn't support EGA or VGA graphics.\n"
                             "Press any key to exit the program\n"),
@@ -34,11 +32,10 @@ std::array<int, 16> Shades(const IndexedImage& image) {
 }
 
 TEST(EngineProgram, TheNineSetsBuildUpPassByPass) {
-  const auto dir = make_temp_dir("engine_buildup");
-  const auto r = run_headless(QUORIMAX_HEADLESS, "key Enter\nwait 300\ndump early.png\nwait 5000\ndump late.png\n", dir);
-  ASSERT_EQ(r.exit_status, 0) << r.output;
-  const auto early = Shades(read_png(dir / "early.png"));
-  const auto late = Shades(read_png(dir / "late.png"));
+  const Scenario r("engine_buildup", QUORIMAX_HEADLESS, "key Enter\nwait 300\ndump early.png\nwait 5000\ndump late.png\n");
+  ASSERT_EQ(r.result.exit_status, 0) << r.result.output;
+  const auto early = Shades(r.png("early.png"));
+  const auto late = Shades(r.png("late.png"));
   // More of the screen is lit, and many more pixels have climbed into the
   // middle colours (outlines are drawn in 2 and 15 only).
   EXPECT_LT(late[0], early[0]);

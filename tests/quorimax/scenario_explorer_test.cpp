@@ -16,27 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using pc::testsupport::IndexedImage;
-using pc::testsupport::read_png;
-using pc::testsupport::read_text_dump;
 using shelltest::joined;
 
-struct Outcome {
-  fs::path dir;
-  pc::testsupport::RunResult result;
-  IndexedImage png(const std::string& name) const { return read_png(dir / name); }
-  std::vector<std::string> text(const std::string& name) const { return read_text_dump(dir / name); }
-};
+using Outcome = pc::testsupport::Scenario;
 
-// Runs the explorer on a script in a fresh directory, after putting the
-// given files there.
-Outcome run(const std::string& name, const std::string& script,
-        const std::vector<std::pair<std::string, std::string>>& files = {},
-        const std::string& binary = QUORIMAX_HEADLESS) {
-  Outcome r;
-  r.dir = pc::testsupport::make_temp_dir("quorimax_" + name);
-  for (const auto& [file, text] : files) std::ofstream(r.dir / file) << text;
-  r.result = pc::testsupport::run_headless(binary, script, r.dir);
-  return r;
+// The explorer on a script in a fresh directory holding the given files.
+Outcome run(const std::string& name, const std::string& script, const pc::testsupport::Files& files = {},
+            const std::string& binary = QUORIMAX_HEADLESS) {
+  return Outcome("quorimax_" + name, binary, script, files);
 }
 
 // A click as a hand makes it: the button held down over several passes of
@@ -258,10 +245,9 @@ TEST(Scenario, HelpIsPagedFromTheShippedFile) {
 
 TEST(Scenario, MissingHelpFileIsReportedAndTheExplorerGoesOn) {
   // A copy of the program where no help file lies beside it.
-  const fs::path lonely = pc::testsupport::make_temp_dir("quorimax_lonely_bin") / "quorimax-headless";
-  fs::copy_file(QUORIMAX_HEADLESS, lonely);
+  const pc::testsupport::LoneBinary lonely("quorimax_lonely_bin", QUORIMAX_HEADLESS);
   const Outcome r = run("nohelp", "key Enter\nwait 200\nkey h\ndump missing.txt\nkey Enter\nwait 300\ndump back.png\n",
-                    {}, lonely.string());
+                    {}, lonely.path());
   ASSERT_EQ(r.result.exit_status, 0) << r.result.output;
   EXPECT_EQ(r.text("missing.txt")[0], "Can't find file quorimax.hlp.  Press ENTER to continue.");
   EXPECT_EQ(outline_colour(r.png("back.png"), grid_panel(4)), 15);

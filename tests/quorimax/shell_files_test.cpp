@@ -43,14 +43,10 @@ class InDirectory : public ::testing::Test {
  protected:
   InDirectory()
       : old_(fs::current_path()),
-        dir_(pc::testsupport::make_temp_dir(
-            "quorimax_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-    fs::current_path(dir_);
+        dir_("quorimax_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::current_path(dir_.path());
   }
-  ~InDirectory() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  ~InDirectory() override { fs::current_path(old_); }
   static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   static std::string read(const std::string& name) {
     std::ifstream in(name);
@@ -61,7 +57,7 @@ class InDirectory : public ::testing::Test {
 
  private:
   fs::path old_;
-  fs::path dir_;
+  pc::testsupport::TempDir dir_;
 };
 
 using Help = InDirectory;

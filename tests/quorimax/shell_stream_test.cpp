@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -79,6 +80,8 @@ const ReadCase kReadCases[] = {
     {"negative degree is refused", "-4 0 0", false, kBefore},
     {"huge degree is refused", "99999999999999999999999 0 0", false, kBefore},
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadParams : public ::testing::TestWithParam<ReadCase> {};
 

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "gif_read.h"
@@ -18,21 +16,7 @@ using pc::testsupport::colours_of;
 using pc::testsupport::GifRead;
 using pc::testsupport::read_gif;
 using pc::testsupport::read_png;
-
-// A headless run in a directory of its own, removed afterwards.
-struct ScriptRun {
-  ScriptRun(const std::string& binary, const std::string& name, const std::string& script)
-      : dir(pc::testsupport::make_temp_dir(name)),
-        result(pc::testsupport::run_headless(binary, script, dir)) {}
-  ~ScriptRun() { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
-  pc::testsupport::RunResult result;
-};
-
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using pc::testsupport::Scenario;
 
 // How many frames bring colours of their own: a palette change is a new
 // local colour table (its first 16 entries; a 17th may be the transparent
@@ -59,7 +43,7 @@ const char* kZoltScript =
     "stoprecord\n";
 
 TEST(Recording, ZoltsTrailsSpinAndHelpScreenAreRecordedInTheirOwnColours) {
-  const ScriptRun zolt(ZOLT_HEADLESS, "record-zolt", kZoltScript);
+  const Scenario zolt("record-zolt", ZOLT_HEADLESS, kZoltScript);
   ASSERT_EQ(zolt.result.exit_status, 0) << zolt.result.output;
   const GifRead clip = read_gif(zolt.dir / "clip.gif");
   EXPECT_EQ(clip.width, 640);
@@ -101,7 +85,7 @@ const char* kVelko3Script =
     "stoprecord\n";
 
 TEST(Recording, Velko3sCurvesAndColourRampsAreRecordedExactly) {
-  const ScriptRun velko3(VELKO3_HEADLESS, "record-velko3", kVelko3Script);
+  const Scenario velko3("record-velko3", VELKO3_HEADLESS, kVelko3Script);
   ASSERT_EQ(velko3.result.exit_status, 0) << velko3.result.output;
   const GifRead clip = read_gif(velko3.dir / "clip.gif");
   EXPECT_EQ(clip.width, 640);
@@ -127,16 +111,16 @@ TEST(Recording, TheSameScriptGivesTheSameFile) {
     const char* script;
   } cases[] = {{ZOLT_HEADLESS, kZoltScript}, {VELKO3_HEADLESS, kVelko3Script}};
   for (const auto& c : cases) {
-    const ScriptRun first(c.binary, "record-first", c.script);
-    const ScriptRun second(c.binary, "record-second", c.script);
-    const std::string clip = contents(first.dir / "clip.gif");
+    const Scenario first("record-first", c.binary, c.script);
+    const Scenario second("record-second", c.binary, c.script);
+    const std::string clip = first.file("clip.gif");
     EXPECT_GT(clip.size(), 10000u) << c.binary;
-    EXPECT_TRUE(clip == contents(second.dir / "clip.gif")) << c.binary;
+    EXPECT_TRUE(clip == second.file("clip.gif")) << c.binary;
   }
 }
 
 TEST(Recording, TheEndOfTheProgramFinishesTheClip) {
-  const ScriptRun zolt(ZOLT_HEADLESS, "record-end", "key Space\nrecord clip.gif\nwait 2000\n");
+  const Scenario zolt("record-end", ZOLT_HEADLESS, "key Space\nrecord clip.gif\nwait 2000\n");
   ASSERT_EQ(zolt.result.exit_status, 0) << zolt.result.output;
   const GifRead clip = read_gif(zolt.dir / "clip.gif");
   EXPECT_GT(clip.frames.size(), 10u);
@@ -145,14 +129,14 @@ TEST(Recording, TheEndOfTheProgramFinishesTheClip) {
 }
 
 TEST(Recording, AClipThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
-  const ScriptRun zolt(ZOLT_HEADLESS, "record-fail",
-      "record missing/clip.gif\nkey Space\nwait 100\nstoprecord\ndump title.txt\n");
+  const Scenario zolt("record-fail", ZOLT_HEADLESS,
+                      "record missing/clip.gif\nkey Space\nwait 100\nstoprecord\ndump title.txt\n");
   EXPECT_EQ(zolt.result.exit_status, 0);
   EXPECT_NE(zolt.result.output.find("script line 1: cannot create missing/clip.gif"), std::string::npos)
       << zolt.result.output;
   EXPECT_NE(zolt.result.output.find("script line 4: not recording"), std::string::npos)
       << zolt.result.output;
-  EXPECT_TRUE(std::filesystem::exists(zolt.dir / "title.txt"));
+  EXPECT_TRUE(zolt.has("title.txt"));
 }
 
 }  // namespace

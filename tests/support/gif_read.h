@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "headless_run.h"
+#include "dump_reading.h"
 
 namespace pc::testsupport {
 

@@ -1,20 +1,16 @@
 #include "headless_run.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 
 namespace pc::testsupport {
 
@@ -71,60 +67,25 @@ RunResult run_headless(const std::string& binary, const std::string& script, con
   return result;
 }
 
-std::filesystem::path make_temp_dir(const std::string& name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / ("pc-" + name + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory for " + name);
-  return pattern;
-}
+namespace {
 
-int IndexedImage::count(std::uint8_t colour) const {
-  return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
-}
-
-IndexedImage read_png(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  IndexedImage image;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    throw std::runtime_error("cannot read " + path.string() + " as PNG");
+RunResult run_among(const std::string& binary, const std::string& script, const Files& files,
+                    const std::filesystem::path& workdir) {
+  for (const auto& [name, contents] : files) {
+    std::ofstream out(workdir / name, std::ios::binary);
+    out << contents;
   }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    throw std::runtime_error(path.string() + " is not a paletted PNG");
-  }
-  png_set_packing(png);  // one byte a pixel whatever the bit depth
-  png_read_update_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  png_colorp colours = nullptr;
-  int colour_count = 0;
-  png_get_PLTE(png, info, &colours, &colour_count);
-  for (int i = 0; i < colour_count; ++i)
-    image.palette.push_back(static_cast<std::uint32_t>(colours[i].red) << 16 | colours[i].green << 8 | colours[i].blue);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) rows[y] = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return image;
+  return run_headless(binary, script, workdir);
 }
 
-std::vector<std::string> read_text_dump(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.string());
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
+}  // namespace
+
+Scenario::Scenario(const std::string& name, const std::string& binary, const std::string& script, const Files& files)
+    : directory_(name), dir(directory_.path()), result(run_among(binary, script, files, dir)) {}
+
+LoneBinary::LoneBinary(const std::string& name, const std::string& binary)
+    : directory_(name), path_((directory_ / std::filesystem::path(binary).filename().string()).string()) {
+  std::filesystem::copy_file(binary, path_);
 }
 
 }  // namespace pc::testsupport

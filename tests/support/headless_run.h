@@ -1,11 +1,16 @@
-// Helpers for whole-program tests: run a program's headless build on a
-// script and read back what it wrote.
+// The scenario harness of whole-program tests: a program's headless build
+// run on a script in a fresh directory holding the files it is given, and
+// what it wrote read back. Every directory it makes is removed when the
+// object owning it goes (see TempDir for keeping one of a failed test).
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "dump_reading.h"
+#include "temp_dir.h"
 
 namespace pc::testsupport {
 
@@ -18,21 +23,37 @@ struct RunResult {
 // that takes longer than two minutes is killed.
 RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir);
 
-// A fresh, empty directory under the system's temporary directory.
-std::filesystem::path make_temp_dir(const std::string& name);
+// Files put in a run's directory before it starts: name, then contents.
+using Files = std::vector<std::pair<std::string, std::string>>;
 
-struct IndexedImage {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;    // colour numbers, row by row
-  std::vector<std::uint32_t> palette;  // 0xRRGGBB
-  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  int count(std::uint8_t colour) const;
+// One run of a headless build, done when constructed.
+class Scenario {
+ public:
+  Scenario(const std::string& name, const std::string& binary, const std::string& script, const Files& files = {});
+
+ private:
+  TempDir directory_;  // first: it outlives the members that name it
+
+ public:
+  const std::filesystem::path dir;  // where the program ran
+  const RunResult result;
+
+  IndexedImage png(const std::string& name) const { return read_png(dir / name); }
+  std::vector<std::string> text(const std::string& name) const { return read_text_dump(dir / name); }
+  std::string file(const std::string& name) const { return read_file(dir / name); }
+  bool has(const std::string& name) const { return std::filesystem::exists(dir / name); }
 };
 
-// Reads a paletted PNG; throws std::runtime_error if it is not one.
-IndexedImage read_png(const std::filesystem::path& path);
+// A copy of a program in a directory of its own, with none of its shipped
+// files beside it.
+class LoneBinary {
+ public:
+  LoneBinary(const std::string& name, const std::string& binary);
+  const std::string& path() const { return path_; }
 
-// The lines of a text-mode dump, without their line ends.
-std::vector<std::string> read_text_dump(const std::filesystem::path& path);
+ private:
+  TempDir directory_;
+  std::string path_;
+};
 
 }  // namespace pc::testsupport

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ const KnownCurve KNOWN_CURVES[] = {
      [](double t) { return World{2 * std::cos(t) - 0.25 * std::cos(4 * t), 2 * std::sin(t) - 0.25 * std::sin(4 * t)}; },
      1.75, 2.25},
 };
+
+void PrintTo(const KnownCurve& c, std::ostream* os) { *os << c.name; }
 
 class Curves : public OnMachine, public ::testing::WithParamInterface<KnownCurve> {};
 
@@ -203,9 +206,12 @@ TEST_F(OnMachine, ToneFollowsTheTipsDistanceAndHoldsBelowNineteenHertz) {
 }
 
 struct ColourRun {
+  const char* name;
   const char* adapter;
   std::vector<int> colours;  // drawing colours, from the start value
 };
+
+void PrintTo(const ColourRun& c, std::ostream* os) { *os << c.name; }
 
 class ColourCadence : public OnMachine, public ::testing::WithParamInterface<ColourRun> {
   void SetUp() override { start(GetParam().adapter); }
@@ -233,8 +239,9 @@ TEST_P(ColourCadence, ColourChangesEveryLengthStepsWithTheFillEightAhead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, ColourCadence,
-    ::testing::Values(ColourRun{"", {1, 3, 5, 7, 9, 11, 13, 15, 2, 4, 6, 8, 10, 12, 14, 1}},
-                      ColourRun{"adapter cga\n", {1, 3, 2, 1}}));
+    ::testing::Values(ColourRun{"vga", "", {1, 3, 5, 7, 9, 11, 13, 15, 2, 4, 6, 8, 10, 12, 14, 1}},
+                      ColourRun{"cga", "adapter cga\n", {1, 3, 2, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnMachine, MonoModeKeepsOneColour) {
   RANDOMIZEFLAG = false;
@@ -252,6 +259,8 @@ struct NewCurveCase {
   WORD length, metalength;
   int steps;  // steps to the new curve
 };
+
+void PrintTo(const NewCurveCase& c, std::ostream* os) { *os << c.name; }
 
 class NewCurve : public OnMachine, public ::testing::WithParamInterface<NewCurveCase> {};
 

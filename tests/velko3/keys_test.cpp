@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "expected_draws.h"
 #include "keyboard.h"
 #include "machine_fixture.h"
 #include "pc/console.h"
@@ -232,19 +231,28 @@ TEST_F(Keys, HelpShowsTheTextScreenAndReturnsToTheSameMode) {
   EXPECT_FALSE(pc::kbhit());
 }
 
+// The values worked out once from the program's draws: a, b and k from
+// their ranges, then the fixed step or a random one, then the side: the
+// rolling circle changes sides or stays.
 TEST_F(Keys, RandomValuesAreDrawnInTheirOrder) {
-  for (unsigned seed : {1u, 2u, 777u, 31337u}) {
-    pc::srand15(seed);
-    const expected::Curve drawn = expected::next_curve();
-    const double outside = drawn.other_side ? -OUTSIDE : OUTSIDE;
-
-    pc::srand15(seed);
+  const struct {
+    unsigned seed;
+    double a, b, k, dt, outside;
+  } cases[] = {
+      {1u, 0.23167724609375001, 0.20793457031250001, 1.20543212890625, 1.4228515625, 1.0},
+      {2u, 0.26335449218750001, 2.1947509765625002, 2.1989624023437502, 0.2, -1.0},
+      {777u, 0.83491821289062496, 1.9935791015625, 1.1759521484375, 0.2, -1.0},
+      {31337u, 0.74629516601562496, 1.73662109375, 3.1064331054687502, 0.2, 1.0},
+  };
+  for (const auto& c : cases) {
+    OUTSIDE = 1.0;
+    pc::srand15(c.seed);
     RANDOMIZE();
-    EXPECT_EQ(A, drawn.a);
-    EXPECT_EQ(B, drawn.b);
-    EXPECT_EQ(K, drawn.k);
-    EXPECT_EQ(DT, drawn.dt);
-    EXPECT_EQ(OUTSIDE, outside);
+    EXPECT_DOUBLE_EQ(A, c.a) << c.seed;
+    EXPECT_DOUBLE_EQ(B, c.b) << c.seed;
+    EXPECT_DOUBLE_EQ(K, c.k) << c.seed;
+    EXPECT_DOUBLE_EQ(DT, c.dt) << c.seed;
+    EXPECT_EQ(OUTSIDE, c.outside) << c.seed;
   }
 }
 

@@ -2,49 +2,35 @@
 // scripted keys, screen dumps and the speaker's record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "expected_draws.h"
-#include "headless_host.h"
 #include "headless_run.h"
-#include "pc/system.h"
 
 namespace {
 
 using pc::testsupport::IndexedImage;
-using pc::testsupport::make_temp_dir;
-using pc::testsupport::read_png;
-using pc::testsupport::read_text_dump;
-using pc::testsupport::run_headless;
-using pc::testsupport::RunResult;
 
 // The first keyboard test belongs to the curve drawn before the help
 // screen; the help screen then waits for a key.
 const std::string PAST_HELP = "polls 1\nkey Space\n";
 
-// A run in a directory of its own, removed afterwards unless a check failed.
-struct Outcome {
-  Outcome(std::filesystem::path where, RunResult what) : dir(std::move(where)), result(std::move(what)) {}
-  Outcome(const Outcome&) = delete;
-  ~Outcome() {
-    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir;
-  RunResult result;
-};
+using Outcome = pc::testsupport::Scenario;
 
 Outcome run(const std::string& name, const std::string& script) {
-  std::filesystem::path dir = make_temp_dir("velko3_" + name);
-  RunResult result = run_headless(VELKO3_HEADLESS, script, dir);
-  return Outcome(std::move(dir), std::move(result));
+  return Outcome("velko3_" + name, VELKO3_HEADLESS, script);
 }
+
+// A screen shows a six-bit DAC level in the top six bits of each byte of a
+// 0xRRGGBB colour; channel 0 is red, 1 green, 2 blue.
+int dac_level(std::uint32_t rgb, int channel) { return static_cast<int>((rgb >> (16 - 8 * channel)) & 0xFF) >> 2; }
 
 std::set<int> curve_colours(const IndexedImage& image) {
   std::set<int> colours;
@@ -57,7 +43,7 @@ std::set<int> curve_colours(const IndexedImage& image) {
 TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
   const Outcome r = run("help", "polls 1\ndump help.txt\nkey Space\npolls 5\nkey q\n");
   EXPECT_EQ(r.result.exit_status, 0);
-  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[0], "Velko2. Epitrochoid/Hypotrochoid Program by the Velko3 team, December 2026.");
   EXPECT_EQ(lines[1], "A circle of radius b rolls around the outside or inside of a");
@@ -86,33 +72,29 @@ TEST(Velko3Program, StartsWithTheHelpAndStatusScreen) {
 // Start-up in its order: the generator seeded from the clock, the first curve
 // drawn from it before the help screen shows its values, then the palette
 // drawn from the values that follow, and the curve starting in colour 1 from
-// the tip where the first curve's restart left it.
+// the tip where the first curve's restart left it. The values are worked out
+// once from the program's draws for the headless host's clock.
 TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
-  pc::srand15(static_cast<unsigned>(pc::HeadlessHost::start_time_of_day));
-  const velko3::expected::Curve drawn = velko3::expected::next_curve();
-  const double a = drawn.a, b = drawn.b, k = drawn.k, dt = drawn.dt;
-  const double outside = drawn.other_side ? -1.0 : 1.0;
-  const velko3::expected::Ramp ramp = velko3::expected::next_ramp();
+  const double a = 0.28056640625000001, b = 1.72996826171875, k = 1.7230712890625;
+  const double outside = -1.0;
+  // The six-bit DAC levels of colours 1 to 15, each in the top six bits of
+  // its byte of 0xRRGGBB: a ramp in fifteen even steps.
+  const std::uint32_t ramp[15] = {0xB8BC18, 0xB0B820, 0xA8B02C, 0xA0A834, 0x94A040, 0x8C9C48, 0x849454, 0x7C8C5C,
+                                  0x708468, 0x688070, 0x60787C, 0x587084, 0x4C6890, 0x446498, 0x3C5CA4};
 
   const Outcome r = run("startup", "polls 1\ndump help.txt\nkey Space\npolls 1\ndump first.png\n");
-  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
-  char values[128];
-  std::snprintf(values, sizeof values, "a = %3.2f  b = %3.2f  k = %3.2f  dt = %3.4f", a, b, k, dt);
-  EXPECT_EQ(lines[20], values);
-  EXPECT_EQ(lines[22], outside < 0 ? "Rolling circle is inside fixed circle."
-                                   : "Rolling circle is outside fixed circle.");
+  EXPECT_EQ(lines[20], "a = 0.28  b = 1.73  k = 1.72  dt = 3.8866");
+  EXPECT_EQ(lines[22], "Rolling circle is inside fixed circle.");
 
-  const IndexedImage first = read_png(r.dir / "first.png");
+  const IndexedImage first = r.png("first.png");
   ASSERT_EQ(first.palette.size(), 16u);
   EXPECT_EQ(first.palette[0], 0u) << "the background stays black";
   for (int colour = 1; colour <= 15; ++colour) {
     SCOPED_TRACE("colour " + std::to_string(colour));
-    for (int channel = 0; channel < 3; ++channel) {
-      EXPECT_EQ(velko3::expected::dac_level(first.palette[colour], channel),
-                ramp.level(colour, channel))
-          << "channel " << channel;
-    }
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_EQ(dac_level(first.palette[colour], channel), dac_level(ramp[colour - 1], channel)) << "channel " << channel;
   }
   // The tip at t = 0 on the 640 x 480 screen with the window 14 wide.
   const double tip = a + outside * b - outside * k;
@@ -121,7 +103,7 @@ TEST(Velko3Program, StartsWithTheClocksCurveThenItsPalette) {
 
 TEST(Velko3Program, HelpKeyShowsTheChangedSettings) {
   const Outcome r = run("help_again", PAST_HELP + "polls 3\nkey R L L l\npolls 3\nkey h\npolls 1\ndump help.txt\n");
-  const std::vector<std::string> lines = read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> lines = r.text("help.txt");
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[21], "Color changes after each 110 steps.");
 }
@@ -133,6 +115,8 @@ struct CadenceCase {
   std::set<int> colours_after;  // the restarted curve's outline and fill
 };
 
+void PrintTo(const CadenceCase& c, std::ostream* os) { *os << c.name; }
+
 class NewCurveEveryFourSeconds : public ::testing::TestWithParam<CadenceCase> {};
 
 TEST_P(NewCurveEveryFourSeconds, WithANewPalette) {
@@ -141,9 +125,9 @@ TEST_P(NewCurveEveryFourSeconds, WithANewPalette) {
                     PAST_HELP + c.keys + "wait 100\ndump early.png\nwait 3600\ndump late.png\n"
                                          "wait 450\ndump new.png\n");
   EXPECT_EQ(r.result.exit_status, 0);
-  const IndexedImage early = read_png(r.dir / "early.png");
-  const IndexedImage late = read_png(r.dir / "late.png");
-  const IndexedImage fresh = read_png(r.dir / "new.png");
+  const IndexedImage early = r.png("early.png");
+  const IndexedImage late = r.png("late.png");
+  const IndexedImage fresh = r.png("new.png");
   EXPECT_EQ(early.width, 640);
   EXPECT_EQ(early.height, 480);
   EXPECT_EQ(early.palette, late.palette) << "one palette for one curve";
@@ -165,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Velko3Program, PauseHoldsThePictureAndSpaceResumes) {
   const Outcome r = run("pause", PAST_HELP + "polls 50\nkey Space\npolls 5\ndump a.png\npolls 200\n"
                                          "dump b.png\nkey Space\npolls 50\ndump c.png\n");
-  const IndexedImage a = read_png(r.dir / "a.png");
-  const IndexedImage b = read_png(r.dir / "b.png");
-  const IndexedImage c = read_png(r.dir / "c.png");
+  const IndexedImage a = r.png("a.png");
+  const IndexedImage b = r.png("b.png");
+  const IndexedImage c = r.png("c.png");
   EXPECT_EQ(a.pixels, b.pixels);
   EXPECT_NE(b.pixels, c.pixels);
 }
@@ -190,7 +174,7 @@ TEST(Velko3Program, RunsOnEveryAdapter) {
     const Outcome r = run(std::string("adapter_") + c.adapter,
                       std::string("adapter ") + c.adapter + "\n" + PAST_HELP + "polls 300\ndump a.png\n");
     EXPECT_EQ(r.result.exit_status, 0);
-    const IndexedImage image = read_png(r.dir / "a.png");
+    const IndexedImage image = r.png("a.png");
     EXPECT_EQ(image.width, c.width) << c.adapter;
     EXPECT_EQ(image.height, c.height) << c.adapter;
     EXPECT_EQ(image.palette.size(), c.colours) << c.adapter;

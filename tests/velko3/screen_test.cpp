@@ -1,10 +1,11 @@
 // The parameter bars, the palettes and the help and status screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "expected_draws.h"
 #include "globals.h"
 #include "inform.h"
 #include "machine_fixture.h"
@@ -38,6 +39,8 @@ const BarsCase BARS_CASES[] = {
     {"inside", -1.0, false, {{6, 142, 336, 1}, {12, 142, 238, 7}, {18, 166, 214, 15}}},
     {"mono", 1.0, true, {{6, 142, 336, 4}, {12, 46, 142, 4}, {18, 70, 118, 4}}},
 };
+
+void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
 
 class Bars : public OnMachine, public ::testing::WithParamInterface<BarsCase> {};
 
@@ -84,23 +87,27 @@ TEST_F(OnMachine, BarsOfAWindowZoomedFarInStayOnTheirColumns) {
   EXPECT_EQ(pc::getpixel(40, 240), 0u);
 }
 
+// Worked out once from the program's draws: for red, green and blue a start
+// and an end level, and fifteen even steps between them.
 TEST_F(OnMachine, VgaPaletteIsARampBetweenTwoRandomColours) {
-  for (unsigned seed : {5u, 1994u}) {
+  const struct {
+    unsigned seed;
+    std::uint32_t rgb[15];  // colours 1 to 15
+  } cases[] = {
+      {5u, {0x1CAEA6, 0x2CB2A6, 0x3CB2A6, 0x4DB6A6, 0x5DB6A6, 0x6DBAA6, 0x7DBAA6, 0x8EBEA6, 0x9EBEA6, 0xAEC3A6,
+            0xBEC3A6, 0xCFC7A6, 0xDFC7A6, 0xEFCBA6, 0xFFCBA6}},
+      {1994u, {0x205DF3, 0x305DE3, 0x3C5DD7, 0x495DC7, 0x555DBA, 0x655DAA, 0x715D9E, 0x7D5D8E, 0x8A5D82, 0x9A5D71,
+               0xA65D65, 0xB25D55, 0xBE5D49, 0xCF5D38, 0xDB5D2C}},
+  };
+  for (const auto& c : cases) {
     pc::setgraphmode(GMODE);
-    pc::srand15(seed);
-    const expected::Ramp ramp = expected::next_ramp();
     const std::uint32_t background = pc::screen().rgb[0];
-    pc::srand15(seed);
+    pc::srand15(c.seed);
     CHANGEPALETTE();
     const pc::ScreenView view = pc::screen();
     EXPECT_EQ(view.rgb[0], background);
-    for (int colour = 1; colour <= 15; ++colour) {
-      SCOPED_TRACE("colour " + std::to_string(colour));
-      for (int channel = 0; channel < 3; ++channel) {
-        EXPECT_EQ(expected::dac_level(view.rgb[colour], channel), ramp.level(colour, channel))
-            << "channel " << channel;
-      }
-    }
+    for (int colour = 1; colour <= 15; ++colour)
+      EXPECT_EQ(view.rgb[colour], c.rgb[colour - 1]) << "seed " << c.seed << " colour " << colour;
   }
 }
 
@@ -110,9 +117,8 @@ class OnEga : public OnMachine {
 
 TEST_F(OnEga, PaletteIsFifteenRandomColoursOfTheSixtyFour) {
   EXPECT_EQ(pc::getmaxy(), 349);
-  pc::srand15(42);
-  std::vector<int> expected;
-  for (int colour = 1; colour <= 15; ++colour) expected.push_back(pc::rand15() * 64 / 32768);
+  // Worked out once from the program's draws, one of the 64 for each colour.
+  const std::vector<int> expected = {28, 46, 58, 42, 36, 34, 41, 13, 24, 11, 38, 25, 23, 54, 4};
   pc::srand15(42);
   CHANGEPALETTE();
   pc::palettetype palette;

@@ -103,7 +103,7 @@ const KeyCase keycases[] = {
 TEST_F(KeysTest, EachKeyChangesItsSettingsAndClearsOrNot) {
   for (const KeyCase& c : keycases) {
     run([&] {
-      initglobals();
+      started();
       vga();
       c.setup();
       step = 77;

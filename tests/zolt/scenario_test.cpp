@@ -60,9 +60,7 @@ TEST(Scenario, NoGraphicsHardwareEndsWithStatus1) {
 
 TEST(Scenario, WithoutAParameterFileTheDefaultsStay) {
   // A copy of the program with no zolt.prm beside it, nor in its directory.
-  const std::filesystem::path dir = pc::testsupport::make_temp_dir("zolt-alone-bin");
-  const std::filesystem::path copy = dir / "zolt-headless";
-  std::filesystem::copy_file(ZOLT_HEADLESS, copy);
+  const pc::testsupport::LoneBinary copy("zolt-alone-bin", ZOLT_HEADLESS);
   const ZoltRun run = runzolt("noprm",
                           "dump missing.txt\n"
                           "key Space\n"
@@ -70,7 +68,7 @@ TEST(Scenario, WithoutAParameterFileTheDefaultsStay) {
                           "key Enter\n"
                           "key l\n"
                           "dump params.txt\n",
-                          nullptr, copy.string());
+                          nullptr, copy.path());
   EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
   EXPECT_EQ(run.text("missing.txt")[0], "Can't find file zolt.prm.  Press any key to continue.");
   EXPECT_EQ(run.text("title.txt")[10], "PRESS ENTER TO BEGIN!");

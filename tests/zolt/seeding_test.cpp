@@ -33,94 +33,74 @@ TEST_F(SeedingTest, RandomIntegersCoverTheirRangeWithout16BitOverflow) {
 }
 
 // The generator's values go to the right places in the right order: a
-// picture saved with its seed only comes back if they do.
+// picture saved with its seed only comes back if they do. The values are
+// worked out once from the rules on the default window (-20..20, -16..16):
+// a wrong scaling, order or formula moves them.
+struct SeededStart {
+  unsigned seed;
+  fpair first, second;  // the first two points of the path
+};
+
+// Rule 3: a straight line, across (from the left edge) or down (from the top).
+const SeededStart LINE_STARTS[] = {
+    {1000, {-20, -2.2681356242561108}, {-19.937402190923319, -2.2782432781788877}},
+    {8717, {5.6086916714987645, -16}, {5.6293410429417099, -15.933194154488518}},
+    {16434, {-20, 11.243018890957366}, {-19.937402190923319, 11.228911946363075}},
+    {24151, {-17.50236518448439, -16}, {-17.492139253856212, -15.933194154488518}},
+    {31868, {-20, -7.2458265938291575}, {-19.937402190923319, -7.2238702312858853}},
+    {39585, {-0.61342204046754389, -16}, {-0.61361636500596095, -15.933194154488518}},
+    {47302, {-20, 6.2653279213843192}, {-19.937402190923319, 6.2432199501454591}},
+    {55019, {16.276741843928342, -16}, {16.266120892926988, -15.933194154488518}},
+};
+
+// Rule 4: a sine wave about such a line.
+const SeededStart WAVE_STARTS[] = {
+    {1000, {-20, -10.341624195074314}, {-19.937402190923319, -10.31047404850459}},
+    {8717, {13.521530808435315, -16}, {13.608113709232358, -15.933194154488518}},
+    {16434, {-20, -0.024903103732413001}, {-19.937402190923319, 0.01558384913504755}},
+    {24151, {-13.583788567766351, -16}, {-13.507771808410606, -15.933194154488518}},
+    {31868, {-20, 10.291817987609484}, {-19.937402190923319, 10.281271919471106}},
+    {39585, {-0.68788720358897848, -16}, {-0.63098058055299999, -15.933194154488518}},
+    {47302, {-20, -11.393414105655079}, {-19.937402190923319, -11.361115449442579}},
+    {55019, {12.206793420209358, -16}, {12.249800547326251, -15.933194154488518}},
+};
+
 TEST_F(SeedingTest, RandomValuesAreDrawnInTheirOrder) {
   run([&] {
     vga();
-    // The next n raw values of the generator seeded with seed, which is then
-    // seeded again for the code under test.
-    auto raws = [&](unsigned seed, int n) {
-      pc::srand15(seed);
-      std::vector<double> r;
-      for (int i = 0; i < n; ++i) r.push_back(pc::rand15());
-      pc::srand15(seed);
-      return r;
-    };
-    // 32-bit scaling of the raw value, then the window.
-    auto worldx = [&](double raw) { return lox + std::trunc(raw * 32767 / 32768) * (hix - lox) / 32767.0; };
-    auto worldy = [&](double raw) { return loy + std::trunc(raw * 32767 / 32768) * (hiy - loy) / 32767.0; };
-
-    std::vector<double> r = raws(4242, 2);
+    pc::srand15(4242);
     const fpair point = randompoint();
-    EXPECT_DOUBLE_EQ(point.x, worldx(r[0]));
-    EXPECT_DOUBLE_EQ(point.y, worldy(r[1]));
+    EXPECT_DOUBLE_EQ(point.x, 13.245643482772302);
+    EXPECT_DOUBLE_EQ(point.y, -13.052644428846095);
 
-    // Rule 3: direction, start, end; the line's new palette draws after them.
-    steptype = 3;
-    int lines = 0;
-    for (unsigned seed = 1000; seed < 1000 + 8 * 7717; seed += 7717) {
-      screenstep = 0;
-      r = raws(seed, 3);
-      const fpair first = startfp();
-      const fpair second = startfp();
-      const bool across = std::trunc(r[0] * 2 / 32768) == 1;
-      const double start = across ? worldy(r[1]) : worldx(r[1]);
-      const double end = across ? worldy(r[2]) : worldx(r[2]);
-      lines += across;
-      if (across) {
-        EXPECT_DOUBLE_EQ(first.y, start);
-        EXPECT_DOUBLE_EQ(second.y, start + (end - start) / (hix - lox) * (hiy - loy) / maxx);
-      } else {
-        EXPECT_DOUBLE_EQ(first.x, start);
-        EXPECT_DOUBLE_EQ(second.x, start + (end - start) / (hiy - loy) * (hix - lox) / maxy);
+    const struct {
+      int rule;
+      const SeededStart* starts;
+    } rules[] = {{3, LINE_STARTS}, {4, WAVE_STARTS}};
+    for (const auto& r : rules) {
+      steptype = static_cast<std::int16_t>(r.rule);
+      int acrosses = 0;
+      for (int i = 0; i < 8; ++i) {
+        const SeededStart& expected = r.starts[i];
+        screenstep = 0;
+        pc::srand15(expected.seed);
+        const fpair first = startfp();
+        const fpair second = startfp();
+        EXPECT_DOUBLE_EQ(first.x, expected.first.x) << "rule " << r.rule << " seed " << expected.seed;
+        EXPECT_DOUBLE_EQ(first.y, expected.first.y) << "rule " << r.rule << " seed " << expected.seed;
+        EXPECT_DOUBLE_EQ(second.x, expected.second.x) << "rule " << r.rule << " seed " << expected.seed;
+        EXPECT_DOUBLE_EQ(second.y, expected.second.y) << "rule " << r.rule << " seed " << expected.seed;
+        acrosses += expected.first.x == lox;
       }
+      // The seeds try both directions.
+      EXPECT_GT(acrosses, 0) << r.rule;
+      EXPECT_LT(acrosses, 8) << r.rule;
     }
-    EXPECT_GT(lines, 0);
-    EXPECT_LT(lines, 8);
-
-    // Rule 4: direction, wave count, start, end, then the amplitude's value.
-    steptype = 4;
-    int acrosses = 0;
-    for (unsigned seed = 1000; seed < 1000 + 8 * 7717; seed += 7717) {
-      screenstep = 0;
-      r = raws(seed, 5);
-      const fpair first = startfp();
-      const fpair second = startfp();
-      const bool across = std::trunc(r[0] * 2 / 32768) == 1;
-      const double k = std::trunc(r[1] * 7 / 32768) + 2;
-      const double freq = 2 * k * 3.141592653 / (hix - lox);
-      const double start = across ? worldy(r[2]) : worldx(r[2]);
-      const double end = across ? worldy(r[3]) : worldx(r[3]);
-      const double extent = across ? maxy : maxx;
-      const double m = std::min({start, extent - start, end, extent - end});
-      const double n = std::trunc(r[4] * m / 32768) + 10;
-      acrosses += across;
-      if (across) {
-        const double amp = n * (hiy - loy) / maxy;
-        const double slope = (end - start) / (hix - lox);
-        const double x = lox + (hix - lox) / maxx;
-        EXPECT_DOUBLE_EQ(first.y, start);
-        EXPECT_DOUBLE_EQ(second.y, amp * std::sin((x - lox) * freq) + (start + slope * (hiy - loy) / maxx));
-      } else {
-        const double amp = n * (hix - lox) / maxx;
-        const double slope = (end - start) / (hiy - loy);
-        const double y = loy + (hiy - loy) / maxy;
-        EXPECT_DOUBLE_EQ(first.x, start);
-        EXPECT_DOUBLE_EQ(second.x, amp * std::sin((y - loy) * freq) + (start + slope * (hix - lox) / maxy));
-      }
-    }
-    EXPECT_GT(acrosses, 0);
-    EXPECT_LT(acrosses, 8);
 
     // A new VGA palette: blue, green, red for each colour, no darker than 12.
-    r = raws(4242, 3);
+    pc::srand15(4242);
     randomizepalette();
-    const std::uint32_t got = pc::screen().rgb[1];
-    pc::palettetype pal;
-    pc::getpalette(&pal);
-    auto component = [](double raw) { return static_cast<int>(raw * 256 / 32768) | 12; };
-    pc::setrgbpalette(pal.colors[1], component(r[2]), component(r[1]), component(r[0]));
-    EXPECT_EQ(got, pc::screen().rgb[1]);
+    EXPECT_EQ(pc::screen().rgb[1], 0xDF1CDFu);
   });
 }
 
@@ -128,7 +108,7 @@ TEST_F(SeedingTest, RandomValuesAreDrawnInTheirOrder) {
 TEST_F(SeedingTest, RandomPointsAndUnknownRulesSeedInsideTheWindow) {
   for (int rule : {0, 5, 7, -3, 32767}) {
     run([&] {
-      initglobals();
+      started();
       vga();
       steptype = static_cast<std::int16_t>(rule);
       lox = 2;
@@ -150,7 +130,7 @@ TEST_F(SeedingTest, DiagonalSweepSeeds638TrailsThenRaisesAlpha) {
   } cases[] = {{2.7, 3.2}, {4.7, -5.0}, {5.0, -5.0}, {-5.0, -4.5}};
   for (const Case& c : cases) {
     run([&] {
-      initglobals();
+      started();
       vga();
       ASSERT_EQ(maxx, 639);
       steptype = 2;
@@ -240,7 +220,7 @@ TEST_F(SeedingTest, EveryFinishedGridGetsANewPaletteExceptOnCga) {
   } cases[] = {{pc::VGA, pc::VGAHI, true}, {pc::CGA, pc::CGAC0, false}};
   for (const Case& c : cases) {
     run([&] {
-      initglobals();
+      started();
       gdriver = static_cast<std::int16_t>(c.driver);
       gmode = static_cast<std::int16_t>(c.mode);
       startgraphics();
@@ -260,7 +240,7 @@ TEST_F(SeedingTest, EveryFinishedGridGetsANewPaletteExceptOnCga) {
 TEST_F(SeedingTest, LinesAndWavesRunTheWidthOrHeightOfTheScreen) {
   for (int rule : {3, 4}) {
     run([&] {
-      initglobals();
+      started();
       vga();
       steptype = static_cast<std::int16_t>(rule);
       int horizontals = 0, verticals = 0;

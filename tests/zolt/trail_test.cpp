@@ -120,7 +120,7 @@ TEST_F(TrailTest, WindowsThatBreakThePixelMappingDrawNothing) {
   };
   for (const Case& c : cases) {
     run([&] {
-      initglobals();
+      started();
       vga();
       steptype = 2;  // seeds along the diagonal, from the corner
       lox = c.lox;

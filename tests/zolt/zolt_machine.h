@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "globals.h"
 #include "headless_host.h"
@@ -29,14 +25,7 @@ class ZoltMachine : public ::testing::Test {
   void SetUp() override {
     pc::attach_host(&host);
     pc::set_adapter(pc::Adapter::VGA);
-    // The first start of graphics in a process detects the hardware; after
-    // it, startgraphics() enters whatever gdriver and gmode a test sets.
-    static bool detected = false;
-    if (!detected) {
-      run(startgraphics);
-      detected = true;
-    }
-    initglobals();
+    run(started);
   }
   void TearDown() override { host.finish(); }
 
@@ -46,6 +35,14 @@ class ZoltMachine : public ::testing::Test {
       body();
       return 0;
     });
+  }
+
+  // The program's state as its start leaves it: every global at its start
+  // value, and graphics started once, which detected the VGA. After it,
+  // startgraphics() enters whatever gdriver and gmode a test sets.
+  static void started() {
+    initglobals();
+    startgraphics();
   }
 
   // Graphics as after start-up on a VGA machine.
@@ -65,37 +62,13 @@ class ZoltMachine : public ::testing::Test {
 };
 
 // A run of the headless build in a fresh directory.
-struct ZoltRun {
-  std::filesystem::path dir;
-  pc::testsupport::RunResult result;
+using ZoltRun = pc::testsupport::Scenario;
+using Files = pc::testsupport::Files;
 
-  pc::testsupport::IndexedImage png(const std::string& name) const {
-    return pc::testsupport::read_png(dir / name);
-  }
-  std::vector<std::string> text(const std::string& name) const {
-    return pc::testsupport::read_text_dump(dir / name);
-  }
-  std::string file(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-};
-
-inline void writefile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// Files put in the run's directory before it starts: name, then contents.
-using Files = std::vector<std::pair<std::string, std::string>>;
-
+// The given files put in the run's directory before it starts.
 inline ZoltRun runzolt(const std::string& name, const std::string& script, const Files& files,
                        const std::string& binary = ZOLT_HEADLESS) {
-  ZoltRun run;
-  run.dir = pc::testsupport::make_temp_dir("zolt-" + name);
-  for (const auto& [filename, text] : files) writefile(run.dir / filename, text);
-  run.result = pc::testsupport::run_headless(binary, script, run.dir);
-  return run;
+  return ZoltRun("zolt-" + name, binary, script, files);
 }
 
 // With a zolt.prm of its own in the directory when prm is given.

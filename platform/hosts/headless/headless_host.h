@@ -77,7 +77,6 @@ class HeadlessHost : public Host {
   std::size_t reads_mark_ = 0;
   bool click_read_ = false;
   long unread_polls_ = 0;  // polls since a typed key or a click began waiting
-  bool release_after_read_ = false;
   bool closed_ = false;
   bool started_ = false;
 

@@ -67,6 +67,17 @@ int getmaxcolor();
 void cleardevice();
 void putpixel(int x, int y, int color);
 unsigned getpixel(int x, int y);  // 0 outside the screen
+// For programs that read and paint thousands of single pixels a frame.
+// putpixels paints numpixels pixels given as (x, y, colour) triples in
+// pixelpoints, in order, as that many putpixel calls would (clipped, the
+// colour cut to the mode's), and reports them as one change of the screen.
+void putpixels(int numpixels, const int* pixelpoints);
+// The graphics screen's colour numbers, row after row: *width to a row,
+// *height rows, pixel (x, y) at y * *width + x; exactly what getpixel reads.
+// For reading only: a write here would not reach the host (paint with
+// putpixel or putpixels). Null, and 0 x 0, in text mode; the view holds
+// until the next mode change.
+const unsigned char* screenpixels(int* width, int* height);
 void setcolor(int color);
 int getcolor();
 void setlinestyle(int linestyle, unsigned upattern, int thickness);

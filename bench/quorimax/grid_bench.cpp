@@ -1,0 +1,117 @@
+// The explorer's passes as its main loop runs them, against the root
+// formulas alone on the very same points.
+//
+//   quorimax_bench --benchmark_filter='Grid|One'
+//
+// BM_Grid: JuliaArray::Update of the 3 x 3 grid, nine panels of 20 points,
+// each followed by the grid's two mouse reads. BM_Panels: the nine panels'
+// Julia::Update alone, without the mouse. BM_One: JuliaArray::Update of the
+// single panel at full size with its 60 points (the grid's 20 tripled, as
+// the layout button makes them). Before each timed pass the flocks are
+// copied out; after it the root formulas (Julia::JuliaPreimage: Sqrt,
+// Cuberoot and the solvers) run alone on those copies, timed apart. The
+// benchmark's own time is the pass; the counters give both rates in
+// preimages per second and "share", roots time over pass time: the part of
+// a pass the root formulas take, which is 1 when nothing else costs.
+//
+// BM_GridRoots and BM_OneRoots run the root formulas alone, untimed
+// interleaving aside, on points recorded from a running grid.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "bench_explorer.h"
+#include "julia_array.h"
+#include "rcomplex.h"
+
+namespace {
+
+using bench::Explorer;
+using bench::Layout;
+
+// A pass as the main loop makes it, or the panels' own steps alone.
+enum class Pass { Grid, Panels };
+
+// The flocks of one pass, panel by panel.
+using Flocks = std::vector<std::vector<Complex>>;
+
+Flocks Copy(const std::vector<Julia*>& panels) {
+  Flocks flocks;
+  for (const Julia* j : panels) flocks.emplace_back(j->flock, j->flock + j->runflockcount);
+  return flocks;
+}
+
+void SolveAll(const std::vector<Julia*>& panels, const Flocks& flocks) {
+  for (std::size_t p = 0; p < panels.size(); ++p) {
+    Julia& j = *panels[p];
+    for (const Complex& z : flocks[p]) {
+      j.JuliaPreimage(z);
+      benchmark::DoNotOptimize(j.image[0]);
+    }
+  }
+}
+
+double Preimages(const std::vector<Julia*>& panels) {
+  double n = 0;
+  for (const Julia* j : panels) n += static_cast<double>(j->rundegree) * j->runflockcount;
+  return n;
+}
+
+void RunPasses(benchmark::State& state, Layout layout, Pass pass) {
+  Explorer explorer(static_cast<int>(state.range(0)), layout);
+  const std::vector<Julia*> panels = explorer.panels();
+  using Clock = std::chrono::steady_clock;
+  double pass_seconds = 0, roots_seconds = 0;
+  for (auto _ : state) {
+    const Flocks flocks = Copy(panels);
+    const Clock::time_point t0 = Clock::now();
+    if (pass == Pass::Grid) {
+      benchmark::DoNotOptimize(explorer.grid.Update());
+    } else {
+      for (Julia* j : panels) j->Update();
+    }
+    const Clock::time_point t1 = Clock::now();
+    SolveAll(panels, flocks);
+    const Clock::time_point t2 = Clock::now();
+    const double pass = std::chrono::duration<double>(t1 - t0).count();
+    pass_seconds += pass;
+    roots_seconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(pass);
+  }
+  const double preimages = Preimages(panels) * static_cast<double>(state.iterations());
+  state.counters["pass_pre/s"] = preimages / pass_seconds;
+  state.counters["roots_pre/s"] = preimages / roots_seconds;
+  state.counters["share"] = roots_seconds / pass_seconds;
+}
+
+// The root formulas alone, cycling through 64 recorded passes.
+void RunRoots(benchmark::State& state, Layout layout) {
+  Explorer explorer(static_cast<int>(state.range(0)), layout);
+  const std::vector<Julia*> panels = explorer.panels();
+  std::vector<Flocks> recorded;
+  for (int i = 0; i < 64; ++i) {
+    recorded.push_back(Copy(panels));
+    explorer.grid.Update();
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    SolveAll(panels, recorded[next]);
+    next = (next + 1) % recorded.size();
+  }
+  state.counters["pre/s"] = benchmark::Counter(Preimages(panels) * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+
+void BM_Grid(benchmark::State& s) { RunPasses(s, Layout::Grid, Pass::Grid); }
+void BM_Panels(benchmark::State& s) { RunPasses(s, Layout::Grid, Pass::Panels); }
+void BM_One(benchmark::State& s) { RunPasses(s, Layout::One, Pass::Grid); }
+void BM_GridRoots(benchmark::State& s) { RunRoots(s, Layout::Grid); }
+void BM_OneRoots(benchmark::State& s) { RunRoots(s, Layout::One); }
+BENCHMARK(BM_Grid)->DenseRange(2, 4)->UseManualTime();
+BENCHMARK(BM_Panels)->DenseRange(2, 4)->UseManualTime();
+BENCHMARK(BM_GridRoots)->DenseRange(2, 4);
+BENCHMARK(BM_One)->DenseRange(2, 4)->UseManualTime();
+BENCHMARK(BM_OneRoots)->DenseRange(2, 4);
+
+}  // namespace
