@@ -21,30 +21,48 @@ int table_size(int colours) {
   return size;
 }
 
-// The colour each pixel of a frame shows.
-void colours_of(const IndexedFrame& frame, std::vector<std::uint32_t>& colours) {
-  colours.resize(frame.pixels.size());
-  const std::size_t known = frame.rgb.size();
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const std::uint8_t colour = frame.pixels[i];
-    colours[i] = colour < known ? frame.rgb[colour] : 0;
-  }
-}
+// Which pixels of a frame show another colour than the same pixels of the
+// frame before (same size). With the palette unchanged, that is where the
+// colour numbers differ, compared a row at a time.
+class ColourChange {
+ public:
+  ColourChange(const IndexedFrame& before, const IndexedFrame& after)
+      : before_(before), after_(after), same_palette_(before.rgb == after.rgb) {}
 
-// Where two pictures of the same size differ, as a rectangle; false when
-// they are the same.
-bool changed_rectangle(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
-                       int width, int height, int& left, int& top, int& right, int& bottom) {
-  top = -1;
-  for (int y = 0; y < height && top < 0; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width;
-    if (!std::equal(after.begin() + row, after.begin() + row + width, before.begin() + row)) top = y;
+  bool at(std::size_t i) const {
+    if (same_palette_) return before_.pixels[i] != after_.pixels[i];
+    return colour(before_, i) != colour(after_, i);
   }
+  bool in_row(int y) const {
+    const std::size_t start = static_cast<std::size_t>(y) * after_.width;
+    if (same_palette_)
+      return !std::equal(after_.pixels.begin() + start, after_.pixels.begin() + start + after_.width,
+                         before_.pixels.begin() + start);
+    for (int x = 0; x < after_.width; ++x)
+      if (at(start + x)) return true;
+    return false;
+  }
+
+ private:
+  static std::uint32_t colour(const IndexedFrame& frame, std::size_t i) {
+    const std::uint8_t number = frame.pixels[i];
+    return number < frame.rgb.size() ? frame.rgb[number] : 0;
+  }
+  const IndexedFrame& before_;
+  const IndexedFrame& after_;
+  bool same_palette_;
+};
+
+// Where the colours changed, as a rectangle; false when nothing did.
+bool changed_rectangle(const ColourChange& change, int width, int height, int& left, int& top, int& right,
+                       int& bottom) {
+  top = -1;
+  for (int y = 0; y < height && top < 0; ++y)
+    if (change.in_row(y)) top = y;
   if (top < 0) return false;
   bottom = top;
   for (int y = height - 1; y > top; --y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width;
-    if (!std::equal(after.begin() + row, after.begin() + row + width, before.begin() + row)) {
+    if (change.in_row(y)) {
       bottom = y;
       break;
     }
@@ -52,16 +70,15 @@ bool changed_rectangle(const std::vector<std::uint32_t>& before, const std::vect
   left = width;
   right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const std::uint32_t* a = after.data() + static_cast<std::size_t>(y) * width;
-    const std::uint32_t* b = before.data() + static_cast<std::size_t>(y) * width;
+    const std::size_t row = static_cast<std::size_t>(y) * width;
     for (int x = 0; x < left; ++x) {
-      if (a[x] != b[x]) {
+      if (change.at(row + x)) {
         left = x;
         break;
       }
     }
     for (int x = width - 1; x > right; --x) {
-      if (a[x] != b[x]) {
+      if (change.at(row + x)) {
         right = x;
         break;
       }
@@ -136,12 +153,11 @@ bool GifClip::add(IndexedFrame frame, double time_s) {
 bool GifClip::write_pending(long end_cs) {
   const int delay = static_cast<int>(std::clamp<long>(end_cs - pending_start_cs_, 1, 0xFFFF));
   const IndexedFrame& frame = pending_;
-  colours_of(frame, pending_colours_);
   bool ok = true;
-  const bool same_shape = shown_any_ && shown_width_ == frame.width && shown_height_ == frame.height;
+  const bool same_shape = shown_any_ && shown_.width == frame.width && shown_.height == frame.height;
   int left = 0, top = 0, right = 0, bottom = 0;
-  if (same_shape &&
-      changed_rectangle(shown_colours_, pending_colours_, frame.width, frame.height, left, top, right, bottom)) {
+  if (same_shape && changed_rectangle(ColourChange(shown_, frame), frame.width, frame.height, left, top, right,
+                                      bottom)) {
     ok = write_changes(left, top, right - left + 1, bottom - top + 1, frame, delay);
   } else if (same_shape) {
     // Nothing new to see (a palette entry no pixel shows changed, or none
@@ -172,9 +188,7 @@ bool GifClip::write_pending(long end_cs) {
   }
   clip_width_ = std::max(clip_width_, frame.width);
   clip_height_ = std::max(clip_height_, frame.height);
-  shown_width_ = frame.width;
-  shown_height_ = frame.height;
-  std::swap(shown_colours_, pending_colours_);
+  std::swap(shown_, pending_);
   shown_any_ = true;
   has_pending_ = false;
   return ok;
@@ -186,11 +200,12 @@ bool GifClip::write_pending(long end_cs) {
 // code is the first one the palette leaves free, or with a full palette one
 // that no changed pixel uses; without one, every pixel is written.
 bool GifClip::write_changes(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs) {
+  const ColourChange change(shown_, frame);
   bool used[256] = {};
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * frame.width + x;
-      if (pending_colours_[at] != shown_colours_[at]) used[frame.pixels[at]] = true;
+      if (change.at(at)) used[frame.pixels[at]] = true;
     }
   int transparent = frame.rgb.size() < 256 ? static_cast<int>(frame.rgb.size()) : -1;
   for (int code = 0; code < 256 && transparent < 0; ++code)
@@ -199,9 +214,8 @@ bool GifClip::write_changes(int left, int top, int width, int height, const Inde
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::size_t at = static_cast<std::size_t>(top + y) * frame.width + left + x;
-      const bool same = pending_colours_[at] == shown_colours_[at];
       changes_[static_cast<std::size_t>(y) * width + x] =
-          same && transparent >= 0 ? static_cast<std::uint8_t>(transparent) : frame.pixels[at];
+          transparent >= 0 && !change.at(at) ? static_cast<std::uint8_t>(transparent) : frame.pixels[at];
     }
   return write_image(left, top, width, height, changes_.data(), width, frame.rgb, delay_cs, transparent);
 }

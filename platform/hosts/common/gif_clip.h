@@ -70,13 +70,10 @@ class GifClip {
   std::string path_;
   int clip_width_ = 0, clip_height_ = 0;
 
-  // What the clip shows once every written frame has played, as colours,
-  // in the top left corner of the clip: the last frame written was this
-  // large.
-  std::vector<std::uint32_t> shown_colours_;
-  int shown_width_ = 0, shown_height_ = 0;
+  // What the clip shows once every written frame has played: its colours
+  // are this frame's, in the top left corner.
+  IndexedFrame shown_;
   bool shown_any_ = false;
-  std::vector<std::uint32_t> pending_colours_;
   std::vector<std::uint8_t> changes_;  // the changed rectangle being written
   // The frame waiting for the next one, which decides its delay.
   IndexedFrame pending_;
