@@ -98,11 +98,16 @@ case "$cmd" in
     seconds=${2:-60}
     build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_FUZZ=ON \
       -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF
+    # Each fuzzer's committed seed corpus (fuzz/corpus/NAME) is replayed
+    # first; what it finds goes into the build's corpus, kept between runs.
     for f in build-fuzz/bin/fuzz_*; do
       [ -x "$f" ] || continue
-      echo "== $(basename "$f") for ${seconds}s"
-      mkdir -p "build-fuzz/corpus/$(basename "$f")"
-      "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$(basename "$f")"
+      name=$(basename "$f")
+      seeds=fuzz/corpus/$name
+      [ -d "$seeds" ] || seeds=
+      echo "== $name for ${seconds}s"
+      mkdir -p "build-fuzz/corpus/$name"
+      "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$name" $seeds
     done
     ;;
   package)

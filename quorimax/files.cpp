@@ -21,6 +21,19 @@ constexpr int LINE_WIDTH = 80;
 constexpr std::size_t LIST_COLUMN = 16;
 constexpr int LIST_LINES = 14;
 
+// A name as the listing shows it: control characters (a line end, a
+// carriage return, a backspace) would move the console's cursor rather than
+// show, so each stands as '?', and a name too long for one screen line is
+// cut rather than wrapped.
+std::string shown_name(const std::string& name) {
+  std::string shown = name.substr(0, LINE_WIDTH - 1);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 bool quits_reading(int key) { return key == 'q' || key == 'Q' || key == KEY_ESC; }
 
 }  // namespace
@@ -118,8 +131,7 @@ void list_files(const char* ext) {
   int lines = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last_on_line = (i + 1) % per_line == 0 || i + 1 == names.size();
-    // Names too long for one screen line are cut rather than wrapped.
-    const std::string shown = names[i].substr(0, LINE_WIDTH - 1);
+    const std::string shown = shown_name(names[i]);
     if (!last_on_line) {
       pc::printf("%-*s", static_cast<int>(column), shown.c_str());
       continue;

@@ -8,6 +8,7 @@
 #include "cursor.h"
 #include "display.h"
 #include "frame.h"
+#include "julia_stream.h"
 #include "memcheck.h"
 
 namespace {
@@ -27,6 +28,19 @@ constexpr int NEIGHBOURHOOD = 9;
 // Flock caps: a grid panel follows at most 100 points, a full-size one 200.
 constexpr double GRID_FLOCK_CAP = 100;
 constexpr double ONE_FLOCK_CAP = 200;
+// The largest step size, 2^1000: a parameter step or a spread of that size
+// from any usable parameter stays far below the largest double.
+const double MAX_STEP = std::ldexp(1.0, 1000);
+
+// A parameter that would leave the finite numbers keeps the value it had:
+// a panel of infinite parameters computes nothing but NaN, and its file
+// could not be read back.
+void keep_finite(Julia& j, const JuliaParams& before) {
+  if (Params_finite(Params_of(j))) return;
+  j.c = before.c;
+  j.k = before.k;
+  j.q = before.q;
+}
 
 }  // namespace
 
@@ -188,7 +202,11 @@ void JuliaArray::Bump_affected(Bump bump) {
 
 void JuliaArray::Bump_parameter(void (Julia::*bump)(const Complex&), double dx, double dy) {
   const Complex d = step * Complex(dx, dy);
-  Bump_affected([bump, &d](Julia& j) { (j.*bump)(d); });
+  Bump_affected([bump, &d](Julia& j) {
+    const JuliaParams before = Params_of(j);
+    (j.*bump)(d);
+    keep_finite(j, before);
+  });
   cur->Hidecursor();
   Show_ckq();
   cur->Showcursor();
@@ -200,6 +218,11 @@ void JuliaArray::Bump_c(double dx, double dy) { Bump_parameter(&Julia::Bump_c, d
 void JuliaArray::Bump_k(double dx, double dy) { Bump_parameter(&Julia::Bump_k, dx, dy); }
 
 void JuliaArray::Bump_q(double dx, double dy) { Bump_parameter(&Julia::Bump_q, dx, dy); }
+
+void JuliaArray::Mult_step(double mult) {
+  const double next = step * mult;
+  if (std::isnormal(next) && next <= MAX_STEP) step = next;
+}
 
 void JuliaArray::Mult_flockcount(double mfc) {
   const double cap = oneflag ? ONE_FLOCK_CAP : GRID_FLOCK_CAP;
@@ -247,6 +270,7 @@ void JuliaArray::Normalize() {
   for (int i = 0; i < NEIGHBOURHOOD; ++i) {
     if (i == CENTRE) continue;
     Julia& j = arr[i];
+    const JuliaParams before = Params_of(j);
     if (d == 2) {
       j.c = centre.c + step * randomunitcomplex();
     } else if (d == 3) {
@@ -259,6 +283,7 @@ void JuliaArray::Normalize() {
       j.k = centre.k + spread * randomunitcomplex();
       j.q = centre.q + spread * randomunitcomplex();
     }
+    keep_finite(j, before);
   }
 }
 

@@ -39,7 +39,9 @@ class JuliaArray {
   void Set_cursor(Cursor* icur) { cur = icur; }
   int Get_oneflag() const { return oneflag; }
   int Get_degree() const { return arr[0].Get_degree(); }
-  void Mult_step(double mult) { step *= mult; }
+  // Doubles or halves the step; a step that would overflow to infinity or
+  // fall to zero is not taken.
+  void Mult_step(double mult);
 
   void Locate(int xsize, int ysize);
   void Reset();

@@ -1,7 +1,6 @@
 // Saving the focus panel's map to a parameter file and loading it back.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "files.h"
 #include "julia_array.h"
@@ -48,40 +47,34 @@ unsigned char JuliaArray::Pickaname(const char* title) {
 
 void JuliaArray::Load() {
   if (!Pickaname("LOAD A PICTURE")) return;
-  std::ifstream ifile(filename);
-  if (!ifile) {
-    // Without the pause the message would vanish as the screen goes back
-    // to graphics.
-    wait_after("Can't open pic file.");
-    return;
-  }
   JuliaParams params = Params_of(arr[focusindex]);
-  const bool in_range = Read_params(ifile, params);
-  if (ifile.bad()) {
-    // Opened but not readable (a directory of that name, a read error): as
-    // good as missing, and no reason to restart the panel.
-    wait_after("Can't open pic file.");
-    return;
+  switch (Load_params_file(filename, params)) {
+    case LoadResult::Missing:
+    case LoadResult::Unreadable:
+      // Without the pause the message would vanish as the screen goes back
+      // to graphics.
+      wait_after("Can't open pic file.");
+      return;
+    case LoadResult::BadDegree:
+      wait_after("Not loaded: the file's degree must be 2, 3 or 4.");
+      return;
+    case LoadResult::Loaded:
+      Apply_params(arr[focusindex], params);
+      return;
   }
-  if (!in_range) {
-    wait_after("Not loaded: the file's degree must be 2, 3 or 4.");
-    return;
-  }
-  Apply_params(arr[focusindex], params);
 }
 
 void JuliaArray::Save() {
   if (!Pickaname("SAVE THE PICTURE")) return;
-  std::ofstream ofile(filename, std::ios::out | std::ios::trunc);
-  if (!ofile) {
-    wait_after("Can't create pic file.");
-    return;
-  }
-  ofile << arr[focusindex];
-  ofile.close();
-  if (ofile.fail()) {
-    // Leave no half-written file behind to be loaded later.
-    std::remove(filename);
-    wait_after("Can't write pic file.");
+  switch (Save_params_file(filename, Params_of(arr[focusindex]))) {
+    case SaveResult::NotFinite:
+      wait_after("Not saved: the parameters are too large to write.");
+      return;
+    case SaveResult::Failed:
+      // Nothing was written: an earlier file of the name is as it was.
+      wait_after("Can't write pic file.");
+      return;
+    case SaveResult::Saved:
+      return;
   }
 }

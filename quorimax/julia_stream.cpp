@@ -1,10 +1,14 @@
 #include "julia_stream.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "julia.h"
+#include "pc/files.h"
 
 namespace {
 
@@ -28,6 +32,12 @@ bool read_degree(std::istream& s, int& degree, bool& out_of_range) {
   return true;
 }
 
+// A parameter file is four short lines; reading stops after this many bytes
+// so that a huge file cannot exhaust memory.
+constexpr std::size_t FILE_LIMIT = 1 << 16;
+
+bool finite(const Complex& u) { return std::isfinite(u.re) && std::isfinite(u.im); }
+
 bool read_real(std::istream& s, double& field) {
   double value = 0.0;
   if (!(s >> value)) return false;
@@ -48,6 +58,36 @@ bool Read_params(std::istream& s, JuliaParams& p) {
     if (!read_real(s, *field)) break;
   }
   return valid_degree(p.degree);
+}
+
+std::string Params_text(const JuliaParams& p) {
+  std::ostringstream s;
+  s << p.degree << '\n' << p.c << '\n' << p.k << '\n' << p.q << '\n';
+  return s.str();
+}
+
+bool Params_finite(const JuliaParams& p) { return finite(p.c) && finite(p.k) && finite(p.q); }
+
+LoadResult Load_params_file(const char* filename, JuliaParams& p) {
+  std::FILE* file = pc::open_regular_file(filename);
+  if (!file) return LoadResult::Missing;
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while (text.size() < FILE_LIMIT && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  const bool unreadable = std::ferror(file) != 0;
+  std::fclose(file);
+  if (unreadable) return LoadResult::Unreadable;
+  std::istringstream s(text);
+  JuliaParams read = p;
+  if (!Read_params(s, read)) return LoadResult::BadDegree;
+  p = read;
+  return LoadResult::Loaded;
+}
+
+SaveResult Save_params_file(const char* filename, const JuliaParams& p) {
+  if (!Params_finite(p)) return SaveResult::NotFinite;
+  return pc::replace_file(filename, Params_text(p)) ? SaveResult::Saved : SaveResult::Failed;
 }
 
 std::ostream& operator<<(std::ostream& s, const Julia& j) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "rcomplex.h"
 
@@ -26,6 +27,23 @@ bool Read_params(std::istream& s, JuliaParams& p);
 
 // Gives j the record's map and restarts it with the grid-sized pixel table.
 void Apply_params(Julia& j, const JuliaParams& p);
+
+// The four lines of a parameter file for p, in the default stream format.
+std::string Params_text(const JuliaParams& p);
+
+// Whether every parameter is a finite number: only such a record can be
+// read back from a file.
+bool Params_finite(const JuliaParams& p);
+
+// A parameter file's name, read into p. Only a regular file counts, and
+// opening one never waits.
+enum class LoadResult { Missing, Unreadable, BadDegree, Loaded };
+LoadResult Load_params_file(const char* filename, JuliaParams& p);
+
+// Replaces the named file with p's four lines, or leaves an earlier file as
+// it was when the file cannot be written or p is not finite.
+enum class SaveResult { NotFinite, Failed, Saved };
+SaveResult Save_params_file(const char* filename, const JuliaParams& p);
 
 // Writes the four lines in the stream's format (general, 6 significant
 // digits by default).

@@ -27,11 +27,14 @@ void GROW(REAL& value) {
   value = value / size * (size + RADIUSSTEP);
 }
 
-// LENGTH and METALENGTH are words: a longer wait stops at the largest one
-// instead of wrapping round to a short one.
+// LENGTH and METALENGTH are words, and so are the counters that must get
+// past them: a longer wait stops at 65534, one below the largest word,
+// rather than wrapping round to a short one or reaching a value that
+// COUNTER and METACOUNTER could never exceed.
+constexpr unsigned LONGESTWAIT = 65534;
 WORD ADDWORD(WORD value, unsigned amount) {
   const unsigned sum = value + amount;
-  return static_cast<WORD>(sum > 65535 ? 65535 : sum);
+  return static_cast<WORD>(sum > LONGESTWAIT ? LONGESTWAIT : sum);
 }
 
 void SHORTERCOLORS() { LENGTH = LENGTH > 1000 ? LENGTH - 1000 : LENGTH / 2 + 10; }

@@ -1,14 +1,11 @@
 #include "params.h"
 
 #include <cstdio>
-#include <string>
 
 #include "globals.h"
 #include "help.h"
 #include "keyboard.h"
 #include "pc/console.h"
-#include "pc/system.h"
-#include "prmformat.h"
 #include "screen.h"
 
 namespace zolt {
@@ -18,43 +15,17 @@ namespace {
 // Room for a name with a path; the suggested form needs twelve characters.
 constexpr std::size_t NAMESIZE = 80;
 
-// A parameter file is a few hundred bytes at most; reading stops after a
-// megabyte so that a name like /dev/zero cannot exhaust memory.
-constexpr std::size_t FILELIMIT = 1 << 20;
-
-std::string readall(std::FILE* fp) {
-  std::string text;
-  char chunk[4096];
-  std::size_t got = 0;
-  while (text.size() < FILELIMIT && (got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) {
-    text.append(chunk, got);
-  }
-  return text;
-}
-
 }  // namespace
 
 void readparams(const char* filename, Source source) {
-  std::FILE* fp = source == Source::Shipped ? pc::open_shipped_file(filename, "r")
-                                            : std::fopen(filename, "r");
-  if (fp == nullptr) {
-    cantfind(filename);
-    return;
-  }
-  scanparams(readall(fp).c_str());
-  std::fclose(fp);
+  if (!readparamfile(filename, source)) cantfind(filename);
 }
 
 void writeparams(const char* filename) {
-  std::FILE* fp = std::fopen(filename, "w");
-  if (fp == nullptr) {
-    pc::printf("File creation error.  Press any key to continue.\n");
-    readkeyword();
-    return;
-  }
-  const std::string text = formatparams();
-  std::fwrite(text.data(), 1, text.size(), fp);
-  std::fclose(fp);
+  if (writeparamfile(filename)) return;
+  // Nothing was written: an earlier file of the name is as it was.
+  pc::printf("File creation error.  Press any key to continue.\n");
+  readkeyword();
 }
 
 const char* pickaname() {

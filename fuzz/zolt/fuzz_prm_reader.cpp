@@ -1,16 +1,41 @@
-// Any bytes as a parameter file: the reader takes at most ten fields, and
-// what it read, written out and read back, gives the same values.
+// Any bytes as a parameter file, through zolt's own load path (open, read,
+// scan): the reader takes at most ten fields, and what it read, written out
+// through the save path and read back, gives the same values.
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "globals.h"
+#include "paramfile.h"
 #include "prmformat.h"
 
 namespace {
+
+// A directory of this process's own for the two files, removed at exit: in
+// memory where there is such a file system, since every save is flushed to
+// disk.
+struct Scratch {
+  std::filesystem::path dir;
+  Scratch() {
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "fuzz-prm-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
 
 bool same(double a, double b) {
   if (std::isnan(a)) return std::isnan(b);
@@ -28,20 +53,36 @@ std::array<std::int16_t, 3> integers() { return {zolt::flavor, zolt::maxiteratio
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Scratch scratch;
+  const std::string loaded_name = (scratch.dir / "in.prm").string();
+  const std::string saved_name = (scratch.dir / "out.prm").string();
+  if (std::FILE* file = std::fopen(loaded_name.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  } else {
+    std::abort();
+  }
+
+  // The scan takes at most the ten fields.
   zolt::initglobals();
   const std::string text(reinterpret_cast<const char*>(data), size);
   const int count = zolt::scanparams(text.c_str());
   if (count < 0 || count > zolt::PARAMCOUNT) std::abort();
 
+  zolt::initglobals();
+  if (!zolt::readparamfile(loaded_name.c_str(), zolt::Source::Typed)) std::abort();
   const auto read = reals();
   const auto readintegers = integers();
-  const std::string written = zolt::formatparams();
+  if (!zolt::writeparamfile(saved_name.c_str())) std::abort();
   zolt::initglobals();
-  if (zolt::scanparams(written.c_str()) != zolt::PARAMCOUNT) std::abort();
+  if (!zolt::readparamfile(saved_name.c_str(), zolt::Source::Typed)) std::abort();
   const auto reread = reals();
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!same(read[i], reread[i])) std::abort();
   }
   if (integers() != readintegers) std::abort();
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.dir)) entries += entry.exists();
+  if (entries != 2) std::abort();
   return 0;
 }

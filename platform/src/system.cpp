@@ -1,12 +1,12 @@
 // Speaker, clocks, the run-time library's random generator, shipped files
 // and the end of the program.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 
 #include "machine.h"
+#include "pc/files.h"
 #include "pc/system.h"
 
 namespace pc {
@@ -39,18 +39,11 @@ int rand15() {
   return static_cast<int>((machine.rand_seed >> 16) & 0x7FFF);
 }
 
-// Opens a regular file only: a directory of the same name would open for
-// reading on Linux and then read as empty, hiding the shipped copy.
-static std::FILE* open_regular_file(const std::string& path, const char* mode) {
-  struct stat status;
-  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return nullptr;
-  return std::fopen(path.c_str(), mode);
-}
-
 std::FILE* open_shipped_file(const char* name, const char* mode) {
-  if (!name || !mode) return nullptr;
+  // Shipped files are only ever read.
+  if (!name || !mode || mode[0] != 'r') return nullptr;
   const std::string plain(name);
-  if (std::FILE* file = open_regular_file(plain, mode)) return file;
+  if (std::FILE* file = open_regular_file(plain.c_str())) return file;
   if (plain.find('/') != std::string::npos) return nullptr;  // only bare names are looked up elsewhere
   // Beside the executable (a build tree), then in the data directory found
   // from the executable's own place, so that an installed tree still finds
@@ -60,9 +53,9 @@ std::FILE* open_shipped_file(const char* name, const char* mode) {
   if (length <= 0) return nullptr;
   std::string directory(executable, static_cast<std::size_t>(length));
   directory.erase(directory.find_last_of('/') + 1);
-  if (std::FILE* file = open_regular_file(directory + plain, mode)) return file;
+  if (std::FILE* file = open_regular_file((directory + plain).c_str())) return file;
 #ifdef PC_DATA_DIR_FROM_BIN
-  if (std::FILE* file = open_regular_file(directory + PC_DATA_DIR_FROM_BIN "/" + plain, mode)) return file;
+  if (std::FILE* file = open_regular_file((directory + PC_DATA_DIR_FROM_BIN "/" + plain).c_str())) return file;
 #endif
   return nullptr;
 }

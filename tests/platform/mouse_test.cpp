@@ -109,18 +109,49 @@ TEST_F(Mouse, ScriptedClickHoldsUntilTheProgramReads) {
   EXPECT_EQ(buttons, (std::vector<int>{2, 0, 0}));
 }
 
-TEST_F(Mouse, AClickTheProgramNeverReadsIsGivenUpOn) {
-  start("click left\nkey q");
+TEST_F(Mouse, AClickTheProgramNeverReadsIsGivenUpOnSoonAndSaysSo) {
+  start("# a program that never reads the mouse\nclick left\nkey q");
   long polls = 0;
+  ::testing::internal::CaptureStderr();
   pc::run_program([&] {
     for (;;) {
       ++polls;
       if (pc::kbhit() && pc::getch() == 'q') return 0;
     }
   });
-  EXPECT_GT(polls, 1000000);
-  EXPECT_LT(polls, 1100000);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_GT(polls, 1000);
+  EXPECT_LT(polls, 1100);
   EXPECT_EQ(pc::mouse_reads(), 0u);
+  EXPECT_EQ(said, "script line 2: given up: the program did not read the mouse buttons in 1000 polls\n");
+}
+
+TEST_F(Mouse, AClickInAProgramThatHasStoppedReadingTheMouseIsLetGoAtOnce) {
+  start("polls 1001\nclick left\nkey q");
+  long polls = 0;
+  ::testing::internal::CaptureStderr();
+  pc::run_program([&] {
+    call(0);
+    call(3);  // one read, then none
+    for (;;) {
+      ++polls;
+      if (pc::kbhit() && pc::getch() == 'q') return 0;
+    }
+  });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(polls, 1010);
+  EXPECT_EQ(said, "script line 2: given up: the program has not read the mouse buttons in 1000 polls\n");
+}
+
+TEST_F(Mouse, AClickWithoutAMouseSaysSo) {
+  start("nomouse\nclick left 10 10\nkey q", pc::Adapter::VGA, false);
+  ::testing::internal::CaptureStderr();
+  pc::run_program([&] {
+    while (!pc::kbhit()) {
+    }
+    return pc::getch() == 'q' ? 0 : 1;
+  });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "script line 2: the machine has no mouse to click\n");
 }
 
 TEST_F(Mouse, TheViewStatesTheGridPositionsCountIn) {

@@ -302,3 +302,27 @@ TEST(Grid, PassesDrawEveryVisiblePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Step Size doubles or halves without end at the user's clicks; the step
+// must stay a finite, non-zero number either way, and a parameter step or
+// spread of that size must leave every parameter finite.
+TEST(StepSize, StaysFiniteAndAboveZeroAndSoDoTheParameters) {
+  Explorer e;
+  for (int i = 0; i < 3000; ++i) e.grid.Mult_step(0.5);
+  EXPECT_TRUE(std::isnormal(e.grid.step)) << e.grid.step;
+  for (int i = 0; i < 6000; ++i) e.grid.Mult_step(2.0);
+  EXPECT_TRUE(std::isfinite(e.grid.step));
+  EXPECT_GT(e.grid.step, 1e300);
+  for (int i = 0; i < 3000; ++i) {
+    e.grid.Bump_c(1, 0);
+    e.grid.Normalize();
+  }
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_TRUE(std::isfinite(e.grid.arr[i].c.re)) << i;
+    EXPECT_TRUE(std::isfinite(e.grid.arr[i].c.im)) << i;
+  }
+}
+
+}  // namespace

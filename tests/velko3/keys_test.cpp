@@ -152,9 +152,10 @@ TEST_F(Keys, WaitSettingsFollowTheirSequences) {
       {'m', 16, {9, 5, 3, 2, 2}},
       {'M', 16, {32, 64, 124, 184}},
       {'m', 184, {124, 64, 4, 3}},
-      // At the top of a word the wait stays longest instead of wrapping.
-      {'L', 63800, {64800, 65535, 65535}},
-      {'M', 65400, {65460, 65520, 65535}},
+      // Near the top of a word the wait stays longest, one below the largest
+      // word, so that the counters can still pass it.
+      {'L', 63800, {64800, 65534, 65534}},
+      {'M', 65400, {65460, 65520, 65534}},
   };
   for (const auto& c : cases) {
     WORD& setting = (c.key == 'l' || c.key == 'L') ? LENGTH : METALENGTH;

@@ -13,10 +13,14 @@ namespace pc {
 
 namespace {
 
-// How long a typed key may sit unread, or a click be held without the
-// program reading the buttons, before the script gives up waiting and goes
-// on, so that a script never hangs on a program that does not read them.
+// How long a typed key may sit unread before the script gives up waiting
+// and goes on, so that a script never hangs on a program that does not
+// read it.
 constexpr long patience_polls = 1000000;
+// A program that reads the mouse does so between any two keyboard polls or
+// so; one that has not read the buttons in this many polls is not going to,
+// and a click held for a million would cost minutes of computing.
+constexpr long click_patience_polls = 1000;
 
 }  // namespace
 
@@ -41,7 +45,7 @@ bool HeadlessHost::block_satisfied() const {
     case Block::Time: return now_us_ >= until_us_;
     case Block::Polls: return polls_left_ <= 0;
     case Block::KeyTaken: return !key_available() || unread_polls_ > patience_polls;
-    case Block::ButtonRead: return click_read_ || unread_polls_ > patience_polls;
+    case Block::ButtonRead: return click_read_ || unread_polls_ > click_patience_polls;
   }
   return true;
 }
@@ -55,6 +59,12 @@ void HeadlessHost::advance(bool waiting) {
         // exactly what it waits for.
         if (!waiting || block_ == Block::KeyTaken) return;
         if (block_ == Block::Time) now_us_ = until_us_;
+      } else if (block_ == Block::KeyTaken && key_available()) {
+        std::fprintf(stderr, "script line %d: given up: the program did not take the key in %ld polls\n",
+                     block_line_, patience_polls);
+      } else if (block_ == Block::ButtonRead && !click_read_) {
+        std::fprintf(stderr, "script line %d: given up: the program did not read the mouse buttons in %ld polls\n",
+                     block_line_, click_patience_polls);
       }
       if (block_ == Block::ButtonRead) set_mouse_buttons(0);
       block_ = Block::None;
@@ -63,6 +73,7 @@ void HeadlessHost::advance(bool waiting) {
       const Key& key = pending_keys_[next_key_++];
       push_key(key.character, key.scan_code);
       block_ = Block::KeyTaken;
+      block_line_ = keys_line_;
       unread_polls_ = 0;
       continue;
     }
@@ -80,6 +91,7 @@ void HeadlessHost::execute(const Command& command) {
     case Op::Keys:
       pending_keys_ = command.keys;
       next_key_ = 0;
+      keys_line_ = command.line;
       break;
     case Op::Mouse:
       set_mouse_position(static_cast<int>(command.x), static_cast<int>(command.y));
@@ -93,13 +105,20 @@ void HeadlessHost::execute(const Command& command) {
     case Op::Click:
       if (command.has_position) set_mouse_position(static_cast<int>(command.x), static_cast<int>(command.y));
       set_mouse_buttons(command.buttons);
-      if (mouse().present) {
+      if (mouse().present && polls_since_button_read_ > click_patience_polls) {
+        // It has stopped reading them (or never has): no use holding on.
+        set_mouse_buttons(0);
+        std::fprintf(stderr, "script line %d: given up: the program has not read the mouse buttons in %ld polls\n",
+                     command.line, click_patience_polls);
+      } else if (mouse().present) {
         reads_mark_ = mouse_reads();
         click_read_ = false;
         unread_polls_ = 0;
         block_ = Block::ButtonRead;
+        block_line_ = command.line;
       } else {
         set_mouse_buttons(0);
+        std::fprintf(stderr, "script line %d: the machine has no mouse to click\n", command.line);
       }
       break;
     case Op::Wait:
@@ -202,6 +221,12 @@ void HeadlessHost::poll() {
   // read the buttons, so every read between two keyboard tests (a program
   // may look at the mouse more than once a pass) sees the button down.
   if (block_ == Block::ButtonRead && mouse_reads() > reads_mark_) click_read_ = true;
+  if (mouse_reads() != reads_seen_) {
+    reads_seen_ = mouse_reads();
+    polls_since_button_read_ = 0;
+  } else {
+    ++polls_since_button_read_;
+  }
   if (block_ == Block::KeyTaken || block_ == Block::ButtonRead) ++unread_polls_;
   advance(false);
 }

@@ -77,6 +77,10 @@ class HeadlessHost : public Host {
   std::size_t reads_mark_ = 0;
   bool click_read_ = false;
   long unread_polls_ = 0;  // polls since a typed key or a click began waiting
+  int block_line_ = 0;     // the script line of the key or click waited for
+  int keys_line_ = 0;      // the script line of the keys being typed
+  std::size_t reads_seen_ = 0;        // mouse reads counted at the last poll
+  long polls_since_button_read_ = 0;  // keyboard polls since the program last read the mouse
   bool closed_ = false;
   bool started_ = false;
 

@@ -23,9 +23,10 @@ inline constexpr int RAND_MAX15 = 32767;
 void srand15(unsigned seed);
 int rand15();
 
-// Opens a file shipped with the program (help texts, default parameters):
-// the current directory first, then beside the executable, then the
-// installed data directory. Returns null when none opens.
+// Opens a file shipped with the program (help texts, default parameters)
+// for reading (mode "r"): the current directory first, then beside the
+// executable, then the installed data directory. Only regular files count
+// (see open_regular_file in files.h). Returns null when none opens.
 std::FILE* open_shipped_file(const char* name, const char* mode);
 
 // Ends the program with an exit status, from anywhere: the host is shut

@@ -1,0 +1,88 @@
+// Files a program names: only regular files open, never waiting, and a
+// file is replaced whole or left as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pc/files.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(dir / "plain.txt") << "earlier";
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("plain.txt", dir / "link");
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("/dev/full", dir / "full");
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  std::string contents(const char* name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+  }
+  pc::testsupport::TempDir dir{"files"};
+};
+
+TEST_F(Files, OnlyRegularFilesOpenAndNothingWaits) {
+  const struct {
+    std::string name;
+    bool opens;
+  } cases[] = {{path("plain.txt"), true}, {path("link"), true},     {path("folder"), false},
+               {path("fifo"), false},     {path("dangling"), false}, {path("absent"), false},
+               {"/dev/null", false},      {"/dev/stdin", false},     {"/dev/full", false}};
+  const auto started = std::chrono::steady_clock::now();
+  for (const auto& c : cases) {
+    std::FILE* file = pc::open_regular_file(c.name.c_str());
+    EXPECT_EQ(file != nullptr, c.opens) << c.name;
+    if (file) {
+      char text[16] = {};
+      EXPECT_EQ(std::fread(text, 1, sizeof text, file), 7u);
+      EXPECT_STREQ(text, "earlier");
+      std::fclose(file);
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(Files, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+  fs::permissions(dir / "plain.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(pc::replace_file(path("link").c_str(), "new text"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(contents("plain.txt"), "new text");
+  EXPECT_EQ(fs::status(dir / "plain.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(pc::replace_file(path("fresh.txt").c_str(), ""));
+  EXPECT_EQ(fs::file_size(dir / "fresh.txt"), 0u);
+  EXPECT_EQ(entries(), 7u);  // the six of SetUp and the fresh file: no temporary file left
+}
+
+TEST_F(Files, WhatCannotBeReplacedIsLeftAsItWasWithNothingBeside) {
+  for (const char* name : {"folder", "fifo", "dangling", "full", "folder/../absent-dir/x"}) {
+    EXPECT_FALSE(pc::replace_file(path(name).c_str(), "text")) << name;
+  }
+  EXPECT_FALSE(pc::replace_file("", "text"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(fs::read_symlink(dir / "dangling"), "nowhere");
+  EXPECT_EQ(fs::read_symlink(dir / "full"), "/dev/full");
+  EXPECT_EQ(contents("plain.txt"), "earlier");
+  EXPECT_EQ(entries(), 6u);
+}
+
+}  // namespace
