@@ -156,7 +156,7 @@ TEST(GifClip, ChangesFasterThanPlayersShowAreMergedWithoutLosingTime) {
   ASSERT_TRUE(clip.finish(0.1, error));
   const GifRead read = read_gif(file.path);
   EXPECT_LE(read.frames.size(), 6u);
-  EXPECT_NEAR(read.total_cs(), 10, GifClip::kShortestDelayCs);  // the last frame lasts the shortest delay
+  EXPECT_EQ(read.total_cs(), 10);
   for (const auto& written : read.frames) EXPECT_GE(written.delay_cs, GifClip::kShortestDelayCs);
 }
 
@@ -182,6 +182,40 @@ TEST(GifClip, TheClipIsAsLargeAsTheLargestModeAndASmallerOneIsShownOnBlack) {
   EXPECT_EQ(padded.palette[padded.pixels[0]], 0x0000AAu);
   EXPECT_EQ(padded.palette[padded.pixels[400 * 640 + 600]], 0x000000u);
   EXPECT_EQ(read.total_cs(), 300);
+}
+
+// A clip that ends less than the shortest delay after its last change
+// still lasts exactly as long: the time comes off the frame before, or the
+// last change is merged into it when that one cannot spare it.
+TEST(GifClip, TheLastFrameLastsTheShortestDelayWithoutLengtheningTheClip) {
+  const struct {
+    double second_s, third_s, end_s;
+    std::vector<int> delays;
+  } cases[] = {
+      {0.50, 0.80, 1.00, {50, 30, 20}},
+      {0.50, 0.99, 1.00, {50, 48, 2}},
+      {0.97, 0.99, 1.00, {97, 3}},
+      {0.50, 1.00, 1.00, {50, 48, 2}},
+  };
+  for (const auto& c : cases) {
+    ClipFile file;
+    GifClip clip;
+    std::string error;
+    ASSERT_TRUE(clip.open(file.path, error));
+    IndexedFrame frame = blank(16, 16, kFour);
+    clip.add(frame, 0.0);
+    frame.pixels[1] = 1;
+    clip.add(frame, c.second_s);
+    frame.pixels[2] = 2;
+    clip.add(frame, c.third_s);
+    ASSERT_TRUE(clip.finish(c.end_s, error));
+    const GifRead read = read_gif(file.path);
+    std::vector<int> delays;
+    for (const auto& written : read.frames) delays.push_back(written.delay_cs);
+    EXPECT_EQ(delays, c.delays) << c.second_s << " " << c.third_s;
+    // What the clip ends on is the last change.
+    EXPECT_EQ(read.shown_after(read.frames.size() - 1)[2], kFour[2]);
+  }
 }
 
 TEST(GifClip, AFileThatCannotBeCreatedIsReported) {

@@ -6,7 +6,6 @@
 #include "gif_read.h"
 #include "temp_dir.h"
 #include "machine_fixture.h"
-#include "gif_clip.h"
 
 namespace {
 
@@ -129,9 +128,7 @@ TEST_F(HeadlessRecord, TheProgramsEndFinishesTheClip) {
   });
   const auto read = read_gif(clip);
   EXPECT_GT(read.frames.size(), 30u);
-  // The last frame lasts at least the shortest delay players honour.
-  EXPECT_GE(read.total_cs(), 100);
-  EXPECT_LE(read.total_cs(), 100 + pc::hostlib::GifClip::kShortestDelayCs);
+  EXPECT_EQ(read.total_cs(), 100);
 }
 
 TEST_F(HeadlessRecord, RecordingAgainStartsANewClipAndTheFirstIsComplete) {

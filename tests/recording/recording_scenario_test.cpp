@@ -48,9 +48,7 @@ TEST(Recording, ZoltsTrailsSpinAndHelpScreenAreRecordedInTheirOwnColours) {
   const GifRead clip = read_gif(zolt.dir / "clip.gif");
   EXPECT_EQ(clip.width, 640);
   EXPECT_EQ(clip.height, 480);
-  // Four seconds: the last frame lasts at least the shortest delay, 2 cs.
-  EXPECT_GE(clip.total_cs(), 400);
-  EXPECT_LE(clip.total_cs(), 402);
+  EXPECT_EQ(clip.total_cs(), 400);  // four seconds of virtual time
   // Trails change the screen at every display frame; changes 1/60 s apart
   // round to delays of 2 and 3 hundredths.
   EXPECT_GT(clip.frames.size(), 100u);
@@ -90,6 +88,7 @@ TEST(Recording, Velko3sCurvesAndColourRampsAreRecordedExactly) {
   const GifRead clip = read_gif(velko3.dir / "clip.gif");
   EXPECT_EQ(clip.width, 640);
   EXPECT_EQ(clip.height, 480);
+  // Six seconds, and the moment velko3 takes to read the key.
   EXPECT_GE(clip.total_cs(), 600);
   EXPECT_LE(clip.total_cs(), 602);
   EXPECT_GT(clip.frames.size(), 100u);
@@ -124,8 +123,7 @@ TEST(Recording, TheEndOfTheProgramFinishesTheClip) {
   ASSERT_EQ(zolt.result.exit_status, 0) << zolt.result.output;
   const GifRead clip = read_gif(zolt.dir / "clip.gif");
   EXPECT_GT(clip.frames.size(), 10u);
-  EXPECT_GE(clip.total_cs(), 200);
-  EXPECT_LE(clip.total_cs(), 203);
+  EXPECT_EQ(clip.total_cs(), 200);
 }
 
 TEST(Recording, AClipThatCannotBeWrittenIsReportedAndTheRunGoesOn) {

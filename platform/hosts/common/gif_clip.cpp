@@ -129,7 +129,7 @@ bool GifClip::open(const std::string& path, std::string& error) {
     return false;
   }
   clip_width_ = clip_height_ = 0;
-  shown_any_ = has_pending_ = false;
+  shown_any_ = has_pending_ = has_held_ = false;
   frames_written_ = 0;
   return true;
 }
@@ -138,7 +138,12 @@ bool GifClip::add(IndexedFrame frame, double time_s) {
   if (!gif_ || frame.width <= 0 || frame.height <= 0) return false;
   const long start_cs = to_centiseconds(time_s);
   if (has_pending_ && start_cs - pending_start_cs_ >= kShortestDelayCs) {
-    if (!write_pending(start_cs)) return false;
+    // The pending frame's delay is known now; it waits once more, in case
+    // the clip ends too soon after the next one (see finish).
+    if (has_held_ && !write_frame(held_, held_delay_cs_)) return false;
+    std::swap(held_, pending_);
+    held_delay_cs_ = start_cs - pending_start_cs_;
+    has_held_ = true;
     pending_start_cs_ = start_cs;
   } else if (!has_pending_) {
     pending_start_cs_ = start_cs;
@@ -150,9 +155,8 @@ bool GifClip::add(IndexedFrame frame, double time_s) {
   return true;
 }
 
-bool GifClip::write_pending(long end_cs) {
-  const int delay = static_cast<int>(std::clamp<long>(end_cs - pending_start_cs_, 1, 0xFFFF));
-  const IndexedFrame& frame = pending_;
+bool GifClip::write_frame(IndexedFrame& frame, long delay_cs) {
+  const int delay = static_cast<int>(std::clamp<long>(delay_cs, 1, 0xFFFF));
   bool ok = true;
   const bool same_shape = shown_any_ && shown_.width == frame.width && shown_.height == frame.height;
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -188,9 +192,8 @@ bool GifClip::write_pending(long end_cs) {
   }
   clip_width_ = std::max(clip_width_, frame.width);
   clip_height_ = std::max(clip_height_, frame.height);
-  std::swap(shown_, pending_);
+  std::swap(shown_, frame);
   shown_any_ = true;
-  has_pending_ = false;
   return ok;
 }
 
@@ -253,8 +256,20 @@ bool GifClip::finish(double time_s, std::string& error) {
     error = "no clip is being recorded";
     return false;
   }
-  bool ok = !has_pending_ ||
-            write_pending(std::max(to_centiseconds(time_s), pending_start_cs_ + kShortestDelayCs));
+  // The last frame lasts at least the shortest delay. When the clip ends
+  // sooner after it, the time comes off the frame before, or, if that one
+  // is too short to give it, the last change is merged into it, so the clip
+  // lasts exactly as long as the recording.
+  bool ok = true;
+  const long last_cs = std::max(to_centiseconds(time_s), pending_start_cs_) - pending_start_cs_;
+  const long missing = kShortestDelayCs - last_cs;
+  if (has_pending_ && has_held_ && missing > 0 && held_delay_cs_ - missing < kShortestDelayCs) {
+    ok = write_frame(pending_, held_delay_cs_ + last_cs);
+  } else if (has_pending_) {
+    if (has_held_) ok = write_frame(held_, held_delay_cs_ - std::max(missing, 0L));
+    ok = ok && write_frame(pending_, std::max(last_cs, static_cast<long>(kShortestDelayCs)));
+  }
+  has_pending_ = has_held_ = false;
   int code = 0;
   ok = EGifCloseFile(gif_, &code) == GIF_OK && ok;
   gif_ = nullptr;

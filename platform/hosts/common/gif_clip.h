@@ -10,10 +10,11 @@
 // hundredths of a second: a frame's delay is taken from the clip's own
 // running clock (its start and the next frame's start, both rounded), so
 // the rounding never adds up over a long clip, and changes closer together
-// than the shortest delay players honour are merged into one frame. Modes
-// of different sizes may follow each other: the clip is as large as the
-// largest one seen (the header is completed when the clip is finished) and
-// each frame sits in its top left corner.
+// than the shortest delay players honour are merged into one frame; a clip
+// lasts exactly from its first frame to its finish (if that is at least the
+// shortest delay). Modes of different sizes may follow each other: the clip
+// is as large as the largest one seen (the header is completed when the
+// clip is finished) and each frame sits in its top left corner.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,7 @@ class GifClip {
 
  private:
   static int write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length);
-  bool write_pending(long end_cs);
+  bool write_frame(IndexedFrame& frame, long delay_cs);  // frame becomes what is shown
   bool write_changes(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs);
   // pixels: the image's first row, rows stride apart; transparent: the
   // code left as it was, -1 for none.
@@ -79,6 +80,10 @@ class GifClip {
   IndexedFrame pending_;
   bool has_pending_ = false;
   long pending_start_cs_ = 0;
+  // The frame before it, its delay known, written when the next one is.
+  IndexedFrame held_;
+  bool has_held_ = false;
+  long held_delay_cs_ = 0;
 
   std::uint64_t frames_written_ = 0;
   std::uint64_t bytes_written_ = 0;
