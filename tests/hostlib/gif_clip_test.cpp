@@ -74,8 +74,10 @@ TEST(GifClip, APaletteChangeStoresThePixelsItRecoloursInTheNewColours) {
   clip.add(frame, 0.0);
   frame.rgb[1] = 0x123456;
   clip.add(frame, 0.1);
-  frame.rgb[2] = 0x654321;  // no pixel shows colour 2
+  frame.rgb[2] = 0x654321;  // no pixel shows colour 2: nothing to see
   clip.add(frame, 0.2);
+  frame.pixels[0] = 2;  // now one does
+  clip.add(frame, 0.25);
   ASSERT_TRUE(clip.finish(0.3, error));
   const GifRead read = read_gif(file.path);
   ASSERT_EQ(read.frames.size(), 3u);
@@ -85,8 +87,9 @@ TEST(GifClip, APaletteChangeStoresThePixelsItRecoloursInTheNewColours) {
   EXPECT_EQ(recoloured.width, 35);
   EXPECT_EQ(recoloured.height, 10);
   EXPECT_EQ(recoloured.palette[1], 0x123456u);
-  EXPECT_EQ(read.frames[2].width * read.frames[2].height, 1);  // only the time passes
-  EXPECT_EQ(read.frames[2].palette[2], 0x654321u);
+  EXPECT_EQ(recoloured.delay_cs, 15);  // until colour 2 shows
+  EXPECT_EQ(read.frames[2].width * read.frames[2].height, 1);
+  EXPECT_EQ(read.frames[2].palette[read.frames[2].pixels[0]], 0x654321u);
   EXPECT_EQ(read.total_cs(), 30);
 }
 

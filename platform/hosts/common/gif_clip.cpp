@@ -87,6 +87,14 @@ bool changed_rectangle(const ColourChange& change, int width, int height, int& l
   return true;
 }
 
+bool shows_the_same(const IndexedFrame& before, const IndexedFrame& after) {
+  if (before.width != after.width || before.height != after.height) return false;
+  const ColourChange change(before, after);
+  for (int y = 0; y < after.height; ++y)
+    if (change.in_row(y)) return false;
+  return true;
+}
+
 }  // namespace
 
 GifClip::~GifClip() { close_on_failure(); }
@@ -136,6 +144,9 @@ bool GifClip::open(const std::string& path, std::string& error) {
 
 bool GifClip::add(IndexedFrame frame, double time_s) {
   if (!gif_ || frame.width <= 0 || frame.height <= 0) return false;
+  // A frame that shows nothing new (a palette entry no pixel shows was set,
+  // or the same pixels drawn again) only lets the one before last longer.
+  if (has_pending_ && shows_the_same(pending_, frame)) return true;
   const long start_cs = to_centiseconds(time_s);
   if (has_pending_ && start_cs - pending_start_cs_ >= kShortestDelayCs) {
     // The pending frame's delay is known now; it waits once more, in case
