@@ -48,7 +48,7 @@ void set_video_mode(const VideoMode& mode, bool clear) {
   reset_palette();
   reset_console();
   clamp_mouse_to_mode();
-  touch();
+  reset_changes();
 }
 
 }  // namespace detail
@@ -78,7 +78,10 @@ void intr(int interrupt_number, REGPACK* registers) {
   }
 }
 
-std::uint8_t* vga_memory() { return machine.framebuffer.data(); }
+std::uint8_t* vga_memory() {
+  machine.changes.direct = true;  // written behind the machine's back from now on
+  return machine.framebuffer.data();
+}
 
 ScreenView screen() {
   ScreenView view{};

@@ -33,12 +33,14 @@ void scroll_up() {
     std::memmove(pixels, pixels + width * 8, width * (used_rows - 8));
     std::memset(pixels + width * (used_rows - 8), 0, width * 8);
   }
+  touch();
 }
 
 void write_cell(std::uint8_t code) {
   const int column = machine.console_column, row = machine.console_row;
   if (machine.mode.text) {
     machine.cells[row * TEXT_COLUMNS + column] = static_cast<std::uint16_t>(TEXT_ATTRIBUTE << 8 | code);
+    touch_pixel(column, row);
   } else {
     // As the BIOS did: the glyph in the highest colour on the background.
     draw_glyph(column * 8, row * 8, code, std::min(machine.colour_mask, 15), 1, 0);
@@ -101,7 +103,7 @@ void write_console(const char* text, std::size_t length) {
   if (length == 0) return;
   if (machine.host) machine.host->console_output(text, length);
   for (std::size_t i = 0; i < length; ++i) put_one(static_cast<std::uint8_t>(text[i]));
-  touch();
+  count_change();
 }
 
 void reset_console() {
@@ -232,7 +234,7 @@ int puttext(int left, int top, int right, int bottom, const void* source) {
       machine.cells[row * detail::TEXT_COLUMNS + column] = static_cast<std::uint16_t>(in[0] | in[1] << 8);
       in += 2;
     }
-  detail::touch();
+  detail::touch(left - 1, top - 1, right - left + 1, bottom - top + 1);
   return 1;
 }
 

@@ -54,6 +54,7 @@ inline void plot(int x, int y, int colour) {
     pixel = static_cast<std::uint8_t>((pixel ^ colour) & machine.colour_mask);
   else
     pixel = static_cast<std::uint8_t>(colour & machine.colour_mask);
+  touch_pixel(x, y);
 }
 
 // Ends further out than this are cut back to it before a line is drawn:
@@ -156,7 +157,7 @@ void fill_rect(int left, int top, int right, int bottom, int colour) {
     std::uint8_t* row = machine.framebuffer.data() + static_cast<std::size_t>(y) * mode.width;
     std::memset(row + left, value, static_cast<std::size_t>(right - left + 1));
   }
-  touch();
+  touch(left, top, right - left + 1, bottom - top + 1);
 }
 
 void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background) {
@@ -286,7 +287,8 @@ void putpixel(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= mode.width || y >= mode.height || mode.text) return;
   machine.framebuffer[static_cast<std::size_t>(y) * mode.width + x] =
       static_cast<std::uint8_t>(color & machine.colour_mask);
-  detail::touch(x, y, 1, 1);
+  detail::touch_pixel(x, y);
+  detail::count_change();
 }
 
 void putpixels(int numpixels, const int* pixelpoints) {
@@ -297,17 +299,20 @@ void putpixels(int numpixels, const int* pixelpoints) {
   const unsigned width = static_cast<unsigned>(mode.width), height = static_cast<unsigned>(mode.height);
   const int mask = machine.colour_mask;
   std::uint8_t* const screen = machine.framebuffer.data();
-  int left = mode.width, top = mode.height, right = -1, bottom = -1;
+  detail::ChangeMap& changes = machine.changes;
+  std::uint8_t* const tiles = changes.tiles.data();
+  const int shift_x = changes.shift_x, shift_y = changes.shift_y, tiles_wide = changes.tiles_wide;
+  bool any = false;
   for (const int* p = pixelpoints; p != pixelpoints + 3 * numpixels; p += 3) {
     const int x = p[0], y = p[1];
     if (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) continue;
     screen[static_cast<std::size_t>(y) * width + static_cast<unsigned>(x)] = static_cast<std::uint8_t>(p[2] & mask);
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
+    // Each point marked where it is (touch_pixel, in locals): scattered
+    // points stay small changes.
+    tiles[static_cast<std::size_t>((y >> shift_y) * tiles_wide + (x >> shift_x))] = 1;
+    any = true;
   }
-  if (right >= 0) detail::touch(left, top, right - left + 1, bottom - top + 1);
+  if (any) detail::count_change();
 }
 
 const unsigned char* screenpixels(int* width, int* height) {
@@ -342,7 +347,7 @@ void setwritemode(int mode) {
 void line(int x1, int y1, int x2, int y2) {
   if (!detail::in_graphics()) return;
   detail::draw_line(x1, y1, x2, y2);
-  detail::touch();
+  detail::count_change();
 }
 
 void moveto(int x, int y) {
@@ -382,7 +387,7 @@ void rectangle(int left, int top, int right, int bottom) {
       if (right != left) detail::plot(right, static_cast<int>(y), colour);
     }
   }
-  detail::touch();
+  detail::count_change();
 }
 
 void setfillstyle(int pattern, int color) {
@@ -439,7 +444,7 @@ void fillpoly(int numpoints, const int* polypoints) {
     const std::size_t j = (i + 1) % count;
     detail::draw_line(polypoints[2 * i], polypoints[2 * i + 1], polypoints[2 * j], polypoints[2 * j + 1]);
   }
-  detail::touch();
+  detail::count_change();
 }
 
 void settextstyle(int font, int direction, int charsize) {
@@ -462,7 +467,7 @@ void outtextxy(int x, int y, const char* text) {
     detail::draw_glyph(static_cast<int>(left), y, static_cast<std::uint8_t>(text[i]), machine.graphics.colour,
                        machine.graphics.text_size, -1);
   }
-  detail::touch();
+  detail::count_change();
 }
 
 int textwidth(const char* text) {

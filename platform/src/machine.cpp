@@ -22,7 +22,7 @@ void end_program(int status) { throw ProgramEnd{status}; }
 
 void poll_host() {
   if (machine.host) machine.host->poll();
-  if (machine.mode.bios_mode == 0x13) touch();  // video memory may have changed
+  if (machine.mode.bios_mode == 0x13) count_change();  // video memory may have changed
   if (machine.close_requested) end_program(0);
 }
 
@@ -67,6 +67,7 @@ void attach_host(Host* host, bool mouse_present) {
   machine.mouse = detail::Mouse{};
   machine.mouse.present = mouse_present;
   machine.console_stream.reset();
+  machine.changes = detail::ChangeMap{};
   detail::set_video_mode(*detail::find_bios_mode(0x03));
   machine.mouse.x = 320;
   machine.mouse.y = 100;

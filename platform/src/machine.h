@@ -45,6 +45,23 @@ struct Mouse {
   std::uint64_t warps = 0;
 };
 
+// Where the screen changed since the host last took the changes: a flag a
+// tile (graphics: 64 x 1 pixels; text: one cell), or the whole screen. The
+// host redraws only those parts. A tile one pixel high is one stretch of
+// memory: a scattered point costs the host one look at one row.
+struct ChangeMap {
+  static constexpr int kMaxTiles = (640 / 64) * 480;  // more than 80 x 25 cells
+  std::array<std::uint8_t, kMaxTiles> tiles{};
+  int shift_x = 0, shift_y = 0;  // log2 of a tile's width and height in pixels (text: 0, a cell)
+  int tiles_wide = TEXT_COLUMNS, tiles_high = TEXT_ROWS;
+  bool whole = true;  // a mode, a palette, a clear: everything
+  // Mode 0x13's memory was handed to the program, which writes it without
+  // telling: the changes are found by comparing it with what was last taken.
+  bool direct = false;
+  std::array<std::uint8_t, 320 * 200> shadow{};
+  int cursor_column = -1, cursor_row = -1;  // the text cursor when last taken
+};
+
 struct Machine {
   Host* host = nullptr;
   Adapter adapter = Adapter::VGA;
@@ -55,6 +72,7 @@ struct Machine {
   std::array<std::uint16_t, TEXT_COLUMNS * TEXT_ROWS> cells{};
   int colour_mask = 15;  // what a drawing colour is cut down to
   std::uint64_t generation = 0;
+  ChangeMap changes;
 
   // Palette: 16 attribute registers, the VGA DAC (6-bit components), and
   // the CGA palette in use (0-3, or 4 for the two-colour mode).
@@ -74,19 +92,20 @@ struct Machine {
 
 extern Machine machine;
 
-// The one place every change of what the screen shows is reported: hosts
-// compare the generation with the one they last presented.
-inline void touch() { ++machine.generation; }
-// A change within a rectangle of the graphics screen, (x, y) its top-left
-// pixel, w x h pixels. The area is not kept yet: it counts as a change like
-// any other.
-inline void touch(int x, int y, int w, int h) {
-  (void)x;
-  (void)y;
-  (void)w;
-  (void)h;
-  touch();
+// Change tracking (changes.cpp). Every change to what is shown counts once
+// in the generation and marks where it happened.
+void touch();  // the whole screen: a mode, a palette, a clear, a scroll
+// A rectangle of pixels (text: cells), clipped to the screen.
+void touch(long long x, long long y, long long width, long long height);
+// One pixel (text: cell) known to be on the screen. Not counted: the
+// drawing call that plots it counts once when it is done, by count_change().
+inline void touch_pixel(int x, int y) {
+  ChangeMap& changes = machine.changes;
+  changes.tiles[static_cast<std::size_t>((y >> changes.shift_y) * changes.tiles_wide + (x >> changes.shift_x))] = 1;
 }
+inline void count_change() { ++machine.generation; }
+// A new mode: its tile grid, and everything changed.
+void reset_changes();
 
 // Mode switching (bios.cpp): every way into a mode goes through here,
 // which clears the screen, resets the palette and homes the text cursor.

@@ -43,15 +43,15 @@ void mouse_interrupt(REGPACK& registers) {
       mouse.show_counter = -1;
       mouse.latched = 0;
       centre();
-      touch();
+      count_change();  // the host draws the pointer: nothing of the screen changed
       break;
     case 1:
       if (mouse.show_counter < 0) ++mouse.show_counter;
-      touch();
+      count_change();
       break;
     case 2:
       --mouse.show_counter;
-      touch();
+      count_change();
       break;
     case 3: {
       poll_mouse_host();
@@ -69,7 +69,7 @@ void mouse_interrupt(REGPACK& registers) {
       mouse.y = static_cast<std::int16_t>(registers.dx);
       clamp_mouse_to_mode();
       ++mouse.warps;
-      touch();
+      count_change();
       break;
     default:
       break;

@@ -267,14 +267,17 @@ def start_drawing(window):
 
 def demo_drawing_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
-        check((window.width, window.height) == (640, 480),
-              "the window opens at the largest whole multiple that fits: %dx%d"
+        # 1024x768 less room for a frame: 960x720.
+        check((window.width, window.height) == (960, 720),
+              "the window opens at the largest 4:3 size that fits: %dx%d"
               % (window.width, window.height))
         # The title screen: the text at the top, the rest black.
         text = title_screen(window)
         check(text is not None, "the title screen's text shows in the window")
         if text:
-            check(text.count(LIGHT_GREY, 0, 80, 640, 480) == 0, "below the text the screen is empty")
+            # Below the fourth of the 25 text rows.
+            check(text.count(LIGHT_GREY, 0, 4 * window.height // 25, window.width, window.height) == 0,
+                  "below the text the screen is empty")
 
         drawn = start_drawing(window)
         check(drawn is not None, "a key starts the drawing: the blue bar is there")

@@ -124,21 +124,25 @@ TEST(PlanScaling, DrawsWholeFactorsDirectlyAndOthersThroughAWholeFactorIntermedi
   }
 }
 
-TEST(InitialWindowSize, TwiceTheFourByThreeSizeOrTheLargestThatFits) {
+TEST(InitialWindowSize, TheLargestFourByThreeThatFitsWithItsFrameOrTheScaleAsked) {
   struct Case {
-    int mode_width, usable_width, usable_height;
+    int mode_width, usable_width, usable_height, scale;
     Point size;
   };
   const Case cases[] = {
-      {640, 1920, 1050, {1280, 960}},
-      {640, 1024, 768, {640, 480}},
-      {320, 1024, 768, {640, 480}},
-      {640, 600, 400, {533, 399}},
+      {640, 1366, 768, 0, {960, 720}},    // a laptop: not 640x480
+      {640, 1024, 768, 0, {960, 720}},
+      {640, 1920, 1050, 0, {1336, 1002}},  // a desktop under its panel
+      {640, 1366, 768, 2, {1280, 960}},   // asked for: even if it does not fit
+      {640, 1920, 1080, 1, {640, 480}},
+      {320, 1920, 1080, 3, {960, 720}},
+      {640, 600, 400, 0, {469, 351}},
+      {640, 300, 200, 0, {320, 240}},     // never below half the mode's size
   };
   for (const Case& c : cases) {
-    const Point size = initial_window_size(c.mode_width, c.usable_width, c.usable_height);
-    EXPECT_EQ(size.x, c.size.x);
-    EXPECT_EQ(size.y, c.size.y);
+    const Point size = initial_window_size(c.mode_width, c.usable_width, c.usable_height, c.scale);
+    EXPECT_EQ(size.x, c.size.x) << c.usable_width << "x" << c.usable_height << " scale " << c.scale;
+    EXPECT_EQ(size.y, c.size.y) << c.usable_width << "x" << c.usable_height << " scale " << c.scale;
   }
 }
 

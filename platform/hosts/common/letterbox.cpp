@@ -57,16 +57,53 @@ ScalePlan plan_scaling(int width, int height, Box box) {
   return ScalePlan{false, width * ceil_div(box.width, width), height * ceil_div(box.height, height)};
 }
 
-Point initial_window_size(int mode_width, int usable_width, int usable_height) {
+Point initial_window_size(int mode_width, int usable_width, int usable_height, int scale) {
   const int base_width = mode_width;
   const int base_height = mode_width * 3 / 4;
-  for (int factor = 2; factor >= 1; --factor) {
-    if (base_width * factor <= usable_width && base_height * factor <= usable_height) {
-      return Point{base_width * factor, base_height * factor};
-    }
-  }
-  const Box box = letterbox(usable_width, usable_height);
+  if (scale > 0) return Point{base_width * scale, base_height * scale};
+  const Box box = letterbox(usable_width - kFrameRoomWidth, usable_height - kFrameRoomHeight);
+  if (box.width < base_width / 2) return Point{base_width / 2, base_height / 2};
   return Point{box.width, box.height};
+}
+
+namespace {
+
+// The window pixels [first, end) along one axis that show the cells
+// [from, to): window_to_grid is monotonic, so they are one run.
+struct Span {
+  int first, end;
+};
+Span window_span(int from, int to, int start, int length, int cells) {
+  auto cell_at = [&](int offset) {
+    return window_to_grid({start + offset, 0}, Box{start, 0, length, 1}, cells, 1).x;
+  };
+  // The first offset whose cell is at least `cell`, by bisection.
+  auto first_at_least = [&](int cell) {
+    int low = 0, high = length;
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (cell_at(middle) >= cell) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  };
+  return Span{first_at_least(from), first_at_least(to)};
+}
+
+}  // namespace
+
+Box window_area(Box part, Box box, int source_width, int source_height) {
+  if (box.width <= 0 || box.height <= 0 || part.width <= 0 || part.height <= 0) return Box{box.x, box.y, 0, 0};
+  const int left = std::max(part.x, 0), top = std::max(part.y, 0);
+  const int right = std::min(part.x + part.width, source_width);
+  const int bottom = std::min(part.y + part.height, source_height);
+  if (left >= right || top >= bottom) return Box{box.x, box.y, 0, 0};
+  const Span across = window_span(left, right, box.x, box.width, source_width);
+  const Span down = window_span(top, bottom, box.y, box.height, source_height);
+  return Box{box.x + across.first, box.y + down.first, across.end - across.first, down.end - down.first};
 }
 
 void scale_nearest(const std::uint32_t* source, int source_width, int source_height,

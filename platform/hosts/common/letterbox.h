@@ -41,10 +41,16 @@ struct ScalePlan {
 };
 ScalePlan plan_scaling(int width, int height, Box box);
 
-// The window's first size: twice the mode's 4:3 size (mode width by three
-// quarters of it), or the largest whole multiple of it that fits the
-// usable desktop area, or failing that the 4:3 box of that area.
-Point initial_window_size(int mode_width, int usable_width, int usable_height);
+// Room left round a window in the desktop's usable area for the frame a
+// window manager puts round it (title bar, borders).
+inline constexpr int kFrameRoomWidth = 16;
+inline constexpr int kFrameRoomHeight = 48;
+
+// The window's first size: `scale` times the mode's 4:3 size (mode width by
+// three quarters of it) when a scale is asked for; otherwise the largest
+// 4:3 size that fits the usable desktop area with room for the frame
+// (never below the mode's 4:3 size halved).
+Point initial_window_size(int mode_width, int usable_width, int usable_height, int scale = 0);
 
 // Scales a picture into a box of a 32-bit destination by nearest
 // neighbour, each destination pixel taking the source pixel that
@@ -53,5 +59,9 @@ Point initial_window_size(int mode_width, int usable_width, int usable_height);
 // apart; the box is in the surface's coordinates.
 void scale_nearest(const std::uint32_t* source, int source_width, int source_height,
                    std::uint32_t* destination, int pitch_pixels, Box box);
+
+// The window pixels that show the picture pixels of `part`, under the same
+// rule (window_to_grid), clipped to the box.
+Box window_area(Box part, Box box, int source_width, int source_height);
 
 }  // namespace pc::hostlib

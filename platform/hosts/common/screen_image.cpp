@@ -1,5 +1,6 @@
 #include "screen_image.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/font.h"
@@ -19,9 +20,10 @@ namespace {
 // The one text renderer: cells in the 8x16 font, in whatever a pixel is
 // (colour numbers or colours), `colour_of` turning a colour number into it.
 template <typename Pixel, typename ColourOf>
-void render_text(const ScreenView& view, Pixel* out, int stride, TextCursor cursor, ColourOf colour_of) {
-  for (int row = 0; row < view.height; ++row) {
-    for (int column = 0; column < view.width; ++column) {
+void render_text(const ScreenView& view, Pixel* out, int stride, TextCursor cursor, ColourOf colour_of,
+                 const ScreenRect& part) {
+  for (int row = part.y; row < part.y + part.height; ++row) {
+    for (int column = part.x; column < part.x + part.width; ++column) {
       const std::uint16_t cell = view.cells[row * view.width + column];
       const std::uint8_t code = cell & 0xFF;
       const int attribute = cell >> 8;
@@ -51,7 +53,8 @@ void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb) {
   rgb.resize(static_cast<std::size_t>(width) * height);
   if (view.kind == ScreenKind::Text) {
     if (view.cells) {
-      render_text(view, rgb.data(), width, TextCursor::drawn, [&view](int colour) { return view.rgb[colour]; });
+      render_text(view, rgb.data(), width, TextCursor::drawn, [&view](int colour) { return view.rgb[colour]; },
+                  ScreenRect{0, 0, view.width, view.height});
     }
     return;
   }
@@ -64,7 +67,38 @@ void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colo
   const int width = image_width(view);
   colours.assign(static_cast<std::size_t>(width) * image_height(view), 0);
   if (view.kind != ScreenKind::Text || !view.cells) return;
-  render_text(view, colours.data(), width, cursor, [](int colour) { return static_cast<std::uint8_t>(colour); });
+  render_text(view, colours.data(), width, cursor, [](int colour) { return static_cast<std::uint8_t>(colour); },
+              ScreenRect{0, 0, view.width, view.height});
+}
+
+ScreenRect picture_part(const ScreenView& view, const ScreenRect& part) {
+  if (view.kind != ScreenKind::Text) return part;
+  return ScreenRect{part.x * kCellWidth, part.y * kCellHeight, part.width * kCellWidth,
+                    part.height * kCellHeight};
+}
+
+void render_screen_part(const ScreenView& view, const ScreenRect& part, std::vector<std::uint32_t>& rgb) {
+  const int width = image_width(view);
+  if (rgb.size() != static_cast<std::size_t>(width) * image_height(view)) {
+    render_screen(view, rgb);
+    return;
+  }
+  const int left = std::max(part.x, 0), top = std::max(part.y, 0);
+  const int right = std::min(part.x + part.width, view.width);
+  const int bottom = std::min(part.y + part.height, view.height);
+  if (left >= right || top >= bottom) return;
+  if (view.kind == ScreenKind::Text) {
+    if (view.cells) {
+      render_text(view, rgb.data(), width, TextCursor::drawn, [&view](int colour) { return view.rgb[colour]; },
+                  ScreenRect{left, top, right - left, bottom - top});
+    }
+    return;
+  }
+  if (!view.pixels) return;
+  for (int y = top; y < bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = left; x < right; ++x) rgb[row + x] = view.rgb[view.pixels[row + x]];
+  }
 }
 
 const char* const kPointerShape[kPointerHeight] = {

@@ -33,6 +33,12 @@ void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb);
 enum class TextCursor { drawn, omitted };
 void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor);
 
+// A part of the screen in its own units (text: cells) as picture pixels.
+ScreenRect picture_part(const ScreenView& view, const ScreenRect& part);
+// Converts only that part (screen units) into `rgb`, which holds the
+// picture from before; the whole picture when its size no longer fits.
+void render_screen_part(const ScreenView& view, const ScreenRect& part, std::vector<std::uint32_t>& rgb);
+
 // The driver's arrow: '#' black edge, 'o' white, ' ' clear; hot spot at
 // the top left corner.
 inline constexpr int kPointerWidth = 11;

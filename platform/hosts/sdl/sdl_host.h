@@ -1,16 +1,22 @@
 // The desktop host: the emulated PC in one SDL2 window, with the speaker on
 // the sound card.
 //
-// Polls take the desktop's events and present a frame when one is due and
-// the screen changed; the keyboard polls are also where the program is held
-// to its pace. Blocking reads sleep on events.
+// This wires the parts: polls take the desktop's events (input) and present
+// a frame (video) when one is due and the screen changed; the keyboard
+// polls are also where the program is held to its pace. Blocking reads
+// sleep on events.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "host_options.h"
+#include "input.h"
+#include "pacer.h"
 #include "pc/host.h"
+#include "present_stats.h"
+#include "speaker_audio.h"
+#include "video.h"
+#include "window_title.h"
 
 namespace pc::sdl {
 
@@ -33,8 +39,32 @@ class SdlHost final : public Host {
   void shutdown(int status) override;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  double now_s() const;
+  void check(double now);
+  void service(double now);
+  void sleep_until(double deadline);
+  void take_events();
+  void handle(const SDL_Event& event);
+  void carry_out(HostAction action);
+  void present();
+  void close();
+
+  hostlib::HostOptions options_;
+  Video video_;
+  Input input_{video_};
+  SpeakerAudio audio_;
+  WindowTitle title_;
+  PresentStats stats_;
+  hostlib::Pacer pacer_;
+
+  std::uint64_t counter_start_ = 0;
+  double counter_seconds_ = 1;
+  std::uint64_t ticks_start_ = 0;
+  int poll_countdown_ = 1;
+  std::uint64_t polls_since_check_ = 0;
+  int mouse_countdown_ = 1;
+  double next_frame_s_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace pc::sdl

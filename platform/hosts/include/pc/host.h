@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "pc/program.h"
 
@@ -88,6 +89,14 @@ ScreenView screen();
 MouseView mouse();
 // Counts every change to what is shown (pixels, palette, mode, text).
 std::uint64_t screen_generation();
+// A part of the screen, in pixels (text mode: cells).
+struct ScreenRect {
+  int x, y, width, height;
+};
+// Where the screen changed since the last call, as a few rectangles (the
+// whole screen after a mode or palette change), and starts a new record;
+// empty when nothing changed. A host redraws only these.
+void take_screen_changes(std::vector<ScreenRect>& changed);
 std::size_t mouse_reads();  // how many times the program read the buttons
 // Counts the times the program moved the pointer itself (mouse function 4):
 // a window host warps the real pointer to mouse() when it changes.

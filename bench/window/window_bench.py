@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""What the window costs while a program draws: the presenting share of a
+core, frames a second, the process's peak resident size, and the time from
+exec to the first frame, for each program, in a window and fullscreen.
+
+    window_bench.py --bin-dir build/bin [--seconds 30] [--programs zolt,velko3,quorimax]
+                    [--starts 5] [--screen 1920x1080] [--fullscreen key|option] [--window-args ARGS]
+
+Runs itself under xvfb-run (a bare X server, no window manager). The
+host's own figures come from PC_SDL_STATS=1: a line a second of frames and
+of the processor time spent presenting, and the moment of the first frame.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
+FIRST = re.compile(r"first frame at ([\d.]+)")
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def run(*command, timeout=15):
+    return subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+
+
+def start(binary, workdir, extra_args=()):
+    env = dict(os.environ, PC_SDL_STATS="1", SDL_AUDIODRIVER="dummy")
+    stderr_path = os.path.join(workdir, "stderr")
+    stderr = open(stderr_path, "w")
+    started = time.time()
+    process = subprocess.Popen([binary, *extra_args], cwd=workdir, env=env,
+                               stdout=subprocess.DEVNULL, stderr=stderr)
+    return process, stderr, stderr_path, started
+
+
+def wait_first_frame(stderr_path, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open(stderr_path) as f:
+            found = FIRST.search(f.read())
+        if found:
+            return float(found.group(1))
+        time.sleep(0.01)
+    return None
+
+
+def stop(process, stderr):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    stderr.close()
+
+
+def status_kb(pid, field):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def first_frame_ms(binary, starts):
+    times = []
+    for _ in range(starts):
+        with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+            process, stderr, path, started = start(binary, workdir)
+            first = wait_first_frame(path)
+            stop(process, stderr)
+            if first:
+                times.append(1000 * (first - started))
+    return times
+
+
+def drawing(binary, name, seconds, fullscreen, window_args):
+    with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+        args = ["--fullscreen"] if fullscreen == "option" else window_args if not fullscreen else []
+        process, stderr, path, _ = start(binary, workdir, args)
+        try:
+            wait_first_frame(path)
+            found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name)
+            window = found.stdout.split()[0]
+            if fullscreen == "key":
+                run("xdotool", "key", "--window", window, "F11")
+            time.sleep(0.5)
+            run("xdotool", "key", "--window", window, "Return")
+            begin = time.monotonic()
+            ticks_before = None
+            while time.monotonic() - begin < seconds:
+                time.sleep(0.5)
+                if ticks_before is None and time.monotonic() - begin > 2:
+                    ticks_before, ticks_at = cpu_ticks(process.pid), time.monotonic()
+                    early_rss_kb = status_kb(process.pid, "VmRSS")
+            process_share = 100.0 * (cpu_ticks(process.pid) - ticks_before) / CLK_TCK / (
+                time.monotonic() - ticks_at)
+            geometry = run("xdotool", "getwindowgeometry", window).stdout.split("Geometry:")[-1].strip()
+            rss_kb = status_kb(process.pid, "VmRSS")
+            peak_kb = status_kb(process.pid, "VmHWM")
+            threads = status_kb(process.pid, "Threads")
+        finally:
+            stop(process, stderr)
+        with open(path) as f:
+            report = f.read()
+    # The seconds after the first two: drawing, free of start-up.
+    lines = [tuple(float(g) for g in m.groups()) for m in SECOND.finditer(report)][2:]
+    frames = sum(line[0] for line in lines)
+    wall = sum(line[1] for line in lines) or 1
+    presenting = sum(line[2] for line in lines)
+    return {
+        "window": geometry, "fps": frames / wall, "presenting_pct": 100 * presenting / wall,
+        "ms_per_frame": 1000 * presenting / frames if frames else 0, "process_pct": process_share,
+        "peak_mb": peak_kb / 1024, "threads": threads, "growth_kb": rss_kb - early_rss_kb,
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin-dir", required=True)
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--starts", type=int, default=5)
+    parser.add_argument("--programs", default="zolt,velko3,quorimax")
+    parser.add_argument("--screen", default="1920x1080")
+    parser.add_argument("--fullscreen", choices=("key", "option"), default="option",
+                        help="how fullscreen is asked for: F11, or --fullscreen")
+    parser.add_argument("--window-args", default="--scale 2",
+                        help="the window's command line (default: a 1280x960 window)")
+    args = parser.parse_args()
+    if not os.environ.get("PC_BENCH_UNDER_XVFB"):
+        if not shutil.which("xvfb-run"):
+            print("xvfb-run is not installed (Debian package xvfb)")
+            return 77
+        env = dict(os.environ, PC_BENCH_UNDER_XVFB="1")
+        env.pop("DISPLAY", None)
+        # -noreset: a desktop's server never resets between clients; Xvfb alone
+        # would, after each program, and the next would wait for it.
+        command = ["xvfb-run", "-a", "-s", "-noreset -screen 0 %sx24" % args.screen, sys.executable] + sys.argv
+        return subprocess.run(command, env=env).returncode
+    sys.stdout.reconfigure(line_buffering=True)
+    for name in args.programs.split(","):
+        binary = os.path.abspath(os.path.join(args.bin_dir, name))
+        times = first_frame_ms(binary, args.starts)
+        if times:
+            print("%-9s first frame %.1f ms from exec (median of %d; %s)" % (
+                name, statistics.median(times), len(times), " ".join("%.0f" % t for t in times)))
+        for mode in ("window", "fullscreen"):
+            r = drawing(binary, name, args.seconds, args.fullscreen if mode == "fullscreen" else None,
+                        args.window_args.split())
+            print("%-9s %-10s %-10s %5.1f fps, presenting %5.2f %% of a core (%.3f ms a frame), "
+                  "process %5.1f %%, peak %5.1f MB, %d threads, resident %+d kB after the first 2 s" % (
+                      name, mode, r["window"], r["fps"], r["presenting_pct"], r["ms_per_frame"],
+                      r["process_pct"], r["peak_mb"], r["threads"], r["growth_kb"]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,36 @@
+// The PC speaker on the sound card: a square wave at the tone the program
+// sets, opened at the first tone so that programs that never sound never
+// wake an audio thread. With no sound device, or muted, it stays silent.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+
+#include "square_wave.h"
+
+namespace pc::sdl {
+
+class SpeakerAudio {
+ public:
+  explicit SpeakerAudio(bool mute) : mute_(mute) {}
+  SpeakerAudio(const SpeakerAudio&) = delete;
+  SpeakerAudio& operator=(const SpeakerAudio&) = delete;
+  ~SpeakerAudio() { close(); }
+
+  void sound(unsigned frequency_hz);  // 0 stops the tone
+  void close();
+
+ private:
+  void start();
+  static void callback(void* self, Uint8* stream, int length);
+
+  bool mute_;
+  bool tried_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  std::atomic<unsigned> tone_hz_{0};
+  std::unique_ptr<hostlib::SquareWave> wave_;
+};
+
+}  // namespace pc::sdl

@@ -1,0 +1,28 @@
+// The window's title: the program's name, the pace when it is not the
+// program's own, and a note (a screenshot's file) for a few seconds.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace pc::sdl {
+
+class WindowTitle {
+ public:
+  explicit WindowTitle(std::string program_name) : name_(std::move(program_name)), shown_(name_) {}
+
+  void note(const std::string& text, double now);
+  bool has_note() const { return !note_.empty(); }
+  double note_until() const { return note_until_; }
+  // Sets the title when it changed; `pace` is the pacer's description.
+  void update(SDL_Window* window, const std::string& pace, double now);
+
+ private:
+  std::string name_;
+  std::string shown_;
+  std::string note_;
+  double note_until_ = 0;
+};
+
+}  // namespace pc::sdl

@@ -1,0 +1,180 @@
+// Change tracking: which tiles of the screen changed since the host last
+// took the changes, handed out as a few rectangles.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "machine.h"
+
+namespace pc {
+namespace detail {
+
+namespace {
+
+// Runs of tiles a take hands out at most: a host pays a little for each
+// (a call into the window system), and much more for every pixel it looks
+// at, so scattered points are worth many small rectangles.
+constexpr std::size_t kMaxRects = 256;
+
+// Mode 0x13 memory against the copy taken last: tiles that differ are marked.
+void compare_direct_memory() {
+  ChangeMap& changes = machine.changes;
+  const std::uint8_t* now = machine.framebuffer.data();
+  std::uint8_t* shadow = changes.shadow.data();
+  constexpr int kWidth = 320, kHeight = 200;
+  for (int y = 0; y < kHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+    if (std::memcmp(now + row, shadow + row, kWidth) == 0) continue;
+    for (int x = 0; x < kWidth; x += 8) {
+      if (std::memcmp(now + row + x, shadow + row + x, 8) != 0) touch_pixel(x, y);
+    }
+  }
+  std::memcpy(shadow, now, changes.shadow.size());
+}
+
+}  // namespace
+
+void touch() {
+  machine.changes.whole = true;
+  ++machine.generation;
+}
+
+void touch(long long x, long long y, long long width, long long height) {
+  ++machine.generation;
+  const VideoMode& mode = machine.mode;
+  const long long left = std::max(x, 0LL), top = std::max(y, 0LL);
+  const long long right = std::min(x + width, static_cast<long long>(mode.width));
+  const long long bottom = std::min(y + height, static_cast<long long>(mode.height));
+  if (left >= right || top >= bottom) return;
+  ChangeMap& changes = machine.changes;
+  const int shift = changes.shift_x;
+  const int last_column = static_cast<int>((right - 1) >> shift);
+  for (int row = static_cast<int>(top >> changes.shift_y); row <= static_cast<int>((bottom - 1) >> changes.shift_y);
+       ++row) {
+    std::uint8_t* line = changes.tiles.data() + static_cast<std::size_t>(row) * changes.tiles_wide;
+    std::fill(line + (left >> shift), line + last_column + 1, std::uint8_t{1});
+  }
+}
+
+void reset_changes() {
+  ChangeMap& changes = machine.changes;
+  changes.shift_x = machine.mode.text ? 0 : 6;
+  changes.shift_y = 0;
+  const int width = 1 << changes.shift_x, height = 1 << changes.shift_y;
+  changes.tiles_wide = (machine.mode.width + width - 1) / width;
+  changes.tiles_high = (machine.mode.height + height - 1) / height;
+  touch();
+}
+
+}  // namespace detail
+
+using detail::machine;
+
+void take_screen_changes(std::vector<ScreenRect>& changed) {
+  changed.clear();
+  detail::ChangeMap& changes = machine.changes;
+  const detail::VideoMode& mode = machine.mode;
+  if (changes.direct && mode.bios_mode == 0x13) detail::compare_direct_memory();
+  if (mode.text && (machine.console_column != changes.cursor_column ||
+                    machine.console_row != changes.cursor_row)) {
+    // The cursor is drawn into its cell: where it was and where it is.
+    if (changes.cursor_column >= 0) detail::touch_pixel(changes.cursor_column, changes.cursor_row);
+    detail::touch_pixel(machine.console_column, machine.console_row);
+  }
+  changes.cursor_column = mode.text ? machine.console_column : -1;
+  changes.cursor_row = mode.text ? machine.console_row : -1;
+  const int wide = changes.tiles_wide, high = changes.tiles_high;
+  const int tile_width = 1 << changes.shift_x, tile_height = 1 << changes.shift_y;
+  std::uint8_t* tiles = changes.tiles.data();
+  auto clip = [&](int column, int row, int columns, int rows) {
+    const int x = column * tile_width, y = row * tile_height;
+    return ScreenRect{x, y, std::min(columns * tile_width, mode.width - x),
+                      std::min(rows * tile_height, mode.height - y)};
+  };
+  if (changes.whole) {
+    changes.whole = false;
+    std::fill(tiles, tiles + static_cast<std::size_t>(wide) * high, std::uint8_t{0});
+    changed.push_back(ScreenRect{0, 0, mode.width, mode.height});
+    return;
+  }
+  // Runs of marked tiles in each row of tiles.
+  struct Run {
+    int row, rows, first, end;  // tile rows [row, row + rows), tile columns [first, end)
+  };
+  static std::vector<Run> runs;
+  runs.clear();
+  for (int row = 0; row < high; ++row) {
+    std::uint8_t* line = tiles + static_cast<std::size_t>(row) * wide;
+    const auto* marked = static_cast<std::uint8_t*>(std::memchr(line, 1, static_cast<std::size_t>(wide)));
+    if (!marked) continue;
+    for (int column = static_cast<int>(marked - line); column < wide;) {
+      if (!line[column]) {
+        ++column;
+        continue;
+      }
+      int end = column + 1;
+      while (end < wide && line[end]) ++end;
+      runs.push_back(Run{row, 1, column, end});
+      column = end;
+    }
+    std::fill(line, line + wide, std::uint8_t{0});
+  }
+  // Too scattered: runs of a row closer than a growing gap join; then, one
+  // run a row, bands of a growing number of rows join, until few are left.
+  for (int gap = 1, band = 1; runs.size() > detail::kMaxRects;) {
+    if (gap <= wide) {
+      gap *= 2;
+    } else {
+      band *= 2;
+    }
+    std::size_t kept = 0;
+    for (Run run : runs) {
+      if (band > 1) {
+        run.rows = std::min(band, high - run.row / band * band);
+        run.row = run.row / band * band;
+      }
+      Run* last = kept > 0 ? &runs[kept - 1] : nullptr;
+      if (last && last->row == run.row && (band > 1 || run.first - last->end <= gap)) {
+        last->first = std::min(last->first, run.first);
+        last->end = std::max(last->end, run.end);
+      } else {
+        runs[kept++] = run;
+      }
+    }
+    runs.resize(kept);
+  }
+  // A run just like one that ends where it starts extends that one down.
+  static std::vector<std::size_t> above, here;  // rectangles ending where this row starts, at this row's end
+  above.clear();
+  here.clear();
+  int row = -1, row_end = -1;
+  for (const Run& run : runs) {
+    if (run.row != row) {
+      if (run.row == row_end) {
+        above.swap(here);
+      } else {
+        above.clear();
+      }
+      here.clear();
+      row = run.row;
+      row_end = run.row + run.rows;
+    }
+    const ScreenRect rect = clip(run.first, run.row, run.end - run.first, run.rows);
+    bool extended = false;
+    for (const std::size_t i : above) {
+      ScreenRect& candidate = changed[i];
+      if (candidate.x == rect.x && candidate.width == rect.width && candidate.y + candidate.height == rect.y) {
+        candidate.height += rect.height;
+        here.push_back(i);
+        extended = true;
+        break;
+      }
+    }
+    if (!extended) {
+      here.push_back(changed.size());
+      changed.push_back(rect);
+    }
+  }
+}
+
+}  // namespace pc
