@@ -71,7 +71,9 @@ def hotkey_case(args, workdir):
         clip = saved_clip(window, workdir, 5)
         check(clip is not None and re.fullmatch(r"zolt-\d{8}-\d{6}\.gif", os.path.basename(clip)),
               "the title says where the clip went: %r" % window.title())
-        check(not glob.glob(os.path.join(workdir, "*.png.gif")), "only the clip and the screenshot are made")
+        made = set(os.listdir(workdir)) - {"zolt.stderr"}
+        check(clip is not None and made == {shot.group(1), os.path.basename(clip)},
+              "the screenshot and the clip are all that is made: %s" % sorted(made))
         if not clip or not os.path.exists(clip):
             check(False, "the clip is in the current directory")
             return
