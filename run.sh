@@ -6,6 +6,8 @@
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
 #   ./run.sh package                build the Debian package build/dospc_*.deb and check it
 #   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
+#   ./run.sh web [PORT]             build the browser pages, serve them on 127.0.0.1:PORT (8000)
+#   ./run.sh test-web               build the browser pages, test them in headless Chromium
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
@@ -27,6 +29,25 @@ install_missing() {  # install_missing PACKAGE...
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# The browser build: Emscripten, Chromium for its test, node and npm for
+# playwright-core (a node that came with its own npm is kept).
+WEB_PACKAGES=(emscripten chromium)
+command -v node >/dev/null || WEB_PACKAGES+=(nodejs)
+command -v npm >/dev/null || WEB_PACKAGES+=(npm)
+
+install_web() {
+  install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+  if [ ! -d web/node_modules/playwright-core ] ||
+     [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+build_web() {
+  cmake -S "$root" -B build "${WERROR[@]}" -DPC_BUILD_WEB=ON >/dev/null
+  cmake --build build -j"$(jobs)" --target web
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -110,6 +131,19 @@ case "$cmd" in
       "$f" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 "build-fuzz/corpus/$name" $seeds
     done
     ;;
+  web)
+    cd "$root"
+    install_web
+    build_web
+    # Static files only, bound to the loopback address; Ctrl+C ends it.
+    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "${2:-8000}"
+    ;;
+  test-web)
+    cd "$root"
+    install_web
+    build_web
+    run_tests build -L web
+    ;;
   package)
     cd "$root"
     install_missing "${PACKAGES[@]}" "${PACKAGE_TOOLS[@]}"
@@ -119,7 +153,7 @@ case "$cmd" in
     tests/install/package_test.sh build/dospc_*.deb
     ;;
   *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -6,6 +6,7 @@
 #                    machine API, and unit tests link it
 #   <name>           the program in an SDL2 window (when SDL2 is found)
 #   <name>-headless  the program on the headless host: <name>-headless SCRIPT
+#   <name>-web       instead of both, in a browser build: the program's page
 # DATA files are copied beside the executables, where the machine looks for
 # shipped files after the current directory. data/usage/<name>.txt, where
 # there is one, is the program's own part of --help (what it is, a blank
@@ -25,6 +26,13 @@ function(add_dos_program)
   set(usage_cpp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_usage.cpp)
   file(CONFIGURE OUTPUT ${usage_cpp} @ONLY CONTENT
        "extern const char* const program_usage;\nconst char* const program_usage = R\"usage(@usage_text@)usage\";\n")
+
+  if(TARGET pc_host_browser)
+    add_executable(${ARG_NAME}-web ${CMAKE_SOURCE_DIR}/platform/hosts/browser/browser_main.cpp ${usage_cpp})
+    target_link_libraries(${ARG_NAME}-web PRIVATE ${ARG_NAME}_core pc_host_browser)
+    pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA})
+    return()
+  endif()
 
   add_executable(${ARG_NAME}-headless $<TARGET_OBJECTS:pc_main_headless> ${usage_cpp})
   target_link_libraries(${ARG_NAME}-headless PRIVATE ${ARG_NAME}_core pc_host_headless)

@@ -2,6 +2,7 @@
 // nine buttons that show a value under their label, and the credit lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "display.h"

@@ -20,31 +20,15 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+# The window test's own helpers: checks, commands, waiting, and where a
+# mode pixel lands in the window.
+from window_e2e import block_middle, check, failures, run, wait_for  # noqa: E402
+
 SKIPPED = 77
 SCREEN_W, SCREEN_H = 1366, 768
 BLACK = (0, 0, 0)
-
-failures = []
-
-
-def check(condition, message):
-    print(("ok   " if condition else "FAIL ") + message)
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def run(*command, timeout=15):
-    return subprocess.run(command, capture_output=True, text=True, timeout=timeout)
-
-
-def wait_for(predicate, timeout, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result or time.monotonic() > deadline:
-            return result
-        time.sleep(interval)
 
 
 def screen_pixels():
@@ -95,9 +79,7 @@ def picture_faults(geometry, mode_width, mode_height):
     bx, by = x + (width - box_w) // 2, y + (height - box_h) // 2
 
     def mode(mx, my):  # the window pixel in the middle of a mode pixel
-        first_x, last_x = -(-mx * box_w // mode_width), -(-(mx + 1) * box_w // mode_width) - 1
-        first_y, last_y = -(-my * box_h // mode_height), -(-(my + 1) * box_h // mode_height) - 1
-        return bx + (first_x + last_x) // 2, by + (first_y + last_y) // 2
+        return block_middle(mx, bx, box_w, mode_width), block_middle(my, by, box_h, mode_height)
 
     wanted = [("left edge", (bx, by + box_h // 2), True), ("right edge", (bx + box_w - 1, by + box_h // 2), True),
               ("top edge", (bx + box_w // 2, by), True), ("bottom edge", (bx + box_w // 2, by + box_h - 1), True),
@@ -164,8 +146,10 @@ def main():
         if not shutil.which("xvfb-run"):
             print("skipped: xvfb-run is not installed (Debian package xvfb)")
             return SKIPPED
+        # An X server of its own, and the X driver whatever the caller set.
         env = dict(os.environ, PC_E2E_UNDER_XVFB="1", SDL_VIDEODRIVER="x11")
-        env.pop("DISPLAY", None)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
         command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SCREEN_W, SCREEN_H), sys.executable] + sys.argv
         return subprocess.run(command, env=env, timeout=120).returncode
     for tool in ("xdotool", "import", "/usr/bin/convert"):

@@ -1,7 +1,9 @@
 // Keys pressed on a PC keyboard and what the program reads for them, the
 // same through every host: a script's key, a desktop key press in the
-// window, and (later) a browser key event. Host hotkeys (F11, Alt+Enter,
-// Ctrl+F11 ...) are the window's own and so are not among them.
+// window, and a key pressed in headless Chromium on a program's page
+// (web/test/browser_test.mjs reads this table: keep one case a line). Host
+// hotkeys (F11, Alt+Enter, Ctrl+F11 ...) are the window's own and so are not
+// among them.
 #pragma once
 
 #include <ostream>

@@ -1,0 +1,112 @@
+// The browser host: the emulated PC in a canvas of a web page, the speaker
+// through Web Audio, files in the browser's own storage.
+//
+// The program runs on the page's one thread. Under ASYNCIFY its keyboard
+// polls give the page the thread back: to keep the program's pace, at
+// least once a frame so that the page stays responsive, and for as long as
+// a key wait lasts. The page calls in between (keys, mouse, frames).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "button_hold.h"
+#include "dos_keyboard.h"
+#include "host_options.h"
+#include "pacer.h"
+#include "pc/host.h"
+
+namespace pc::browser {
+
+// Modifier bits of a DOM key event, as the page passes them.
+enum Modifier : unsigned {
+  kShift = 1,
+  kControl = 2,
+  kAlt = 4,
+  kCapsLock = 8,
+  kNumLock = 16,
+  kRepeat = 32,
+};
+
+class BrowserHost final : public Host {
+ public:
+  // A virtual clock, as the headless host has it, makes a run repeatable:
+  // the clock moves by one pace interval a poll, and the program runs only
+  // as many polls as the page grants it.
+  BrowserHost(const hostlib::HostOptions& options, bool virtual_clock);
+
+  void poll() override;
+  void mouse_poll() override;
+  void wait_for_input() override;
+  std::uint32_t millis() override;
+  long time_of_day() override;
+  void speaker(unsigned frequency_hz) override;
+  void shutdown(int status) override;
+
+  // From the page.
+  // Returns the key the program gets, character and scan code, if any.
+  std::optional<hostlib::DosKey> key_down(const std::string& code, const std::string& key, unsigned modifiers);
+  // A position over the canvas, in its CSS pixels, and the canvas's size;
+  // `relative` is false when the pointer has just come onto the canvas.
+  void pointer_move(double x, double y, double width, double height, bool relative);
+  void pointer_button(unsigned bit, bool down);
+  void focus_lost();
+  // Puts the pace in the page's readout.
+  void show_pace();
+  // The page's animation frame: presents the screen when it changed.
+  void present();
+  // The emulated screen at its own size, for a screenshot.
+  const std::vector<std::uint32_t>& screenshot(int& width, int& height);
+  // Virtual clock only: lets `count` more polls run. A key wait drops what
+  // is left, as a headless `polls` count ends there.
+  void grant_polls(long count);
+  // Where the last frame drew the arrow, in the picture's pixels; false when
+  // it drew none.
+  bool shown_arrow(int& left, int& top) const;
+  long polls_run() const { return polls_run_; }
+  // What the program is doing while the page has the thread.
+  enum class State { running, waiting_for_key, waiting_for_grant, ended };
+  State state() const { return state_; }
+
+ private:
+  double now_s() const;
+  void check(double now);
+  void yield_for(double seconds);
+  bool frame_pending() const;
+  void request_frame_if_pending();
+  void release_held_buttons(double now);
+  static void render_rgba(const ScreenView& view, std::vector<std::uint32_t>& rgba);
+
+  hostlib::HostOptions options_;
+  bool virtual_clock_;
+  double start_ms_;
+  double virtual_us_ = 0;
+  long allowance_ = 0;  // polls granted, virtual clock only
+  long polls_run_ = 0;
+  State state_ = State::running;
+
+  hostlib::Pacer pacer_;
+  int poll_countdown_ = 1;
+  std::uint64_t polls_since_check_ = 0;
+  double last_yield_s_ = 0;
+  int mouse_countdown_ = 1;
+
+  hostlib::ButtonHold buttons_;
+  std::uint64_t seen_warps_ = 0;
+  bool relative_pointer_ = false;  // since the program set the position
+  double pointer_last_x_ = 0, pointer_last_y_ = 0;
+  double pointer_rest_x_ = 0, pointer_rest_y_ = 0;
+
+  std::uint64_t shown_generation_ = ~std::uint64_t{0};
+  MouseView shown_mouse_{};
+  bool frame_requested_ = false;
+  bool arrow_shown_ = false;
+  int arrow_left_ = 0, arrow_top_ = 0;
+  std::vector<std::uint32_t> picture_;  // the screen as the canvas's RGBA bytes
+  std::vector<std::uint32_t> frame_;    // the same with the arrow over it
+  std::vector<std::uint32_t> shot_;
+};
+
+}  // namespace pc::browser

@@ -1,0 +1,441 @@
+// The page's side of the browser host: the canvas, DOM input, Web Audio,
+// the program's directory in IndexedDB, and the controls beside the canvas.
+// Emscripten puts this file in front of the module's code, so Module and FS
+// are in reach, and the host's EM_JS functions call PCPAGE.
+var PCPAGE = (function () {
+  const body = document.body;
+  const programName = body.dataset.program;
+  const shippedDir = body.dataset.shipped;
+  const workDir = '/dos/' + programName;
+  const query = new URLSearchParams(location.search);
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  let image = null;
+
+  const page = {
+    virtualClock: query.get('clock') === 'virtual',
+    frames: 0,          // frames put on the canvas
+    firstFrameMs: 0,    // performance.now() of the first
+    lastFrameMs: 0,
+    ended: false,
+    status: null,
+    keysGiven: [],      // the last bytes the keys gave the program
+  };
+
+  // ---- yields -----------------------------------------------------------
+  // A zero-length yield through a message port: setTimeout would wait at
+  // least 4 ms once nested.
+  const channel = new MessageChannel();
+  const channelQueue = [];
+  channel.port1.onmessage = () => channelQueue.shift()();
+  page.sleep = (milliseconds) => new Promise((resolve) => {
+    if (milliseconds >= 1 || document.hidden) {
+      setTimeout(resolve, Math.max(0, milliseconds));
+    } else {
+      channelQueue.push(resolve);
+      channel.port2.postMessage(0);
+    }
+  });
+
+  let inputWaiter = null;
+  page.waitForInput = () => new Promise((resolve) => { inputWaiter = resolve; });
+  function inputArrived() {
+    if (!inputWaiter) return;
+    const resolve = inputWaiter;
+    inputWaiter = null;
+    resolve();
+  }
+
+  let grantWaiter = null;
+  page.waitForGrant = () => new Promise((resolve) => { grantWaiter = resolve; });
+  page.grant = (polls) => {
+    Module._pc_grant_polls(polls);
+    if (grantWaiter) {
+      const resolve = grantWaiter;
+      grantWaiter = null;
+      resolve();
+    }
+  };
+
+  // ---- the screen -------------------------------------------------------
+  let frameRequested = false;
+  page.requestFrame = () => {
+    if (frameRequested) return;
+    frameRequested = true;
+    requestAnimationFrame(() => {
+      frameRequested = false;
+      Module._pc_present();
+    });
+  };
+
+  page.putFrame = (pointer, width, height) => {
+    if (canvas.width !== width || canvas.height !== height || !image) {
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+    }
+    image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
+    context.putImageData(image, 0, 0);
+    const now = performance.now();
+    if (!page.frames) page.firstFrameMs = now;
+    page.lastFrameMs = now;
+    ++page.frames;
+  };
+
+  // Every mode filled the same 4:3 tube: the canvas is the largest 4:3 box
+  // the space below the controls holds, its pixels scaled sharply by CSS.
+  function fit() {
+    const area = $('stage');
+    const width = area.clientWidth, height = area.clientHeight;
+    const wide = width * 3 > height * 4;  // bars left and right
+    canvas.style.width = (wide ? Math.floor(height * 4 / 3) : width) + 'px';
+    canvas.style.height = (wide ? height : Math.floor(width * 3 / 4)) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  // ---- keys -------------------------------------------------------------
+  // The program is usually suspended in a yield when the page calls in, so
+  // strings go on the heap: ccall would put them on the suspended program's
+  // stack and free them only when it next yields.
+  function withStrings(texts, use) {
+    const pointers = texts.map((text) => {
+      const size = lengthBytesUTF8(text) + 1;
+      const pointer = Module._malloc(size);
+      stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return use(...pointers);
+    } finally {
+      pointers.forEach((pointer) => Module._free(pointer));
+    }
+  }
+  const MODIFIERS = { shift: 1, control: 2, alt: 4, capsLock: 8, numLock: 16, repeat: 32 };
+  function modifiers(event) {
+    let bits = 0;
+    if (event.shiftKey) bits |= MODIFIERS.shift;
+    if (event.ctrlKey) bits |= MODIFIERS.control;
+    if (event.altKey) bits |= MODIFIERS.alt;
+    // AltGr types the layout's third character: neither Ctrl nor Alt.
+    if (event.getModifierState && event.getModifierState('AltGraph')) bits &= ~(MODIFIERS.control | MODIFIERS.alt);
+    if (event.getModifierState && event.getModifierState('CapsLock')) bits |= MODIFIERS.capsLock;
+    if (event.getModifierState && event.getModifierState('NumLock')) bits |= MODIFIERS.numLock;
+    if (event.repeat) bits |= MODIFIERS.repeat;
+    return bits;
+  }
+  canvas.addEventListener('keydown', (event) => {
+    resumeAudio();
+    if (page.ended) return;
+    // Arrows would scroll, Backspace go back, Tab leave, F-keys reload or
+    // search: while the canvas has the focus they are the program's.
+    event.preventDefault();
+    const given = withStrings([event.code, event.key],
+                              (code, key) => Module._pc_key_down(code, key, modifiers(event)));
+    if (given >= 0) {
+      // What getch() returns for it: the character, or 0 and the scan code.
+      const character = given & 0xFF;
+      page.keysGiven.push(...(character ? [character] : [0, given >> 8]));
+      if (page.keysGiven.length > 64) page.keysGiven.splice(0, page.keysGiven.length - 64);
+    }
+    inputArrived();
+  });
+
+  // ---- mouse ------------------------------------------------------------
+  function pointerAt(event, relative) {
+    const box = canvas.getBoundingClientRect();
+    Module._pc_pointer_move(event.clientX - box.left, event.clientY - box.top, box.width, box.height,
+                            relative ? 1 : 0);
+  }
+  const BUTTON_BITS = { 0: 1, 2: 2 };
+  canvas.addEventListener('pointermove', (event) => pointerAt(event, true));
+  canvas.addEventListener('pointerenter', (event) => pointerAt(event, false));
+  canvas.addEventListener('pointerdown', (event) => {
+    resumeAudio();
+    canvas.focus();
+    if (!(event.button in BUTTON_BITS)) return;
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    pointerAt(event, true);
+    Module._pc_pointer_button(BUTTON_BITS[event.button], 1);
+    inputArrived();
+  });
+  canvas.addEventListener('pointerup', (event) => {
+    if (!(event.button in BUTTON_BITS)) return;
+    pointerAt(event, true);
+    Module._pc_pointer_button(BUTTON_BITS[event.button], 0);
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('blur', () => Module._pc_focus_lost());
+
+  // ---- the speaker ------------------------------------------------------
+  // Browsers let a page sound only once the user has pressed a key or
+  // clicked. The audio context is made at the first tone (making one takes
+  // tens of milliseconds, which a key press should not wait for); one made
+  // or left suspended before any gesture is resumed by the next.
+  const VOLUME = 0.15;          // about the window host's loudness
+  const RAMP_SECONDS = 0.003;   // fade in and out: no clicks
+  const audio = { context: null, oscillator: null, gain: null, frequency: 0, on: true };
+  page.audio = audio;
+  function resumeAudio() {
+    if (audio.context && audio.context.state === 'suspended') audio.context.resume();
+  }
+  function startAudio() {
+    if (audio.context) return;
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    audio.context = new AudioContext();
+    audio.gain = audio.context.createGain();
+    audio.gain.gain.value = 0;
+    audio.gain.connect(audio.context.destination);
+    audio.oscillator = audio.context.createOscillator();
+    audio.oscillator.type = 'square';
+    audio.oscillator.connect(audio.gain);
+    audio.oscillator.start();
+  }
+  function applyTone() {
+    if (!audio.context) return;
+    const now = audio.context.currentTime;
+    if (audio.frequency > 0) audio.oscillator.frequency.setValueAtTime(audio.frequency, now);
+    audio.gain.gain.setTargetAtTime(audio.frequency > 0 && audio.on ? VOLUME : 0, now, RAMP_SECONDS);
+  }
+  page.tone = (frequency) => {
+    audio.frequency = frequency;
+    if (frequency > 0) startAudio();
+    applyTone();
+  };
+  $('sound').addEventListener('click', () => {
+    resumeAudio();
+    audio.on = !audio.on;
+    $('sound').textContent = audio.on ? 'sound on' : 'sound off';
+    $('sound').setAttribute('aria-pressed', String(audio.on));
+    applyTone();
+    canvas.focus();
+  });
+
+  // ---- pace -------------------------------------------------------------
+  page.showPace = (text) => { $('pace').textContent = text; };
+
+  // ---- screenshots ------------------------------------------------------
+  function stamp() {
+    const d = new Date(), two = (n) => String(n).padStart(2, '0');
+    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
+           `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+  }
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+  // The emulated screen at its own size, each colour exactly as shown.
+  page.screenshotCanvas = () => {
+    const size = Module._malloc(8);
+    const pointer = Module._pc_screenshot(size, size + 4);
+    const width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
+    Module._free(size);
+    const shot = document.createElement('canvas');
+    shot.width = width;
+    shot.height = height;
+    const data = new ImageData(width, height);
+    data.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
+    shot.getContext('2d').putImageData(data, 0, 0);
+    return shot;
+  };
+  page.screenshot = () => {
+    page.screenshotCanvas().toBlob((blob) => download(blob, `${programName}-${stamp()}.png`), 'image/png');
+  };
+  $('screenshot').addEventListener('click', () => {
+    page.screenshot();
+    canvas.focus();
+  });
+
+  // ---- files ------------------------------------------------------------
+  // The program's directory lives in IndexedDB: written back shortly after
+  // the program closes a file it wrote, and when the page goes away.
+  let syncing = null, syncAgain = false;
+  page.sync = () => {
+    if (syncing) {
+      syncAgain = true;
+      return syncing;
+    }
+    syncing = new Promise((resolve) => FS.syncfs(false, (error) => {
+      if (error) console.error('saving files: ' + error);
+      syncing = null;
+      listFiles();
+      resolve();
+      if (syncAgain) {
+        syncAgain = false;
+        page.sync();
+      }
+    }));
+    return syncing;
+  };
+  let syncTimer = 0;
+  function syncSoon() {
+    clearTimeout(syncTimer);
+    syncTimer = setTimeout(page.sync, 200);
+  }
+  function watchWrites() {
+    const close = FS.close, unlink = FS.unlink, rename = FS.rename;
+    FS.close = function (stream) {
+      const wrote = stream && (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+      const result = close.apply(this, arguments);
+      if (wrote) syncSoon();
+      return result;
+    };
+    FS.unlink = function () { const r = unlink.apply(this, arguments); syncSoon(); return r; };
+    FS.rename = function () { const r = rename.apply(this, arguments); syncSoon(); return r; };
+  }
+  document.addEventListener('visibilitychange', () => { if (document.hidden) page.sync(); });
+  window.addEventListener('pagehide', () => page.sync());
+
+  function listFiles() {
+    const list = $('files');
+    if (!list) return;
+    list.textContent = '';
+    let names = [];
+    try {
+      names = FS.readdir(workDir).filter((name) => name !== '.' && name !== '..' &&
+                                                   FS.isFile(FS.stat(workDir + '/' + name).mode));
+    } catch (error) { return; }
+    names.sort();
+    for (const name of names) {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.href = '#';
+      link.textContent = name;
+      link.title = 'download ' + name;
+      link.addEventListener('click', (event) => {
+        event.preventDefault();
+        download(new Blob([FS.readFile(workDir + '/' + name)]), name);
+      });
+      item.appendChild(link);
+      item.appendChild(document.createTextNode(' ' + FS.stat(workDir + '/' + name).size + ' bytes'));
+      list.appendChild(item);
+    }
+  }
+  page.listFiles = listFiles;
+  $('upload').addEventListener('change', async (event) => {
+    for (const file of event.target.files) {
+      const name = file.name.replace(/[\/\\]/g, '_');
+      FS.writeFile(workDir + '/' + name, new Uint8Array(await file.arrayBuffer()));
+    }
+    event.target.value = '';
+    await page.sync();
+    canvas.focus();
+  });
+
+  // Mounts the program's directory, reads it back from IndexedDB, and puts
+  // in the shipped files. A shipped file replaces the directory's copy only
+  // where that copy is still the one shipped before (a newer help text after
+  // an update), never one the user saved over it. What was shipped is
+  // remembered outside the directory, which the programs list.
+  function digest(bytes) {
+    let hash = 2166136261;
+    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 16777619);
+    return (hash >>> 0).toString(16) + ':' + bytes.length;
+  }
+  page.digest = digest;
+  function shipFiles() {
+    const recordKey = 'dospc-shipped-' + programName;
+    let record = {};
+    try { record = JSON.parse(localStorage.getItem(recordKey) || '{}'); } catch (e) { /* none kept */ }
+    let shipped = [], copied = false;
+    try { shipped = FS.readdir(shippedDir); } catch (e) { /* nothing shipped */ }
+    for (const name of shipped) {
+      const from = shippedDir + '/' + name, to = workDir + '/' + name;
+      if (!FS.isFile(FS.stat(from).mode)) continue;
+      const bytes = FS.readFile(from), fresh = digest(bytes);
+      if (FS.analyzePath(to).exists) {
+        const present = digest(FS.readFile(to));
+        if (present === fresh) record[name] = fresh;
+        if (present === fresh || present !== record[name]) continue;
+      }
+      FS.writeFile(to, bytes);
+      record[name] = fresh;
+      copied = true;
+    }
+    try { localStorage.setItem(recordKey, JSON.stringify(record)); } catch (e) { /* not kept */ }
+    return copied;
+  }
+  function mountFiles() {
+    FS.mkdirTree(workDir);
+    FS.mount(IDBFS, {}, workDir);
+    addRunDependency('pc-files');
+    FS.syncfs(true, (error) => {
+      if (error) console.error('reading files: ' + error);
+      const copied = shipFiles();
+      FS.chdir(workDir);
+      watchWrites();
+      if (copied) syncSoon();
+      listFiles();
+      removeRunDependency('pc-files');
+    });
+  }
+
+  // ---- settings -----------------------------------------------------------
+  // The address's query as the window's command-line options, for example
+  // ?adapter=cga&pace=400&mute&no-mouse; clock=virtual is the page's own.
+  page.settings = () => {
+    const words = [];
+    query.forEach((value, name) => {
+      if (name === 'clock') return;
+      words.push('--' + name);
+      if (value !== '') words.push(value);
+    });
+    return words;
+  };
+  page.refuseSettings = (text) => {
+    console.warn(text);
+    $('note').textContent = text;
+  };
+
+  // ---- for tests and measurements ----------------------------------------
+  const STATES = ['running', 'waiting for a key', 'waiting for polls', 'ended'];
+  page.state = () => STATES[Module._pc_state()];
+  page.screenText = () => UTF8ToString(Module._pc_screen_text());
+  page.speakerFrequency = () => Module._pc_speaker_frequency();
+  page.pollsRun = () => Module._pc_polls_run();
+  page.defaultPace = 0;
+  page.mousePosition = () => {
+    const at = Module._malloc(8);
+    Module._pc_mouse_position(at, at + 4);
+    const where = [HEAP32[at >> 2], HEAP32[(at >> 2) + 1]];
+    Module._free(at);
+    return where;
+  };
+  // Whether the arrow drawn over the last frame covers a pixel of it.
+  const ARROW_WIDTH = 11, ARROW_HEIGHT = 17;
+  page.arrowCovers = (x, y) => {
+    const at = Module._malloc(8);
+    const shown = Module._pc_shown_arrow(at, at + 4);
+    const left = HEAP32[at >> 2], top = HEAP32[(at >> 2) + 1];
+    Module._free(at);
+    return shown !== 0 && x >= left && x < left + ARROW_WIDTH && y >= top && y < top + ARROW_HEIGHT;
+  };
+
+  // ---- the end ----------------------------------------------------------
+  page.finish = async (status) => {
+    page.ended = true;
+    page.status = status;
+    await page.sync();
+    $('ended').hidden = false;
+    $('again').focus();
+  };
+  $('again').addEventListener('click', () => location.reload());
+
+  Module.preRun = (Module.preRun || []).concat([mountFiles]);
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.warn(text);
+  Module.onRuntimeInitialized = () => {
+    page.defaultPace = Module._pc_default_pace();
+    fit();
+    canvas.focus();
+  };
+  fit();
+  return page;
+})();

@@ -1,0 +1,518 @@
+// The three programs' pages in headless Chromium, used as a person would:
+// title screens, keys and clicks, the pace, the tone, files that survive a
+// reload, screenshots and quitting. Where a run is repeatable (the virtual
+// clock), the canvas is held to the headless host's dump of the same script.
+//
+//   node browser_test.mjs --site DIR --bin DIR [--data DIR] [--key-cases FILE]
+//                         [--python PYTHON] [--only NAME]
+//
+// Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
+// playwright-core (npm ci in web/) is not there.
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, arg, i, all) =>
+    arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs, []));
+const site = path.resolve(args.site), bin = path.resolve(args.bin);
+const dataDir = path.resolve(args.data || path.join(import.meta.dirname || '.', '..', '..', 'data'));
+const python = args.python || 'python3';
+const chromiumPath = process.env.PC_CHROMIUM || '/usr/bin/chromium';
+
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch (error) {
+  console.log('SKIP: playwright-core is not installed (npm ci in web/)');
+  process.exit(77);
+}
+if (!fs.existsSync(chromiumPath)) {
+  console.log(`SKIP: no Chromium at ${chromiumPath}`);
+  process.exit(77);
+}
+
+// ---- a loopback server for the site ---------------------------------------
+function serve(directory) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(python, ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0',
+                                  '--directory', directory], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = seen.match(/port (\d+)/);
+      if (match) resolve({ server, url: `http://127.0.0.1:${match[1]}` });
+    });
+    server.stderr.resume();
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${seen}`)));
+  });
+}
+
+// ---- the headless host, for the pictures to compare with ------------------
+// Runs a script in a fresh directory and returns the named dumps' contents.
+function headless(program, script, dumps) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `web_${program}_`));
+  try {
+    fs.writeFileSync(path.join(dir, 'run.script'), script);
+    const run = spawnSync(path.join(bin, `${program}-headless`), ['run.script'], { cwd: dir });
+    if (run.status !== 0) throw new Error(`${program}-headless ended with ${run.status}`);
+    return Object.fromEntries(dumps.map((name) => [name, fs.readFileSync(path.join(dir, name))]));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- checks ---------------------------------------------------------------
+let failures = 0, checks = 0;
+function check(condition, what, detail = '') {
+  ++checks;
+  if (condition) return true;
+  ++failures;
+  console.log(`FAIL: ${what}${detail ? ': ' + detail : ''}`);
+  return false;
+}
+
+// ---- the page -------------------------------------------------------------
+async function open(page, url, query = '') {
+  await page.goto(url + query);
+  await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0, null, { timeout: 20000 });
+}
+const state = (page) => page.evaluate(() => PCPAGE.state());
+async function until(page, condition, argument, timeout = 20000) {
+  await page.waitForFunction(condition, argument, { timeout, polling: 20 });
+}
+const untilState = (page, wanted) =>
+  until(page, (s) => PCPAGE.state() === s && PCPAGE.frames > 0, wanted);
+// Waits for the frame that shows what the program drew before its yield.
+const settled = (page) => page.evaluate(() => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+// A digest of the display canvas's pixels, to see that it changed.
+const canvasDigest = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let hash = 2166136261;
+  for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
+  return `${canvas.width}x${canvas.height}:${hash >>> 0}`;
+});
+
+// Compares a PNG (the headless dump) with the screenshot canvas and with the
+// display canvas outside the mouse arrow; returns a description of the first
+// difference, or '' when they agree.
+const comparePng = (page, png) => page.evaluate(async (base64) => {
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+  const scratch = document.createElement('canvas');
+  scratch.width = bitmap.width;
+  scratch.height = bitmap.height;
+  scratch.getContext('2d').drawImage(bitmap, 0, 0);
+  const want = scratch.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+  const shot = PCPAGE.screenshotCanvas();
+  const display = document.getElementById('screen');
+  const pictures = { screenshot: shot, canvas: display };
+  for (const [name, canvas] of Object.entries(pictures)) {
+    if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) {
+      return `${name} is ${canvas.width}x${canvas.height}, the dump ${bitmap.width}x${bitmap.height}`;
+    }
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differ = 0, first = '';
+    for (let i = 0; i < want.length; i += 4) {
+      if (got[i] === want[i] && got[i + 1] === want[i + 1] && got[i + 2] === want[i + 2]) continue;
+      if (name === 'canvas' && PCPAGE.arrowCovers((i / 4) % canvas.width, Math.floor(i / 4 / canvas.width))) continue;
+      if (!differ) first = `(${(i / 4) % canvas.width}, ${Math.floor(i / 4 / canvas.width)})`;
+      ++differ;
+    }
+    if (differ) return `${name}: ${differ} pixels differ, the first at ${first}`;
+  }
+  return '';
+}, png.toString('base64'));
+
+// The pixel of the mode (x, y) as a point in the page, for clicks.
+async function pagePoint(page, x, y, width, height) {
+  const box = await page.locator('#screen').boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / width, y: box.y + (y + 0.5) * box.height / height };
+}
+
+// ---- the programs ---------------------------------------------------------
+// The key that leaves each title screen, and the script that reaches it.
+const PROGRAMS = {
+  quorimax: { title: 'dump title.txt\n', begin: 'Enter' },
+  zolt: { title: 'dump title.txt\n', begin: 'Enter' },
+  velko3: { title: 'polls 1\ndump title.txt\n', begin: 'Space' },
+};
+const DRAW_POLLS = { quorimax: 40, zolt: 3000, velko3: 300 };
+
+// On the virtual clock, so that what the title shows of random values (the
+// curve's parameters in velko3) is what the headless host shows.
+async function startVirtual(page, url, settings = '') {
+  await open(page, url, '?clock=virtual' + settings);
+  // Up to the title screen's key wait, which drops what is left of a grant.
+  await until(page, () => PCPAGE.state() !== 'running');
+  await page.evaluate(() => { if (PCPAGE.state() === 'waiting for polls') PCPAGE.grant(1e9); });
+  await untilState(page, 'waiting for a key');
+}
+
+async function titleScreen(page, url, program) {
+  await startVirtual(page, url);
+  const want = headless(program, PROGRAMS[program].title + 'key q\n', ['title.txt'])['title.txt'].toString();
+  const text = await page.evaluate(() => PCPAGE.screenText());
+  check(text === want, `${program}: the title screen's text is the headless host's`,
+        JSON.stringify(text.slice(0, 200)));
+  await settled(page);
+  const shot = await page.evaluate(() => {
+    const a = PCPAGE.screenshotCanvas(), b = document.getElementById('screen');
+    const pa = a.getContext('2d').getImageData(0, 0, a.width, a.height).data;
+    const pb = b.getContext('2d').getImageData(0, 0, b.width, b.height).data;
+    return pa.length === pb.length && pa.every((v, i) => v === pb[i]);
+  });
+  check(shot, `${program}: the canvas shows the text screen as rendered`);
+}
+
+// A repeatable run: the virtual clock, the title key, so many polls, and the
+// picture compared with the headless host's after the same script.
+async function sameAsHeadless(page, url, program, adapter = '') {
+  await startVirtual(page, url, adapter ? `&adapter=${adapter}` : '');
+  await page.keyboard.press(PROGRAMS[program].begin);
+  const polls = DRAW_POLLS[program];
+  await page.evaluate((n) => PCPAGE.grant(n), polls);
+  await untilState(page, 'waiting for polls');
+  await settled(page);
+  const begin = PROGRAMS[program].begin === 'Space' ? 'Space' : 'Enter';
+  const script = (adapter ? `adapter ${adapter}\n` : '') + PROGRAMS[program].title.replace(/dump .*\n/, '') +
+                 `key ${begin}\npolls ${polls}\ndump drawn.png\nkey q\n`;
+  const dump = headless(program, script, ['drawn.png'])['drawn.png'];
+  const difference = await comparePng(page, dump);
+  check(difference === '', `${program}${adapter ? ' on ' + adapter.toUpperCase() : ''}: after ${polls} polls on ` +
+        'the virtual clock the canvas is the headless dump', difference);
+  // Every mode fills the same 4:3 box.
+  const shape = await page.$eval('#screen', (c) => [c.width, c.height, c.getBoundingClientRect().width,
+                                                     c.getBoundingClientRect().height]);
+  check(Math.abs(shape[2] * 3 - shape[3] * 4) <= 4, `${program}: ${shape[0]}x${shape[1]} is shown at 4:3`,
+        JSON.stringify(shape));
+}
+
+async function keysAndPace(page, url, program) {
+  await open(page, url);
+  await untilState(page, 'waiting for a key');
+  const before = await canvasDigest(page);
+  await page.keyboard.press(PROGRAMS[program].begin);
+  await until(page, (digest) => {
+    const c = document.getElementById('screen');
+    return c.width + 'x' + c.height !== digest.split(':')[0] || PCPAGE.frames > 2;
+  }, before);
+  await page.waitForTimeout(300);
+  check(await canvasDigest(page) !== before, `${program}: a key changes what the canvas shows`);
+  // Keys a browser acts on stay with the program.
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'screen',
+        `${program}: Tab leaves the focus on the canvas`);
+
+  // The pace, against the program's own, then doubled.
+  const rate = async () => {
+    const a = await page.evaluate(() => [PCPAGE.pollsRun(), performance.now()]);
+    await page.waitForTimeout(1000);
+    const b = await page.evaluate(() => [PCPAGE.pollsRun(), performance.now()]);
+    return (b[0] - a[0]) * 1000 / (b[1] - a[1]);
+  };
+  const own = await rate();
+  await page.keyboard.press('Control+F12');
+  const readout = await page.textContent('#pace');
+  check(/pace x2/.test(readout), `${program}: Ctrl+F12 shows the doubled pace`, readout);
+  const doubled = await rate();
+  await page.keyboard.press('Control+F11');
+
+  // A tab in the background is frozen or throttled by the browser: once
+  // back, the program goes on at its pace instead of racing to catch up.
+  const session = await page.context().newCDPSession(page);
+  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await page.waitForTimeout(1500);
+  await session.send('Page.setWebLifecycleState', { state: 'active' });
+  const resumed = await rate();
+  await session.detach();
+  return { own, doubled, resumed };
+}
+
+// The canvas is the largest 4:3 box below the controls, whatever the window.
+async function followsResizes(page, program) {
+  for (const size of [{ width: 1200, height: 500 }, { width: 500, height: 900 }]) {
+    await page.setViewportSize(size);
+    await settled(page);
+    const fit = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      return { width: box.width, height: box.height, stageWidth: stage.width, stageHeight: stage.height };
+    });
+    const fills = Math.abs(fit.width - fit.stageWidth) < 2 || Math.abs(fit.height - fit.stageHeight) < 2;
+    check(Math.abs(fit.width * 3 - fit.height * 4) <= 4 && fills && fit.width <= fit.stageWidth &&
+          fit.height <= fit.stageHeight, `${program}: at ${size.width}x${size.height} the canvas is the 4:3 box that fits`,
+          JSON.stringify(fit));
+  }
+  await page.setViewportSize({ width: 1024, height: 800 });
+}
+
+// Settings in the page's address are the window's options; one it cannot
+// use is said beside the canvas, and the program starts as usual.
+async function settings(page, url, program) {
+  await open(page, url, '?pace=400');
+  check(/400 polls\/s/.test(await page.textContent('#pace')), `${program}: ?pace=400 sets the pace`,
+        await page.textContent('#pace'));
+  await open(page, url, '?adapter=hercules');
+  await untilState(page, 'waiting for a key');
+  const note = await page.textContent('#note');
+  check(/hercules/.test(note), `${program}: a setting it cannot use is shown`, note);
+}
+
+async function quitAndAgain(page, url, program) {
+  await page.keyboard.press('q');
+  await until(page, () => !document.getElementById('ended').hidden);
+  check((await page.textContent('#ended p')) === 'The program has ended', `${program}: quitting says so`);
+  await page.click('#again');
+  await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key',
+                             null, { timeout: 20000 });
+  check(true, `${program}: starts again`);
+}
+
+const fileNames = (page) => page.$$eval('#files li a', (links) => links.map((a) => a.textContent));
+
+async function savedFileSurvives(page, url, program) {
+  await open(page, url);
+  await untilState(page, 'waiting for a key');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  let name;
+  if (program === 'quorimax') {
+    name = 'pic.JUL';
+    await page.keyboard.press('s');
+    await page.keyboard.type('pic');
+    await page.keyboard.press('Enter');
+  } else {
+    name = 'mine.prm';
+    await page.keyboard.press('w');
+    await page.keyboard.type('mine.prm');
+    await page.keyboard.press('Enter');
+  }
+  await until(page, (n) => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === n), name);
+  await page.reload();
+  await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0, null, { timeout: 20000 });
+  check((await fileNames(page)).includes(name), `${program}: ${name} is still there after a reload`);
+  await untilState(page, 'waiting for a key');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  if (program === 'quorimax') {
+    await page.keyboard.press('l');
+    await untilState(page, 'waiting for a key');
+    const listing = await page.evaluate(() => PCPAGE.screenText());
+    check(listing.includes('pic.JUL'), 'quorimax: the load listing shows the saved file', listing);
+    await page.keyboard.press('.');
+    await page.keyboard.press('Enter');
+  }
+
+  // Download it, and upload a file of our own.
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.click('#filebox summary').then(() => page.click(`#files a:text-is("${name}")`))]);
+  const downloaded = fs.readFileSync(await download.path()).toString();
+  check(downloaded.length > 10, `${program}: ${name} downloads`, JSON.stringify(downloaded));
+  await page.setInputFiles('#upload', { name: 'mine2.txt', mimeType: 'text/plain', buffer: Buffer.from('brought along\n') });
+  await until(page, () => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === 'mine2.txt'));
+  check(true, `${program}: an uploaded file appears in the directory`);
+  if (program === 'zolt') await shippedFiles(page);
+}
+
+// zolt.prm as the user made it stays after a reload; a copy that is still
+// an earlier shipped one is replaced by the file shipped now.
+async function shippedFiles(page) {
+  const mine = '1.5 -0.5 7 -3 3.25 -2 2 0.001 123 3\n';
+  const reloadAndRead = async () => {
+    await page.reload();
+    await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0, null, { timeout: 20000 });
+    await page.click('#filebox summary');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#files a:text-is("zolt.prm")')]);
+    return fs.readFileSync(await download.path()).toString();
+  };
+  await page.setInputFiles('#upload', { name: 'zolt.prm', mimeType: 'text/plain', buffer: Buffer.from(mine) });
+  await page.waitForTimeout(500);
+  check(await reloadAndRead() === mine, 'zolt: a zolt.prm of the user\'s own stays after a reload');
+  await page.evaluate((text) => {
+    const record = JSON.parse(localStorage.getItem('dospc-shipped-zolt'));
+    record['zolt.prm'] = PCPAGE.digest(new TextEncoder().encode(text));
+    localStorage.setItem('dospc-shipped-zolt', JSON.stringify(record));
+  }, mine);
+  const shipped = fs.readFileSync(path.join(dataDir, 'zolt.prm')).toString();
+  check(await reloadAndRead() === shipped, 'zolt: a zolt.prm shipped earlier is replaced by the one shipped now');
+}
+
+async function clickAndScreenshot(page, url) {
+  await open(page, url);
+  await untilState(page, 'waiting for a key');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  // The Help button: the help text replaces the picture.
+  const help = await pagePoint(page, 25, 96, 640, 480);
+  await page.mouse.move(help.x, help.y);
+  await page.mouse.click(help.x, help.y);
+  await untilState(page, 'waiting for a key');
+  const text = await page.evaluate(() => PCPAGE.screenText());
+  check(text.length > 100, 'quorimax: a click on Help shows the help text', JSON.stringify(text.slice(0, 100)));
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+
+  // A click on the top left panel makes it the centre, and the program puts
+  // the mouse on the centre panel: the emulated mouse jumps there, and moves
+  // on from there with the pointer.
+  // (Coming in from outside the canvas: the program put the mouse somewhere
+  // before, and only a pointer entering the canvas finds it again.)
+  const corner = await pagePoint(page, 190, 80, 640, 480);
+  await page.mouse.move(1, 1);
+  await page.mouse.move(corner.x, corner.y);
+  await until(page, () => PCPAGE.mousePosition()[0] === 190);
+  const before = await canvasDigest(page);
+  await page.mouse.click(corner.x, corner.y);
+  await until(page, () => PCPAGE.mousePosition()[0] !== 190, null, 5000).catch(() => {});
+  const jumped = await page.evaluate(() => PCPAGE.mousePosition());
+  check(Math.abs(jumped[0] - 370) < 40 && Math.abs(jumped[1] - 240) < 40,
+        'quorimax: the mouse jumps to where the program put it', JSON.stringify(jumped));
+  await page.waitForTimeout(300);
+  check(await canvasDigest(page) !== before, 'quorimax: a click on a panel changes what the canvas shows');
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.move(corner.x + box.width / 16, corner.y);
+  const followed = await page.evaluate(() => PCPAGE.mousePosition());
+  check(Math.abs(followed[0] - jumped[0] - 40) <= 1 && followed[1] === jumped[1],
+        'quorimax: from there it follows the pointer\'s movements', `${jumped} -> ${followed}`);
+
+  const [shot] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
+  const png = fs.readFileSync(await shot.path());
+  const size = png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : [0, 0];
+  check(/^quorimax-\d{8}-\d{6}\.png$/.test(shot.suggestedFilename()) && size[0] > 0,
+        'quorimax: the screenshot button downloads a PNG of the screen', `${shot.suggestedFilename()} ${size}`);
+  const [hotkey] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+F5')]);
+  check(/^quorimax-\d{8}-\d{6}\.png$/.test(hotkey.suggestedFilename()), 'quorimax: Ctrl+F5 downloads a screenshot too');
+  // The arrow and no system pointer over the canvas.
+  check(await page.$eval('#screen', (c) => getComputedStyle(c).cursor) === 'none',
+        'quorimax: the system pointer is hidden over the canvas');
+}
+
+// On the virtual clock the tone's pitch is the one the headless host logs
+// for the same keys and polls.
+async function tone(page, url) {
+  await startVirtual(page, url);
+  await page.keyboard.press('Space');
+  await page.evaluate(() => PCPAGE.grant(100));
+  await untilState(page, 'waiting for polls');
+  await page.keyboard.press('v');
+  await page.evaluate(() => PCPAGE.grant(200));
+  await untilState(page, 'waiting for polls');
+  // A script's key after `polls N` is typed at the Nth poll; a key pressed
+  // after granting N polls reaches the program at the one after them.
+  const log = headless('velko3', 'speakerlog tone.log\npolls 1\nkey Space\npolls 99\nkey v\npolls 200\n' +
+                       'dump end.png\nkey q\n', ['tone.log'])['tone.log'].toString().trim().split('\n');
+  // The last pitch before the end of the run stops the speaker.
+  const pitches = log.map((line) => Number(line.split(' ')[1])).filter((hz) => hz > 0);
+  const expected = pitches.length ? pitches[pitches.length - 1] : 0;
+  await page.waitForTimeout(100);
+  const sound = await page.evaluate(() => ({
+    state: PCPAGE.audio.context && PCPAGE.audio.context.state,
+    type: PCPAGE.audio.oscillator.type,
+    oscillator: PCPAGE.audio.oscillator.frequency.value,
+    machine: PCPAGE.speakerFrequency(),
+    gain: PCPAGE.audio.gain.gain.value,
+  }));
+  check(sound.state === 'running' && sound.type === 'square' && sound.gain > 0.1,
+        'velko3: v starts a square wave', JSON.stringify(sound));
+  check(expected > 18 && Math.round(sound.oscillator) === expected && sound.machine === expected,
+        'velko3: the oscillator runs at the frequency the headless host logs', `${expected} ${JSON.stringify(sound)}`);
+  await page.click('#sound');
+  await page.waitForTimeout(100);
+  check(await page.evaluate(() => PCPAGE.audio.gain.gain.value < 0.01), 'velko3: sound off silences it');
+  await page.click('#sound');
+  await page.keyboard.press('v');
+  await page.evaluate(() => PCPAGE.grant(10));
+  await until(page, () => PCPAGE.audio.frequency === 0);
+  await page.waitForTimeout(100);
+  check(await page.evaluate(() => PCPAGE.audio.gain.gain.value < 0.01), 'velko3: v again stops the tone');
+}
+
+// The key cases every host is held to (tests/keyboard/key_cases.h), pressed
+// as Chromium's keyboard presses them: the bytes each gives the program.
+function readKeyCases(file) {
+  const cases = [];
+  const MODIFIERS = { kNone: [], kShift: ['Shift'], kCtrl: ['Control'], kAlt: ['Alt'] };
+  const pattern = /\{"(\w+)", "[^"]*", PcKey::(\w+), (kNone|kShift|kCtrl|kAlt|\{[^}]*\}), "[^"]*", \{([^}]*)\}\}/g;
+  for (const [, name, code, held, bytes] of fs.readFileSync(file, 'utf8').matchAll(pattern)) {
+    const modifiers = MODIFIERS[held] ||
+      ['shift', 'ctrl', 'alt'].filter((m) => held.includes(`.${m} = true`))
+        .map((m) => ({ shift: 'Shift', ctrl: 'Control', alt: 'Alt' })[m]);
+    const values = bytes.split(',').map((b) => b.trim()).filter((b) => b)
+      .map((b) => (b.startsWith("'") ? b.charCodeAt(1) : Number(b)));
+    cases.push({ name, press: [...modifiers, code].join('+'), bytes: values });
+  }
+  return cases;
+}
+
+async function keyCases(page, url, file) {
+  const cases = readKeyCases(file);
+  check(cases.length > 30, 'the shared key cases are read', String(cases.length));
+  // On the virtual clock with no polls granted the program takes none of
+  // them: each is only looked at.
+  await open(page, url, '?clock=virtual');
+  await until(page, () => PCPAGE.state() !== 'running');
+  for (const c of cases) {
+    await page.evaluate(() => { PCPAGE.keysGiven.length = 0; });
+    await page.keyboard.press(c.press);
+    const given = await page.evaluate(() => PCPAGE.keysGiven.slice());
+    check(JSON.stringify(given) === JSON.stringify(c.bytes), `key case ${c.name} (${c.press})`,
+          `gave ${JSON.stringify(given)}, a PC ${JSON.stringify(c.bytes)}`);
+  }
+}
+
+// ---- run ------------------------------------------------------------------
+const { server, url } = await serve(site);
+const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+const only = args.only;
+try {
+  for (const program of Object.keys(PROGRAMS)) {
+    if (only && only !== program) continue;
+    const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, acceptDownloads: true });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => check(false, `${program}: no error in the page`, error.stack || error.message));
+    if (process.env.PC_WEB_DEBUG) page.on('console', (message) => console.log(`${program} console: ${message.text()}`));
+    const home = `${url}/${program}/`;
+    const step = async (name, run) => {
+      const started = Date.now();
+      try {
+        const result = await run();
+        console.log(`${program}: ${name} (${Date.now() - started} ms)`);
+        return result;
+      } catch (error) {
+        check(false, `${program}: ${name}`, error.stack);
+      }
+    };
+    await step('title screen', () => titleScreen(page, home, program));
+    await step('same picture as the headless host', () => sameAsHeadless(page, home, program));
+    const other = { quorimax: 'ega', zolt: 'cga', velko3: 'ega' }[program];
+    await step(`same picture on ${other}`, () => sameAsHeadless(page, home, program, other));
+    const pace = await step('keys and pace', () => keysAndPace(page, home, program));
+    if (pace) {
+      const wanted = await page.evaluate(() => PCPAGE.defaultPace);
+      console.log(`${program}: ${pace.own.toFixed(0)} polls/s at its own pace (${wanted}), ${pace.doubled.toFixed(0)} doubled`);
+      check(Math.abs(pace.own - wanted) <= wanted * 0.1, `${program}: runs at its own pace`, pace.own.toFixed(0));
+      check(Math.abs(pace.doubled - 2 * wanted) <= wanted * 0.2, `${program}: Ctrl+F12 doubles the pace`,
+            pace.doubled.toFixed(0));
+      check(Math.abs(pace.resumed - wanted) <= wanted * 0.1, `${program}: back from the background at its pace`,
+            pace.resumed.toFixed(0));
+    }
+    await step('resizes', () => followsResizes(page, program));
+    await step('quit and start again', () => quitAndAgain(page, home, program));
+    if (program === 'zolt') await step('settings', () => settings(page, home, program));
+    if (program !== 'velko3') await step('saved files', () => savedFileSurvives(page, home, program));
+    if (program === 'quorimax') await step('click and screenshot', () => clickAndScreenshot(page, home));
+    if (program === 'velko3') await step('tone', () => tone(page, home));
+    if (program === 'velko3' && args['key-cases']) await step('key cases', () => keyCases(page, home, args['key-cases']));
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`${checks - failures} of ${checks} checks passed`);
+process.exit(failures ? 1 : 0);
