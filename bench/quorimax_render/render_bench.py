@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""quorimax-render at scale: threads side by side, sizes, and the engine's pace.
+
+  render_bench.py speedup [--size 8000x6000] [--threads 1,2,4,8] [--repeat 3]
+      the same picture on each thread count in turn (repeated, the order
+      rotated), median wall time, speedup over one thread and its share of
+      the ideal (0.8 x N is the target)
+  render_bench.py sizes [--sizes 1600x1200,8000x6000,32000x24000] [--threads N]
+      wall time and peak resident memory of each size
+  render_bench.py pace
+      preimages a second on one thread: the renderer against the explorer's
+      own engine (Julia::Update in a full-size panel, quorimax_bench)
+
+Options common to all: --build DIR (default build), --set FILE.JUL (default
+a degree-2 set written to a temporary directory).
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+DEFAULT_SET = "2\n-0.12 0.75\n0 0\n0 0\n"
+SUMMARY = re.compile(r"([0-9.e+]+) preimages \(([0-9.e+]+) a second a thread\)")
+
+
+def run_render(binary, args, workdir):
+    """Runs one render; returns (wall seconds, peak resident MB, preimages, rate a thread)."""
+    start = time.monotonic()
+    proc = subprocess.Popen([binary] + args, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    err = proc.stderr.read().decode()
+    proc.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("render failed: " + err)
+    match = SUMMARY.search(err)
+    preimages, rate = (float(match.group(1)), float(match.group(2))) if match else (0.0, 0.0)
+    return wall, usage.ru_maxrss / 1024.0, preimages, rate
+
+
+def speedup(ns, binary, workdir):
+    threads = [int(t) for t in ns.threads.split(",")]
+    walls = {t: [] for t in threads}
+    for r in range(ns.repeat):
+        order = threads[r % len(threads):] + threads[:r % len(threads)]
+        for t in order:
+            wall, peak, _, _ = run_render(binary, ["set.JUL", "-o", "out.png", "--force", "--size", ns.size,
+                                                   "--threads", str(t)], workdir)
+            walls[t].append(wall)
+            print(f"  run {r + 1}: {t} threads {wall:.2f} s, peak {peak:.0f} MB", flush=True)
+    base = statistics.median(walls[threads[0]]) * threads[0]
+    print(f"\n{ns.size}, median of {ns.repeat}:")
+    print("threads  seconds  speedup  share of N")
+    for t in threads:
+        m = statistics.median(walls[t])
+        print(f"{t:7d}  {m:7.2f}  {base / m:7.2f}  {base / m / t:10.2f}")
+
+
+def sizes(ns, binary, workdir):
+    print("size          seconds  peak MB  preimages")
+    for size in ns.sizes.split(","):
+        args = ["set.JUL", "-o", "out.png", "--force", "--size", size]
+        if ns.threads:
+            args += ["--threads", ns.threads]
+        wall, peak, preimages, _ = run_render(binary, args, workdir)
+        print(f"{size:12s}  {wall:7.1f}  {peak:7.0f}  {preimages:.3g}", flush=True)
+        os.remove(os.path.join(workdir, "out.png"))
+
+
+def pace(ns, binary, workdir, build):
+    bench = os.path.join(build, "bin", "quorimax_bench")
+    out = subprocess.run([bench, "--benchmark_filter=BM_UpdateFull/", "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    engine = {int(b["name"].split("/")[-1]): b["preimages"] for b in json.loads(out)["benchmarks"]}
+    sets = {2: "2\n-0.12 0.75\n0 0\n0 0\n", 3: "3\n0.1 0.4\n-0.3 0.2\n0 0\n",
+            4: "4\n-0.054033 0.22306\n-0.00555353 -0.644392\n-0.7 0.4\n"}
+    print("degree  explorer's engine (full panel)  renderer, 1 thread (1600x1200)")
+    for degree, text in sets.items():
+        with open(os.path.join(workdir, "deg.JUL"), "w") as f:
+            f.write(text)
+        _, _, _, rate = run_render(binary, ["deg.JUL", "-o", "out.png", "--force", "--size", "1600x1200",
+                                            "--threads", "1"], workdir)
+        print(f"{degree:6d}  {engine.get(degree, 0):30.3g}  {rate:.3g}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("mode", choices=["speedup", "sizes", "pace"])
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--set")
+    parser.add_argument("--size", default="8000x6000")
+    parser.add_argument("--threads", default=None)
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--sizes", default="1600x1200,8000x6000,32000x24000")
+    ns = parser.parse_args()
+    binary = os.path.abspath(os.path.join(ns.build, "bin", "quorimax-render"))
+    with tempfile.TemporaryDirectory(prefix="render-bench-") as workdir:
+        with open(os.path.join(workdir, "set.JUL"), "w") as f:
+            f.write(open(ns.set).read() if ns.set else DEFAULT_SET)
+        if ns.mode == "speedup":
+            ns.threads = ns.threads or "1,2,4,8"
+            speedup(ns, binary, workdir)
+        elif ns.mode == "sizes":
+            sizes(ns, binary, workdir)
+        else:
+            pace(ns, binary, workdir, os.path.abspath(ns.build))
+
+
+if __name__ == "__main__":
+    main()

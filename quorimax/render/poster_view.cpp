@@ -1,0 +1,43 @@
+#include "poster_view.h"
+
+#include "frame.h"
+#include "julia.h"
+#include "offscreen_display.h"
+#include "random_lock.h"
+
+namespace {
+
+// A frame of the given size, as Frame::Set places its centre.
+int centre_of(int size) { return (size - 1) / 2; }
+
+}  // namespace
+
+PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height) {
+  OffscreenDisplay probe(16, 16);
+  Julia j;
+  j.InstallDisplay(&probe);
+  j.flockcount = static_cast<std::int16_t>(points);
+  j.degree = static_cast<std::int16_t>(map.degree);
+  j.c = map.c;
+  j.k = map.k;
+  j.q = map.q;
+  Seeded_reset(j, seed);
+  // Reset fitted the frame's half-height to the largest modulus it met.
+  const double halfheight = j.frameptr->range;
+  const double samples_per_unit = centre_of(height) / halfheight;
+  return PosterView{0.0, 0.0, centre_of(width) / samples_per_unit};
+}
+
+SampleGrid Grid_of(const PosterView& view, int width, int height, int supersample) {
+  SampleGrid g;
+  g.width = width * supersample;
+  g.height = height * supersample;
+  // Pixel x covers samples K x .. K x + K - 1 and the same part of the
+  // plane as pixel x of the picture drawn without supersampling.
+  g.midx = centre_of(width) * supersample;
+  g.midy = centre_of(height) * supersample;
+  g.cx = view.cx;
+  g.cy = view.cy;
+  g.scale = g.midx / view.halfwidth;
+  return g;
+}

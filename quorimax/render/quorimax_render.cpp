@@ -1,0 +1,180 @@
+// quorimax-render FILE.JUL -o OUT.png [options]: a saved set drawn at poster
+// size by the explorer's engine, on an off-screen display, on every core.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "jul_reader.h"
+#include "palettes.h"
+#include "png_output.h"
+#include "poster_render.h"
+#include "poster_view.h"
+#include "progress_bar.h"
+#include "render_options.h"
+
+namespace {
+
+constexpr const char* kVersion = "quorimax-render 2.0";
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kInterrupted = 130;
+
+std::atomic<bool> interrupted{false};
+// The temporary file, for the one failure that cannot unwind: memory.
+const char* volatile temporary_path = nullptr;
+
+void on_signal(int) { interrupted.store(true); }
+
+[[noreturn]] void out_of_memory() {
+  static const char message[] = "quorimax-render: out of memory\n";
+  if (temporary_path != nullptr) ::unlink(temporary_path);
+  [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
+  ::_exit(kFailed);
+}
+
+int complain(const std::string& message, int status) {
+  std::fprintf(stderr, "quorimax-render: %s\n", message.c_str());
+  return status;
+}
+
+enum class Existing { none, file, other };
+
+Existing existing(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return Existing::none;
+  return S_ISREG(st.st_mode) ? Existing::file : Existing::other;
+}
+
+PngFormat format_of(const RenderOptions& o) {
+  switch (o.palette) {
+    case Palette::explorer: return PngFormat{PngFormat::indexed16, 4};
+    case Palette::grey: return PngFormat{PngFormat::grey, o.bits};
+    case Palette::fire: return PngFormat{PngFormat::rgb, o.bits};
+  }
+  return PngFormat{PngFormat::indexed16, 4};
+}
+
+// One row of a band's sums as PNG values: a colour number (the mean of the
+// samples' colours), or channels 0 .. 65535 of a ramp over the density, the
+// share of the top count the samples reached. The ramps follow the density's
+// square root, so that a line one sample wide in a supersampled pixel still
+// shows bright.
+void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<std::uint16_t>& out) {
+  const int samples = o.supersample * o.supersample;
+  const double top = 15.0 * samples;
+  for (int x = 0; x < o.width; ++x) {
+    const unsigned sum = sums[x];
+    const double ramp = std::sqrt(sum / top);
+    switch (o.palette) {
+      case Palette::explorer: out[x] = static_cast<std::uint16_t>((sum + samples / 2) / samples); break;
+      case Palette::grey: out[x] = static_cast<std::uint16_t>(ramp * 65535.0 + 0.5); break;
+      case Palette::fire: Fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]); break;
+    }
+  }
+}
+
+const char* palette_name(Palette p) {
+  switch (p) {
+    case Palette::explorer: return "explorer";
+    case Palette::grey: return "grey";
+    case Palette::fire: return "fire";
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::set_new_handler(out_of_memory);
+  const ParseResult parsed = Parse_options(argc, argv);
+  if (!parsed.error.empty()) return complain(parsed.error, kUsage);
+  RenderOptions o = parsed.options;
+  if (o.help) {
+    std::fputs(Help_text(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("%s\n", kVersion);
+    return 0;
+  }
+
+  const JulRead jul = Read_jul_file(o.input);
+  if (!jul.error.empty()) return complain(o.input + ": " + jul.error, kFailed);
+  // The picture is renamed into place, which would replace a device or a
+  // pipe of that name rather than write into it.
+  const Existing old = existing(o.output);
+  if (old == Existing::other) return complain(o.output + " is not a regular file", kFailed);
+  if (old == Existing::file && !o.force) return complain(o.output + " exists: add --force to overwrite it", kFailed);
+
+  PngOutput png;
+  if (!png.Create(o.output)) return complain(png.error(), kFailed);
+  temporary_path = png.Temporary_path();
+
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  // A file size limit is a full disk by another name: let the write fail.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  if (o.threads == 0) o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const PosterView view = o.view ? *o.view : Default_view(jul.map, o.points, o.seed, o.width, o.height);
+  const QualityLevel* quality = Find_quality(o.quality);
+  PosterJob job;
+  job.map = jul.map;
+  job.grid = Grid_of(view, o.width, o.height, o.supersample);
+  job.run = RunLength{o.points, o.passes, quality->settle, 2, 1000, quality->restarts};
+  job.seed = o.seed;
+  job.threads = o.threads;
+  const TilePlan plan = Plan_tiles(o.width, o.height, o.supersample);
+
+  if (!png.Begin(o.width, o.height, format_of(o))) return complain(png.error(), kFailed);
+  const int channels = o.palette == Palette::fire ? 3 : 1;
+  std::vector<std::uint16_t> row(static_cast<std::size_t>(o.width) * channels);
+  auto write_band = [&](int, int height, const std::vector<std::uint16_t>& sums) {
+    for (int y = 0; y < height; ++y) {
+      convert_row(o, &sums[static_cast<std::size_t>(y) * o.width], row);
+      if (!png.Write_row(row.data())) return false;
+    }
+    return true;
+  };
+  ProgressBar bar(::isatty(2) == 1);
+  PosterStats stats;
+  const auto start = std::chrono::steady_clock::now();
+  const bool complete =
+      Render_poster(job, plan, write_band, [&](double done) { bar.Show(done); }, interrupted, stats);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bar.Finish();
+  if (interrupted.load()) {
+    temporary_path = nullptr;
+    png.Abandon();
+    return complain("interrupted: nothing written", kInterrupted);
+  }
+  if (!complete) {
+    temporary_path = nullptr;
+    return complain(png.error(), kFailed);
+  }
+  temporary_path = nullptr;
+  if (!png.Commit(o.force)) return complain(png.error(), kFailed);
+
+  const double per_thread = stats.tile_seconds > 0 ? stats.preimages / stats.tile_seconds : 0.0;
+  std::fprintf(stderr,
+               "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d tiles, "
+               "%.1f s on %d threads, %.3g preimages (%.3g a second a thread)\n",
+               o.output.c_str(), o.width, o.height, jul.map.degree, view.cx, view.cy, view.halfwidth,
+               palette_name(o.palette), plan.tiles(), seconds, o.threads, static_cast<double>(stats.preimages),
+               per_thread);
+  return 0;
+}

@@ -1,0 +1,13 @@
+#include "random_lock.h"
+
+#include <mutex>
+
+#include "julia.h"
+#include "pc/system.h"
+
+void Seeded_reset(Julia& j, unsigned seed) {
+  static std::mutex generator;
+  const std::lock_guard<std::mutex> hold(generator);
+  pc::srand15(seed);
+  j.Reset(1);
+}

@@ -1,0 +1,46 @@
+// The command line of quorimax-render.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "poster_view.h"
+
+enum class Palette { explorer, grey, fire };
+
+struct RenderOptions {
+  std::string input;   // the .JUL file
+  std::string output;  // the PNG
+  int width = 3200;
+  int height = 2400;
+  std::optional<PosterView> view;  // none: the one-panel frame's view
+  int points = 200;
+  std::string quality = "normal";
+  int passes = 0;  // 0: run until the picture settles
+  int threads = 0;  // 0: one a core
+  unsigned seed = 1;
+  Palette palette = Palette::explorer;
+  int bits = 8;
+  int supersample = 1;
+  bool force = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  RenderOptions options;
+  std::string error;  // empty when the command line was good
+};
+
+ParseResult Parse_options(int argc, const char* const* argv);
+
+// How long each quality runs a tile: a tile stops once a round changes fewer
+// than this share of its lit samples, after this many restarts of its flock.
+struct QualityLevel {
+  const char* name;
+  double settle;
+  int restarts;
+};
+const QualityLevel* Find_quality(const std::string& name);
+
+const char* Help_text();

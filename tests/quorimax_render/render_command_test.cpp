@@ -1,0 +1,206 @@
+// quorimax-render as a user runs it: pictures of every degree at small
+// sizes, one clear line and a non-zero status for each kind of bad input,
+// nothing left behind by a failure or an interrupt, and the same bytes for
+// any number of threads.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "render_run.h"
+
+namespace {
+
+using rendertest::Picture;
+using rendertest::read_picture;
+using rendertest::render;
+using rendertest::TempDir;
+
+const char* const kDegree2 = "2\n-0.12 0.75\n0 0\n0 0\n";
+const char* const kDegree3 = "3\n0.1 0.4\n-0.3 0.2\n0 0\n";
+const char* const kDegree4 = "4\n-0.054033 0.22306\n-0.00555353 -0.644392\n-0.7 0.4\n";
+
+int lit_pixels(const Picture& p) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) n += p.lit(x, y);
+  return n;
+}
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RenderCommand, DrawsEveryDegreeAtSmallSizesInEachPalette) {
+  struct Case {
+    const char* set;
+    const char* size;
+    const char* palette;
+    const char* bits;
+    const char* supersample;
+    int width, height, colour_type, bit_depth, channels;
+  };
+  const Case cases[] = {
+      {kDegree2, "16x16", "explorer", "8", "1", 16, 16, 3, 4, 1},
+      {kDegree3, "17x33", "grey", "8", "1", 17, 33, 0, 8, 1},
+      {kDegree4, "120x90", "fire", "16", "3", 120, 90, 2, 16, 3},
+      {kDegree2, "200x150", "grey", "16", "2", 200, 150, 0, 16, 1},
+      {kDegree4, "160x120", "explorer", "8", "1", 160, 120, 3, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + " " + c.palette);
+    TempDir dir("small");
+    dir.write("set.JUL", c.set);
+    const auto r = render(dir.path, {"set.JUL", "-o", "out.png", "--size", c.size, "--palette", c.palette, "--bits",
+                                     c.bits, "--supersample", c.supersample, "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Not a terminal: no bar, one summary line.
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(r.output.find('\r'), std::string::npos);
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"out.png", "set.JUL"}));
+    const Picture p = read_picture(dir.path / "out.png");
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(p.colour_type, c.colour_type);
+    EXPECT_EQ(p.bit_depth, c.bit_depth);
+    EXPECT_EQ(p.channels, c.channels);
+    if (c.width >= 100) {
+      EXPECT_GT(lit_pixels(p), c.width / 2);
+    }
+  }
+}
+
+TEST(RenderCommand, RefusesBadInputWithOneLineAndNothingWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+    int status;
+  };
+  const Case cases[] = {
+      {{"set.JUL", "-o", "out.png", "--colour", "red"}, "unknown option '--colour'", 2},
+      {{"set.JUL", "-o", "out.png", "--size", "15x16"}, "bad size '15x16'", 2},
+      {{"set.JUL", "-o", "out.png", "--size", "32001x100"}, "bad size '32001x100'", 2},
+      {{"set.JUL", "-o", "out.png", "--size", "big"}, "bad size 'big'", 2},
+      {{"set.JUL", "-o", "out.png", "--view", "0,0,-1"}, "bad view '0,0,-1'", 2},
+      {{"set.JUL", "-o", "out.png", "--palette", "rainbow"}, "bad --palette 'rainbow'", 2},
+      {{"set.JUL", "-o", "out.png", "--quality", "fine", "--passes", "3"}, "give --quality or --passes", 2},
+      {{"set.JUL"}, "no output given", 2},
+      {{"missing.JUL", "-o", "out.png"}, "missing.JUL: Can't open pic file.", 1},
+      {{"sub", "-o", "out.png"}, "sub: Can't open pic file.", 1},
+      {{"five.JUL", "-o", "out.png"}, "five.JUL: Not loaded: the file's degree must be 2, 3 or 4.", 1},
+      {{"empty.JUL", "-o", "out.png"}, "empty.JUL: Not loaded: the file holds no parameters.", 1},
+      {{"set.JUL", "-o", "nowhere/out.png"}, "no directory nowhere", 1},
+      {{"set.JUL", "-o", "set.JUL/out.png"}, "set.JUL is not a directory", 1},
+      {{"set.JUL", "-o", "/proc/out.png"}, "cannot write in /proc", 1},
+      {{"set.JUL", "-o", "old.png"}, "old.png exists: add --force to overwrite it", 1},
+      {{"set.JUL", "-o", "/dev/null", "--force"}, "/dev/null is not a regular file", 1},
+      {{"set.JUL", "-o", "sub", "--force"}, "sub is not a regular file", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempDir dir("bad");
+    dir.write("set.JUL", kDegree2);
+    dir.write("five.JUL", "5\n0 0\n0 0\n0 0\n");
+    dir.write("empty.JUL", "");
+    dir.write("old.png", "keep me");
+    std::filesystem::create_directory(dir.path / "sub");
+    const auto before = dir.files();
+    // Small, for the cases that get as far as drawing; a bad size given
+    // before it is refused first.
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--size", "32x32"});
+    const auto r = render(dir.path, args);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_EQ(r.output.rfind("quorimax-render: ", 0), 0u) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(dir.files(), before);
+    EXPECT_EQ(slurp(dir.path / "old.png"), "keep me");
+  }
+}
+
+TEST(RenderCommand, AFullDiskLeavesNothingAndKeepsTheOldPicture) {
+  TempDir dir("full");
+  dir.write("set.JUL", kDegree4);
+  dir.write("old.png", "keep me");
+  // A file size limit of 8 KB makes the writes fail as a full disk does.
+  const auto r = render(dir.path, {"set.JUL", "-o", "old.png", "--force", "--size", "1000x800", "--palette", "fire",
+                                   "--bits", "16", "--passes", "1", "--points", "20"},
+                        "ulimit -f 8;");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("quorimax-render: cannot write old.png: File too large"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"old.png", "set.JUL"}));
+  EXPECT_EQ(slurp(dir.path / "old.png"), "keep me");
+}
+
+TEST(RenderCommand, CtrlCStopsAtOnceAndLeavesNoFile) {
+  TempDir dir("interrupt");
+  dir.write("set.JUL", kDegree4);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(dir.path.c_str()) != 0) ::_exit(99);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(QUORIMAX_RENDER, QUORIMAX_RENDER, "set.JUL", "-o", "out.png", "--size", "20000x20000", "--threads", "2",
+            static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  // Wait for the temporary file: the render is under way.
+  for (int i = 0; i < 500 && dir.files().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(dir.files().size(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(child, SIGINT);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"set.JUL"});
+}
+
+TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
+  TempDir dir("threads");
+  dir.write("set.JUL", kDegree3);
+  std::string first;
+  for (const char* threads : {"1", "3", "8"}) {
+    const std::string name = std::string("t") + threads + ".png";
+    // Supersampled 16 times: tiles of 64 x 64 pixels, three by two.
+    const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "130x70", "--supersample", "16", "--threads",
+                                     threads, "--seed", "77", "--passes", "1", "--palette", "grey", "--bits", "16"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string bytes = slurp(dir.path / name);
+    if (first.empty()) first = bytes;
+    EXPECT_EQ(bytes, first) << threads << " threads";
+  }
+  // A different seed is a different start.
+  const auto r = render(dir.path, {"set.JUL", "-o", "s.png", "--size", "130x70", "--supersample", "16", "--seed", "78",
+                                   "--passes", "1", "--palette", "grey", "--bits", "16"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(slurp(dir.path / "s.png"), first);
+}
+
+TEST(RenderCommand, HelpAndVersion) {
+  TempDir dir("help");
+  const auto help = render(dir.path, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: quorimax-render FILE.JUL -o OUT.png [options]\n", 0), 0u) << help.output;
+  for (const char* option : {"--size", "--view", "--points", "--quality", "--passes", "--threads", "--seed",
+                             "--palette", "--supersample", "--force", "--version"})
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  const auto version = render(dir.path, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "quorimax-render 2.0\n");
+}
+
+}  // namespace
