@@ -1,5 +1,8 @@
 // Encoding cost per frame of a GIF clip of a 640x480 16-colour screen. The
 // figures are per frame; bytes_per_frame says how large the clip grows.
+// Frames come 1/30 s apart, so none is merged with the next and every one
+// is encoded. CaptureFrame is what the program's own thread pays: the copy
+// of the screen handed to the encoder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <string>
 
 #include "gif_clip.h"
+#include "screen_recorder.h"
 
 namespace {
 
@@ -40,10 +44,10 @@ void record(benchmark::State& state, Change changed) {
   long n = 0;
   for (auto _ : state) {
     changed(frame, n);
-    clip.add(frame, n / 60.0);
+    clip.add(frame, n / 30.0);
     ++n;
   }
-  clip.finish(n / 60.0, error);
+  clip.finish(n / 30.0, error);
   state.counters["bytes_per_frame"] =
       benchmark::Counter(static_cast<double>(clip.bytes_written()) / static_cast<double>(n));
   std::remove(path.c_str());
@@ -78,6 +82,22 @@ void PaletteChange(benchmark::State& state) {
   });
 }
 BENCHMARK(PaletteChange);
+
+void CaptureFrame(benchmark::State& state) {
+  std::vector<std::uint8_t> pixels(640 * 480, 3);
+  pc::ScreenView view{};
+  view.kind = pc::ScreenKind::Graphics16;
+  view.width = 640;
+  view.height = 480;
+  view.pixels = pixels.data();
+  view.colour_count = 16;
+  for (auto _ : state) {
+    pc::hostlib::IndexedFrame frame;  // each frame queued is a new one
+    pc::hostlib::capture_frame(view, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+}
+BENCHMARK(CaptureFrame);
 
 }  // namespace
 

@@ -95,6 +95,10 @@ TEST(DecideKey, TakesTheHostHotkeysBeforeTheProgram) {
       {"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, HostAction::toggle_fullscreen},
       {"PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, HostAction::screenshot},
       {"Ctrl+F5", SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL, HostAction::screenshot},
+      {"Ctrl+Shift+F5", SDL_SCANCODE_F5, SDLK_F5, static_cast<std::uint16_t>(KMOD_LCTRL | KMOD_LSHIFT),
+       HostAction::record},
+      {"Ctrl+Shift+F5, right keys", SDL_SCANCODE_F5, SDLK_F5, static_cast<std::uint16_t>(KMOD_RCTRL | KMOD_RSHIFT),
+       HostAction::record},
       {"Ctrl+F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, HostAction::pace_slower},
       {"Ctrl+F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL, HostAction::pace_faster},
   };
@@ -104,8 +108,9 @@ TEST(DecideKey, TakesTheHostHotkeysBeforeTheProgram) {
     EXPECT_EQ(decision.action, c.action);
     EXPECT_FALSE(decision.has_key);
   }
-  // F5 alone belongs to the program.
+  // F5 alone and Shift+F5 belong to the program.
   EXPECT_EQ(decide_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE).key.scan_code, 63);
+  EXPECT_EQ(decide_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT).key.scan_code, 88);
 }
 
 TEST(TextToDos, TurnsTypedTextIntoCodePageCharacters) {

@@ -1,6 +1,7 @@
 #include "gif_clip.h"
 
-#include <gif_lib.h>
+#include "gif_read.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,46 +19,8 @@ struct ClipFile {
   std::string path = (dir / "clip.gif").string();
 };
 
-struct Decoded {
-  int width = 0, height = 0;
-  struct Frame {
-    int left, top, width, height, delay_cs;
-    std::vector<std::uint32_t> palette;
-    std::vector<std::uint8_t> pixels;
-  };
-  std::vector<Frame> frames;
-  int total_cs() const {
-    int total = 0;
-    for (const Frame& frame : frames) total += frame.delay_cs;
-    return total;
-  }
-};
-
-Decoded decode(const std::string& path) {
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  EXPECT_NE(gif, nullptr);
-  Decoded decoded;
-  if (!gif) return decoded;
-  EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-  decoded.width = gif->SWidth;
-  decoded.height = gif->SHeight;
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& image = gif->SavedImages[i];
-    GraphicsControlBlock control{};
-    DGifSavedExtensionToGCB(gif, i, &control);
-    Decoded::Frame frame{image.ImageDesc.Left, image.ImageDesc.Top, image.ImageDesc.Width,
-                         image.ImageDesc.Height, control.DelayTime, {}, {}};
-    const ColorMapObject* map = image.ImageDesc.ColorMap;
-    for (int c = 0; map && c < map->ColorCount; ++c)
-      frame.palette.push_back(static_cast<std::uint32_t>(map->Colors[c].Red) << 16 |
-                              map->Colors[c].Green << 8 | map->Colors[c].Blue);
-    frame.pixels.assign(image.RasterBits, image.RasterBits + frame.width * frame.height);
-    decoded.frames.push_back(frame);
-  }
-  DGifCloseFile(gif, &error);
-  return decoded;
-}
+using testsupport::GifRead;
+using testsupport::read_gif;
 
 IndexedFrame blank(int width, int height, std::vector<std::uint32_t> rgb) {
   IndexedFrame frame;
@@ -82,36 +45,88 @@ TEST(GifClip, StoresOnlyTheChangedRectangleInTheExactPalette) {
   ASSERT_TRUE(clip.add(frame, 0.5));
   ASSERT_TRUE(clip.finish(1.0, error)) << error;
 
-  const Decoded clip_read = decode(file.path);
+  const GifRead clip_read = read_gif(file.path);
   EXPECT_EQ(clip_read.width, 320);
   EXPECT_EQ(clip_read.height, 200);
   ASSERT_EQ(clip_read.frames.size(), 2u);
   EXPECT_EQ(clip_read.frames[0].width, 320);
-  const Decoded::Frame& change = clip_read.frames[1];
+  const testsupport::GifFrame& change = clip_read.frames[1];
   EXPECT_EQ(change.left, 10);
   EXPECT_EQ(change.top, 50);
   EXPECT_EQ(change.width, 5);
   EXPECT_EQ(change.height, 3);
   EXPECT_EQ(change.pixels[0], 3);
   EXPECT_EQ(change.pixels[2 * 5 + 4], 2);
+  // The rest of the rectangle is left as it was.
+  EXPECT_EQ(change.transparent, 4);
+  EXPECT_EQ(change.pixels[1], 4);
   EXPECT_EQ(std::vector<std::uint32_t>(change.palette.begin(), change.palette.begin() + 4), kFour);
 }
 
-TEST(GifClip, APaletteChangeStoresTheWholeScreenInItsNewColours) {
+TEST(GifClip, APaletteChangeStoresThePixelsItRecoloursInTheNewColours) {
   ClipFile file;
   GifClip clip;
   std::string error;
   ASSERT_TRUE(clip.open(file.path, error));
   IndexedFrame frame = blank(64, 32, kFour);
+  for (int y = 10; y < 20; ++y)
+    for (int x = 5; x < 40; ++x) frame.pixels[y * 64 + x] = 1;
   clip.add(frame, 0.0);
   frame.rgb[1] = 0x123456;
   clip.add(frame, 0.1);
-  ASSERT_TRUE(clip.finish(0.2, error));
-  const Decoded read = decode(file.path);
-  ASSERT_EQ(read.frames.size(), 2u);
-  EXPECT_EQ(read.frames[1].width, 64);
-  EXPECT_EQ(read.frames[1].height, 32);
-  EXPECT_EQ(read.frames[1].palette[1], 0x123456u);
+  frame.rgb[2] = 0x654321;  // no pixel shows colour 2: nothing to see
+  clip.add(frame, 0.2);
+  frame.pixels[0] = 2;  // now one does
+  clip.add(frame, 0.25);
+  ASSERT_TRUE(clip.finish(0.3, error));
+  const GifRead read = read_gif(file.path);
+  ASSERT_EQ(read.frames.size(), 3u);
+  const auto& recoloured = read.frames[1];
+  EXPECT_EQ(recoloured.left, 5);
+  EXPECT_EQ(recoloured.top, 10);
+  EXPECT_EQ(recoloured.width, 35);
+  EXPECT_EQ(recoloured.height, 10);
+  EXPECT_EQ(recoloured.palette[1], 0x123456u);
+  EXPECT_EQ(recoloured.delay_cs, 15);  // until colour 2 shows
+  EXPECT_EQ(read.frames[2].width * read.frames[2].height, 1);
+  EXPECT_EQ(read.frames[2].palette[read.frames[2].pixels[0]], 0x654321u);
+  EXPECT_EQ(read.total_cs(), 30);
+}
+
+// A player's picture after each frame is exactly the screen handed over:
+// scattered changes, palette changes, a full 256-colour palette (no code is
+// free for transparency) and a mode switch.
+TEST(GifClip, EveryFrameShowsExactlyTheScreenItWasGiven) {
+  ClipFile file;
+  GifClip clip;
+  std::string error;
+  ASSERT_TRUE(clip.open(file.path, error));
+  std::vector<IndexedFrame> given;
+  std::vector<std::uint32_t> sixteen, full;
+  for (std::uint32_t i = 0; i < 16; ++i) sixteen.push_back(i * 0x0F0F0Fu);
+  for (std::uint32_t i = 0; i < 256; ++i) full.push_back(i * 0x010101u);
+  IndexedFrame frame = blank(64, 48, sixteen);
+  unsigned seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int n = 0; n < 60; ++n) {
+    if (n == 20) frame = blank(64, 48, full);
+    if (n == 40) frame = blank(40, 25, sixteen);
+    for (int i = 0; i < 5; ++i)
+      frame.pixels[next() % frame.pixels.size()] = static_cast<std::uint8_t>(next() % frame.rgb.size());
+    if (n % 7 == 3) std::rotate(frame.rgb.begin() + 1, frame.rgb.begin() + 2, frame.rgb.end());
+    given.push_back(frame);
+    ASSERT_TRUE(clip.add(frame, n * 0.05));
+  }
+  ASSERT_TRUE(clip.finish(3.0, error));
+  const GifRead read = read_gif(file.path);
+  ASSERT_EQ(read.frames.size(), given.size());
+  for (std::size_t n = 0; n < given.size(); ++n) {
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(read.width) * read.height, 0);
+    for (int y = 0; y < given[n].height; ++y)
+      for (int x = 0; x < given[n].width; ++x)
+        expected[y * read.width + x] = given[n].rgb[given[n].pixels[y * given[n].width + x]];
+    EXPECT_EQ(read.shown_after(n), expected) << "after frame " << n;
+  }
 }
 
 TEST(GifClip, DelaysKeepTheClipsTimeOverManyFrames) {
@@ -126,7 +141,7 @@ TEST(GifClip, DelaysKeepTheClipsTimeOverManyFrames) {
     ASSERT_TRUE(clip.add(frame, i / 30.0));
   }
   ASSERT_TRUE(clip.finish(10.0, error));
-  const Decoded read = decode(file.path);
+  const GifRead read = read_gif(file.path);
   EXPECT_EQ(read.frames.size(), 300u);
   EXPECT_EQ(read.total_cs(), 1000);
 }
@@ -142,9 +157,9 @@ TEST(GifClip, ChangesFasterThanPlayersShowAreMergedWithoutLosingTime) {
     clip.add(frame, i / 1000.0);
   }
   ASSERT_TRUE(clip.finish(0.1, error));
-  const Decoded read = decode(file.path);
+  const GifRead read = read_gif(file.path);
   EXPECT_LE(read.frames.size(), 6u);
-  EXPECT_NEAR(read.total_cs(), 10, GifClip::kShortestDelayCs);  // the last frame lasts the shortest delay
+  EXPECT_EQ(read.total_cs(), 10);
   for (const auto& written : read.frames) EXPECT_GE(written.delay_cs, GifClip::kShortestDelayCs);
 }
 
@@ -160,16 +175,50 @@ TEST(GifClip, TheClipIsAsLargeAsTheLargestModeAndASmallerOneIsShownOnBlack) {
   IndexedFrame small = blank(320, 200, {0x0000AA, 0x00AA00});
   clip.add(small, 2.0);
   ASSERT_TRUE(clip.finish(3.0, error));
-  const Decoded read = decode(file.path);
+  const GifRead read = read_gif(file.path);
   EXPECT_EQ(read.width, 640);
   EXPECT_EQ(read.height, 480);
   ASSERT_EQ(read.frames.size(), 3u);
-  const Decoded::Frame& padded = read.frames[2];
+  const testsupport::GifFrame& padded = read.frames[2];
   EXPECT_EQ(padded.width, 640);
   EXPECT_EQ(padded.height, 480);
   EXPECT_EQ(padded.palette[padded.pixels[0]], 0x0000AAu);
   EXPECT_EQ(padded.palette[padded.pixels[400 * 640 + 600]], 0x000000u);
   EXPECT_EQ(read.total_cs(), 300);
+}
+
+// A clip that ends less than the shortest delay after its last change
+// still lasts exactly as long: the time comes off the frame before, or the
+// last change is merged into it when that one cannot spare it.
+TEST(GifClip, TheLastFrameLastsTheShortestDelayWithoutLengtheningTheClip) {
+  const struct {
+    double second_s, third_s, end_s;
+    std::vector<int> delays;
+  } cases[] = {
+      {0.50, 0.80, 1.00, {50, 30, 20}},
+      {0.50, 0.99, 1.00, {50, 48, 2}},
+      {0.97, 0.99, 1.00, {97, 3}},
+      {0.50, 1.00, 1.00, {50, 48, 2}},
+  };
+  for (const auto& c : cases) {
+    ClipFile file;
+    GifClip clip;
+    std::string error;
+    ASSERT_TRUE(clip.open(file.path, error));
+    IndexedFrame frame = blank(16, 16, kFour);
+    clip.add(frame, 0.0);
+    frame.pixels[1] = 1;
+    clip.add(frame, c.second_s);
+    frame.pixels[2] = 2;
+    clip.add(frame, c.third_s);
+    ASSERT_TRUE(clip.finish(c.end_s, error));
+    const GifRead read = read_gif(file.path);
+    std::vector<int> delays;
+    for (const auto& written : read.frames) delays.push_back(written.delay_cs);
+    EXPECT_EQ(delays, c.delays) << c.second_s << " " << c.third_s;
+    // What the clip ends on is the last change.
+    EXPECT_EQ(read.shown_after(read.frames.size() - 1)[2], kFour[2]);
+  }
 }
 
 TEST(GifClip, AFileThatCannotBeCreatedIsReported) {

@@ -118,6 +118,10 @@ TEST(ScreenshotName, NamesAfterProgramAndTimeAndNeverOverwrites) {
   taken.insert("zolt-20260307-090503-2.png");
   taken.insert("zolt-20260307-090503-3.png");
   EXPECT_EQ(screenshot_name("zolt", time, exists), "zolt-20260307-090503-4.png");
+  // A recording: the same name with its own extension, taken or not on its own.
+  EXPECT_EQ(screenshot_name("zolt", time, exists, ".gif"), "zolt-20260307-090503.gif");
+  taken.insert("zolt-20260307-090503.gif");
+  EXPECT_EQ(screenshot_name("zolt", time, exists, ".gif"), "zolt-20260307-090503-2.gif");
 }
 
 TEST(PointerShape, IsAnOutlinedArrowWithItsHotSpotAtTheTip) {

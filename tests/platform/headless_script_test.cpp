@@ -50,6 +50,9 @@ TEST(HeadlessScript, NamesTheLineAndTheFaultOfAMalformedLine) {
       {"click left 1 2 3", "script line 1: wrong number of arguments to click"},
       {"dump", "script line 1: wrong number of arguments to dump"},
       {"speakerlog a b", "script line 1: wrong number of arguments to speakerlog"},
+      {"record", "script line 1: wrong number of arguments to record"},
+      {"record a.gif b.gif", "script line 1: wrong number of arguments to record"},
+      {"stoprecord now", "script line 1: wrong number of arguments to stoprecord"},
       {"nomouse 1", "script line 1: wrong number of arguments to nomouse"},
       {"adapter", "script line 1: wrong number of arguments to adapter"},
       {"adapter hercules", "script line 1: unknown adapter 'hercules'"},
@@ -65,10 +68,11 @@ TEST(HeadlessScript, ReadsEachCommandsArguments) {
       "type a B\n"
       "key ctrl+c F1 ctrl+1\n"
       "mouse 10 20\npress both\nrelease\nclick right 3 4\nclick left\n"
-      "wait 250\npolls 7\npace 60\ndump screen.png\nspeakerlog tones.txt\n");
+      "wait 250\npolls 7\npace 60\ndump screen.png\nspeakerlog tones.txt\n"
+      "record clip.gif\nstoprecord\n");
   EXPECT_FALSE(script.mouse_present);
   EXPECT_EQ(script.adapter, pc::Adapter::CGA);
-  ASSERT_EQ(script.commands.size(), 12u);
+  ASSERT_EQ(script.commands.size(), 14u);
   const auto& c = script.commands;
   EXPECT_EQ(c[0].op, Op::Keys);
   EXPECT_EQ(c[0].line, 3);
@@ -98,6 +102,9 @@ TEST(HeadlessScript, ReadsEachCommandsArguments) {
   EXPECT_EQ(c[10].file, "screen.png");
   EXPECT_EQ(c[11].op, Op::SpeakerLog);
   EXPECT_EQ(c[11].file, "tones.txt");
+  EXPECT_EQ(c[12].op, Op::Record);
+  EXPECT_EQ(c[12].file, "clip.gif");
+  EXPECT_EQ(c[13].op, Op::StopRecord);
 }
 
 }  // namespace

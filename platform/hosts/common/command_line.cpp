@@ -86,6 +86,7 @@ constexpr const char* kWindowKeys =
     "Window keys (never passed to the program):\n"
     "  Alt+Enter, F11         fullscreen on and off\n"
     "  PrintScreen, Ctrl+F5   save the screen as a PNG in the current directory\n"
+    "  Ctrl+Shift+F5          start or stop recording the screen as a GIF there\n"
     "  Ctrl+F11, Ctrl+F12     halve, double the pace\n"
     "Closing the window ends the program.\n";
 

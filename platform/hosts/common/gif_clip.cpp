@@ -21,24 +21,48 @@ int table_size(int colours) {
   return size;
 }
 
-// Where two frames of the same size and palette differ, as a rectangle;
-// false when they are the same.
-bool changed_rectangle(const IndexedFrame& before, const IndexedFrame& after, int& left, int& top,
-                       int& right, int& bottom) {
-  const int width = after.width;
-  top = -1;
-  for (int y = 0; y < after.height && top < 0; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width;
-    if (!std::equal(after.pixels.begin() + row, after.pixels.begin() + row + width,
-                    before.pixels.begin() + row))
-      top = y;
+// Which pixels of a frame show another colour than the same pixels of the
+// frame before (same size). With the palette unchanged, that is where the
+// colour numbers differ, compared a row at a time.
+class ColourChange {
+ public:
+  ColourChange(const IndexedFrame& before, const IndexedFrame& after)
+      : before_(before), after_(after), same_palette_(before.rgb == after.rgb) {}
+
+  bool at(std::size_t i) const {
+    if (same_palette_) return before_.pixels[i] != after_.pixels[i];
+    return colour(before_, i) != colour(after_, i);
   }
+  bool in_row(int y) const {
+    const std::size_t start = static_cast<std::size_t>(y) * after_.width;
+    if (same_palette_)
+      return !std::equal(after_.pixels.begin() + start, after_.pixels.begin() + start + after_.width,
+                         before_.pixels.begin() + start);
+    for (int x = 0; x < after_.width; ++x)
+      if (at(start + x)) return true;
+    return false;
+  }
+
+ private:
+  static std::uint32_t colour(const IndexedFrame& frame, std::size_t i) {
+    const std::uint8_t number = frame.pixels[i];
+    return number < frame.rgb.size() ? frame.rgb[number] : 0;
+  }
+  const IndexedFrame& before_;
+  const IndexedFrame& after_;
+  bool same_palette_;
+};
+
+// Where the colours changed, as a rectangle; false when nothing did.
+bool changed_rectangle(const ColourChange& change, int width, int height, int& left, int& top, int& right,
+                       int& bottom) {
+  top = -1;
+  for (int y = 0; y < height && top < 0; ++y)
+    if (change.in_row(y)) top = y;
   if (top < 0) return false;
   bottom = top;
-  for (int y = after.height - 1; y > top; --y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width;
-    if (!std::equal(after.pixels.begin() + row, after.pixels.begin() + row + width,
-                    before.pixels.begin() + row)) {
+  for (int y = height - 1; y > top; --y) {
+    if (change.in_row(y)) {
       bottom = y;
       break;
     }
@@ -46,21 +70,28 @@ bool changed_rectangle(const IndexedFrame& before, const IndexedFrame& after, in
   left = width;
   right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* a = after.pixels.data() + static_cast<std::size_t>(y) * width;
-    const std::uint8_t* b = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::size_t row = static_cast<std::size_t>(y) * width;
     for (int x = 0; x < left; ++x) {
-      if (a[x] != b[x]) {
+      if (change.at(row + x)) {
         left = x;
         break;
       }
     }
     for (int x = width - 1; x > right; --x) {
-      if (a[x] != b[x]) {
+      if (change.at(row + x)) {
         right = x;
         break;
       }
     }
   }
+  return true;
+}
+
+bool shows_the_same(const IndexedFrame& before, const IndexedFrame& after) {
+  if (before.width != after.width || before.height != after.height) return false;
+  const ColourChange change(before, after);
+  for (int y = 0; y < after.height; ++y)
+    if (change.in_row(y)) return false;
   return true;
 }
 
@@ -106,16 +137,24 @@ bool GifClip::open(const std::string& path, std::string& error) {
     return false;
   }
   clip_width_ = clip_height_ = 0;
-  shown_any_ = has_pending_ = false;
+  shown_any_ = has_pending_ = has_held_ = false;
   frames_written_ = 0;
   return true;
 }
 
 bool GifClip::add(IndexedFrame frame, double time_s) {
   if (!gif_ || frame.width <= 0 || frame.height <= 0) return false;
+  // A frame that shows nothing new (a palette entry no pixel shows was set,
+  // or the same pixels drawn again) only lets the one before last longer.
+  if (has_pending_ && shows_the_same(pending_, frame)) return true;
   const long start_cs = to_centiseconds(time_s);
   if (has_pending_ && start_cs - pending_start_cs_ >= kShortestDelayCs) {
-    if (!write_pending(start_cs)) return false;
+    // The pending frame's delay is known now; it waits once more, in case
+    // the clip ends too soon after the next one (see finish).
+    if (has_held_ && !write_frame(held_, held_delay_cs_)) return false;
+    std::swap(held_, pending_);
+    held_delay_cs_ = start_cs - pending_start_cs_;
+    has_held_ = true;
     pending_start_cs_ = start_cs;
   } else if (!has_pending_) {
     pending_start_cs_ = start_cs;
@@ -127,20 +166,20 @@ bool GifClip::add(IndexedFrame frame, double time_s) {
   return true;
 }
 
-bool GifClip::write_pending(long end_cs) {
-  const int delay = static_cast<int>(std::clamp<long>(end_cs - pending_start_cs_, 1, 0xFFFF));
-  const IndexedFrame& frame = pending_;
+bool GifClip::write_frame(IndexedFrame& frame, long delay_cs) {
+  const int delay = static_cast<int>(std::clamp<long>(delay_cs, 1, 0xFFFF));
   bool ok = true;
   const bool same_shape = shown_any_ && shown_.width == frame.width && shown_.height == frame.height;
-  if (same_shape && shown_.rgb == frame.rgb) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (changed_rectangle(shown_, frame, left, top, right, bottom)) {
-      ok = write_image(left, top, right - left + 1, bottom - top + 1, frame, delay);
-    } else {
-      ok = write_image(0, 0, 1, 1, frame, delay);  // nothing new: the time still passes
-    }
-  } else if (same_shape || (frame.width >= clip_width_ && frame.height >= clip_height_)) {
-    ok = write_image(0, 0, frame.width, frame.height, frame, delay);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (same_shape && changed_rectangle(ColourChange(shown_, frame), frame.width, frame.height, left, top, right,
+                                      bottom)) {
+    ok = write_changes(left, top, right - left + 1, bottom - top + 1, frame, delay);
+  } else if (same_shape) {
+    // Nothing new to see (a palette entry no pixel shows changed, or none
+    // at all): the time still passes.
+    ok = write_image(0, 0, 1, 1, frame.pixels.data(), frame.width, frame.rgb, delay, -1);
+  } else if (frame.width >= clip_width_ && frame.height >= clip_height_) {
+    ok = write_image(0, 0, frame.width, frame.height, frame.pixels.data(), frame.width, frame.rgb, delay, -1);
   } else {
     // A smaller mode than one shown before: what is outside it goes black,
     // as the screen went blank around the new mode.
@@ -160,39 +199,63 @@ bool GifClip::write_pending(long end_cs) {
     for (int y = 0; y < frame.height; ++y)
       std::copy_n(frame.pixels.begin() + static_cast<std::size_t>(y) * frame.width, frame.width,
                   padded.pixels.begin() + static_cast<std::size_t>(y) * padded.width);
-    ok = write_image(0, 0, padded.width, padded.height, padded, delay);
+    ok = write_image(0, 0, padded.width, padded.height, padded.pixels.data(), padded.width, padded.rgb, delay, -1);
   }
   clip_width_ = std::max(clip_width_, frame.width);
   clip_height_ = std::max(clip_height_, frame.height);
-  std::swap(shown_, pending_);
+  std::swap(shown_, frame);
   shown_any_ = true;
-  has_pending_ = false;
   return ok;
 }
 
-bool GifClip::write_image(int left, int top, int width, int height, const IndexedFrame& frame,
-                          int delay_cs) {
+// Inside the changed rectangle, a pixel that still shows the colour it
+// showed is written as transparent: the clip keeps showing it, and the long
+// runs of one code that leaves compress to almost nothing. The transparent
+// code is the first one the palette leaves free, or with a full palette one
+// that no changed pixel uses; without one, every pixel is written.
+bool GifClip::write_changes(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs) {
+  const ColourChange change(shown_, frame);
+  bool used[256] = {};
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * frame.width + x;
+      if (change.at(at)) used[frame.pixels[at]] = true;
+    }
+  int transparent = frame.rgb.size() < 256 ? static_cast<int>(frame.rgb.size()) : -1;
+  for (int code = 0; code < 256 && transparent < 0; ++code)
+    if (!used[code]) transparent = code;
+  changes_.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(top + y) * frame.width + left + x;
+      changes_[static_cast<std::size_t>(y) * width + x] =
+          transparent >= 0 && !change.at(at) ? static_cast<std::uint8_t>(transparent) : frame.pixels[at];
+    }
+  return write_image(left, top, width, height, changes_.data(), width, frame.rgb, delay_cs, transparent);
+}
+
+bool GifClip::write_image(int left, int top, int width, int height, const std::uint8_t* pixels, int stride,
+                          const std::vector<std::uint32_t>& rgb, int delay_cs, int transparent) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = delay_cs;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent >= 0 ? transparent : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  const int colours = table_size(static_cast<int>(frame.rgb.size()));
+  const int colours = table_size(std::max(static_cast<int>(rgb.size()), transparent + 1));
   std::vector<GifColorType> table(static_cast<std::size_t>(colours));
-  for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
-    table[i].Red = static_cast<GifByteType>(frame.rgb[i] >> 16);
-    table[i].Green = static_cast<GifByteType>(frame.rgb[i] >> 8);
-    table[i].Blue = static_cast<GifByteType>(frame.rgb[i]);
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    table[i].Red = static_cast<GifByteType>(rgb[i] >> 16);
+    table[i].Green = static_cast<GifByteType>(rgb[i] >> 8);
+    table[i].Blue = static_cast<GifByteType>(rgb[i]);
   }
   ColorMapObject* map = GifMakeMapObject(colours, table.data());
   bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
             EGifPutImageDesc(gif_, left, top, width, height, false, map) == GIF_OK;
   GifFreeMapObject(map);
-  for (int y = top; ok && y < top + height; ++y) {
-    auto* row = const_cast<GifPixelType*>(frame.pixels.data() +
-                                          static_cast<std::size_t>(y) * frame.width + left);
+  for (int y = 0; ok && y < height; ++y) {
+    auto* row = const_cast<GifPixelType*>(pixels + static_cast<std::size_t>(y) * stride);
     ok = EGifPutLine(gif_, row, width) == GIF_OK;
   }
   if (ok) ++frames_written_;
@@ -204,8 +267,20 @@ bool GifClip::finish(double time_s, std::string& error) {
     error = "no clip is being recorded";
     return false;
   }
-  bool ok = !has_pending_ ||
-            write_pending(std::max(to_centiseconds(time_s), pending_start_cs_ + kShortestDelayCs));
+  // The last frame lasts at least the shortest delay. When the clip ends
+  // sooner after it, the time comes off the frame before, or, if that one
+  // is too short to give it, the last change is merged into it, so the clip
+  // lasts exactly as long as the recording.
+  bool ok = true;
+  const long last_cs = std::max(to_centiseconds(time_s), pending_start_cs_) - pending_start_cs_;
+  const long missing = kShortestDelayCs - last_cs;
+  if (has_pending_ && has_held_ && missing > 0 && held_delay_cs_ - missing < kShortestDelayCs) {
+    ok = write_frame(pending_, held_delay_cs_ + last_cs);
+  } else if (has_pending_) {
+    if (has_held_) ok = write_frame(held_, held_delay_cs_ - std::max(missing, 0L));
+    ok = ok && write_frame(pending_, std::max(last_cs, static_cast<long>(kShortestDelayCs)));
+  }
+  has_pending_ = has_held_ = false;
   int code = 0;
   ok = EGifCloseFile(gif_, &code) == GIF_OK && ok;
   gif_ = nullptr;

@@ -3,14 +3,18 @@
 // Frames come in as colour numbers with the palette of the moment and keep
 // both exactly: each frame carries its palette as a local colour table, and
 // stores only the rectangle that differs from what the clip already shows.
-// A palette change recolours every pixel on a real screen, so such a frame
-// is stored whole. GIF delays are hundredths of a second: a frame's delay is
-// taken from the clip's own running clock (its start and the next frame's
-// start, both rounded), so the rounding never adds up over a long clip, and
-// changes closer together than the shortest delay players honour are merged
-// into one frame. Modes of different sizes may follow each other: the clip
-// is as large as the largest one seen (the header is completed when the clip
-// is finished) and each frame sits in its top left corner.
+// Frames are compared by the colours they show, so a palette change stores
+// every pixel it recolours (a spin of the whole palette: the whole picture)
+// and nothing for an entry no pixel shows; inside the changed rectangle the
+// pixels that kept their colour are left transparent. GIF delays are
+// hundredths of a second: a frame's delay is taken from the clip's own
+// running clock (its start and the next frame's start, both rounded), so
+// the rounding never adds up over a long clip, and changes closer together
+// than the shortest delay players honour are merged into one frame; a clip
+// lasts exactly from its first frame to its finish (if that is at least the
+// shortest delay). Modes of different sizes may follow each other: the clip
+// is as large as the largest one seen (the header is completed when the
+// clip is finished) and each frame sits in its top left corner.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +57,12 @@ class GifClip {
 
  private:
   static int write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length);
-  bool write_pending(long end_cs);
-  bool write_image(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs);
+  bool write_frame(IndexedFrame& frame, long delay_cs);  // frame becomes what is shown
+  bool write_changes(int left, int top, int width, int height, const IndexedFrame& frame, int delay_cs);
+  // pixels: the image's first row, rows stride apart; transparent: the
+  // code left as it was, -1 for none.
+  bool write_image(int left, int top, int width, int height, const std::uint8_t* pixels, int stride,
+                   const std::vector<std::uint32_t>& rgb, int delay_cs, int transparent);
   void close_on_failure();
 
   std::FILE* file_ = nullptr;
@@ -63,13 +71,19 @@ class GifClip {
   std::string path_;
   int clip_width_ = 0, clip_height_ = 0;
 
-  // What the clip shows once every written frame has played.
+  // What the clip shows once every written frame has played: its colours
+  // are this frame's, in the top left corner.
   IndexedFrame shown_;
   bool shown_any_ = false;
+  std::vector<std::uint8_t> changes_;  // the changed rectangle being written
   // The frame waiting for the next one, which decides its delay.
   IndexedFrame pending_;
   bool has_pending_ = false;
   long pending_start_cs_ = 0;
+  // The frame before it, its delay known, written when the next one is.
+  IndexedFrame held_;
+  bool has_held_ = false;
+  long held_delay_cs_ = 0;
 
   std::uint64_t frames_written_ = 0;
   std::uint64_t bytes_written_ = 0;

@@ -122,14 +122,14 @@ const char* const kPointerShape[kPointerHeight] = {
 };
 
 std::string screenshot_name(const std::string& program, const std::tm& local_time,
-                            const std::function<bool(const std::string&)>& exists) {
+                            const std::function<bool(const std::string&)>& exists, const std::string& extension) {
   char stamp[80];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local_time.tm_year + 1900,
                 local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min,
                 local_time.tm_sec);
   const std::string stem = program + "-" + stamp;
-  std::string name = stem + ".png";
-  for (int suffix = 2; exists(name); ++suffix) name = stem + "-" + std::to_string(suffix) + ".png";
+  std::string name = stem + extension;
+  for (int suffix = 2; exists(name); ++suffix) name = stem + "-" + std::to_string(suffix) + extension;
   return name;
 }
 

@@ -46,8 +46,10 @@ inline constexpr int kPointerHeight = 17;
 extern const char* const kPointerShape[kPointerHeight];
 
 // A file name for a screenshot, "<program>-YYYYMMDD-HHMMSS.png", with "-2",
-// "-3" and so on before the extension when the name is taken.
+// "-3" and so on before the extension when the name is taken; recordings
+// are named the same way with their own extension (".gif").
 std::string screenshot_name(const std::string& program, const std::tm& local_time,
-                            const std::function<bool(const std::string&)>& exists);
+                            const std::function<bool(const std::string&)>& exists,
+                            const std::string& extension = ".png");
 
 }  // namespace pc::hostlib

@@ -34,6 +34,7 @@ HeadlessHost::HeadlessHost(const std::string& script, int polls_per_second)
 
 HeadlessHost::~HeadlessHost() {
   if (speaker_log_) std::fclose(speaker_log_);
+  if (recorder_.recording()) stop_recording(0);
 }
 
 bool HeadlessHost::script_done() const { return closed_; }
@@ -134,6 +135,12 @@ void HeadlessHost::execute(const Command& command) {
     case Op::Dump:
       dump(command.file);
       break;
+    case Op::Record:
+      start_recording(command);
+      break;
+    case Op::StopRecord:
+      stop_recording(command.line);
+      break;
     case Op::SpeakerLog:
       if (speaker_log_) std::fclose(speaker_log_);
       speaker_log_ = std::fopen(command.file.c_str(), "w");
@@ -165,6 +172,34 @@ void HeadlessHost::dump(const std::string& path) {
   if (!written) std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
 }
 
+// A recording holds what a window running on the virtual clock would have
+// presented: the screen looked at once each display frame, a new frame
+// whenever it changed since the last one; and at once when the program
+// waits for a key, as a window presents then.
+void HeadlessHost::start_recording(const Command& command) {
+  std::string error;
+  if (recorder_.recording()) stop_recording(command.line);
+  if (!recorder_.start(command.file, screen(), now_us_ / 1e6, error)) {
+    std::fprintf(stderr, "script line %d: %s\n", command.line, error.c_str());
+    return;
+  }
+  recorded_generation_ = screen_generation();
+  recorded_tick_ = static_cast<long>(now_us_ * frames_per_second / 1e6);
+}
+
+void HeadlessHost::record_change() {
+  if (screen_generation() == recorded_generation_) return;
+  recorded_generation_ = screen_generation();
+  recorder_.add(screen(), now_us_ / 1e6);
+}
+
+void HeadlessHost::stop_recording(int line) {
+  std::string error;
+  if (recorder_.stop(now_us_ / 1e6, error)) return;
+  if (line > 0) std::fprintf(stderr, "script line %d: %s\n", line, error.c_str());
+  else std::fprintf(stderr, "headless: %s\n", error.c_str());
+}
+
 void HeadlessHost::poll() {
   if (!started_) {
     // The script's opening commands (a pace, a first mouse position) take
@@ -174,6 +209,13 @@ void HeadlessHost::poll() {
     if (block_ == Block::Polls) ++polls_left_;  // counting starts with the next poll
   }
   now_us_ += interval_us();
+  if (recorder_.recording()) {
+    const long tick = static_cast<long>(now_us_ * frames_per_second / 1e6);
+    if (tick != recorded_tick_) {
+      recorded_tick_ = tick;
+      record_change();
+    }
+  }
   if (block_ == Block::Polls) --polls_left_;
   // A held click is let go at the first keyboard poll after the program has
   // read the buttons, so every read between two keyboard tests (a program
@@ -191,7 +233,10 @@ void HeadlessHost::poll() {
 
 void HeadlessHost::mouse_poll() { advance(false); }
 
-void HeadlessHost::wait_for_input() { advance(true); }
+void HeadlessHost::wait_for_input() {
+  if (recorder_.recording()) record_change();
+  advance(true);
+}
 
 // The millisecond clock wraps at 2^32 as a 32-bit counter does (after 49
 // days of virtual time), rather than converting a double it cannot hold.
@@ -207,6 +252,7 @@ void HeadlessHost::speaker(unsigned frequency_hz) {
 
 void HeadlessHost::shutdown(int status) {
   exit_status_ = status;
+  if (recorder_.recording()) stop_recording(0);
   if (speaker_log_) {
     std::fclose(speaker_log_);
     speaker_log_ = nullptr;
@@ -234,6 +280,7 @@ void HeadlessHost::finish() {
     std::fclose(speaker_log_);
     speaker_log_ = nullptr;
   }
+  if (recorder_.recording()) stop_recording(0);
 }
 
 }  // namespace pc

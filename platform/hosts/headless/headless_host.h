@@ -11,6 +11,7 @@
 
 #include "headless_script.h"
 #include "pc/host.h"
+#include "screen_recorder.h"
 
 namespace pc {
 
@@ -27,7 +28,8 @@ class HeadlessHost : public Host {
 
   // Runs what is left of the script as if the program were waiting for
   // input (keys go into the buffer, waits pass at once), so that the
-  // script's last dumps are written; then closes the speaker log.
+  // script's last dumps are written; then closes the speaker log and
+  // finishes a recording.
   void finish();
   int exit_status() const { return exit_status_; }
   bool script_done() const;
@@ -47,6 +49,8 @@ class HeadlessHost : public Host {
 
   // The fixed calendar time the virtual clock starts at: 1994-03-01 12:00 UTC.
   static constexpr long start_time_of_day = 762523200;
+  // A recording samples the screen as often as a window presents it.
+  static constexpr int frames_per_second = 60;
 
  private:
   using Op = headless::Op;
@@ -58,6 +62,9 @@ class HeadlessHost : public Host {
   bool block_satisfied() const;
   void execute(const Command& command);
   void dump(const std::string& path);
+  void start_recording(const Command& command);
+  void record_change();      // a frame when the screen changed since the last one
+  void stop_recording(int line);
   double interval_us() const { return 1e6 / pace_; }
 
   std::vector<Command> commands_;
@@ -83,6 +90,9 @@ class HeadlessHost : public Host {
   Adapter adapter_ = Adapter::VGA;
   std::FILE* speaker_log_ = nullptr;
   std::FILE* console_echo_ = nullptr;
+  hostlib::ScreenRecorder recorder_;
+  std::uint64_t recorded_generation_ = 0;
+  long recorded_tick_ = 0;   // the display frame of the last look at the screen
   int exit_status_ = 0;
 };
 

@@ -195,6 +195,8 @@ constexpr CommandSpec kCommands[] = {
     {"pace", Op::Pace, Arguments::one, false, read_pace},
     {"dump", Op::Dump, Arguments::one, false, read_file},
     {"speakerlog", Op::SpeakerLog, Arguments::one, false, read_file},
+    {"record", Op::Record, Arguments::one, false, read_file},
+    {"stoprecord", Op::StopRecord, Arguments::none, false, read_nothing},
 };
 
 void check_word_count(const CommandSpec& spec, const Line& line) {

@@ -10,7 +10,7 @@
 
 namespace pc::headless {
 
-enum class Op { Keys, Mouse, Press, Release, Click, Wait, Polls, Pace, Dump, SpeakerLog };
+enum class Op { Keys, Mouse, Press, Release, Click, Wait, Polls, Pace, Dump, SpeakerLog, Record, StopRecord };
 
 using Key = hostlib::DosKey;
 
@@ -24,7 +24,7 @@ struct Command {
   long milliseconds = 0;     // wait
   long polls = 0;            // polls
   long polls_per_second = 0; // pace
-  std::string file;          // dump, speakerlog
+  std::string file;          // dump, speakerlog, record
 };
 
 struct Script {

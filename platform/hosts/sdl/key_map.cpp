@@ -62,6 +62,8 @@ constexpr ScancodeEntry kScancodes[] = {
 HostAction hotkey(SDL_Scancode scancode, const hostlib::KeyModifiers& held) {
   const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
   if ((held.alt && enter) || (scancode == SDL_SCANCODE_F11 && !held.ctrl)) return HostAction::toggle_fullscreen;
+  // Not Ctrl+Alt+F5: Linux desktops keep that for switching consoles.
+  if (held.ctrl && held.shift && !held.alt && scancode == SDL_SCANCODE_F5) return HostAction::record;
   if (scancode == SDL_SCANCODE_PRINTSCREEN || (held.ctrl && scancode == SDL_SCANCODE_F5))
     return HostAction::screenshot;
   if (held.ctrl && scancode == SDL_SCANCODE_F11) return HostAction::pace_slower;

@@ -26,6 +26,7 @@ enum class HostAction {
   none,
   toggle_fullscreen,  // Alt+Enter, F11
   screenshot,         // PrintScreen, Ctrl+F5
+  record,             // Ctrl+Shift+F5: starts a recording, or stops it
   pace_slower,        // Ctrl+F11
   pace_faster,        // Ctrl+F12
 };

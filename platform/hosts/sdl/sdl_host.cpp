@@ -17,7 +17,11 @@ constexpr int kMouseStride = 4;
 }  // namespace
 
 SdlHost::SdlHost(const hostlib::HostOptions& options)
-    : options_(options), audio_(options.mute), title_(options.program_name), pacer_(options.polls_per_second) {
+    : options_(options),
+      audio_(options.mute),
+      title_(options.program_name),
+      recording_(options.program_name),
+      pacer_(options.polls_per_second) {
   // The pace steps end in unthrottled, where --pace max starts.
   while (options.unthrottled && !pacer_.unthrottled()) pacer_.faster();
 }
@@ -37,6 +41,9 @@ bool SdlHost::open(std::string& error) {
 void SdlHost::close() {
   if (closed_) return;
   closed_ = true;
+  // The program's end and the window's close both come here: a recording
+  // is finished so that it plays.
+  recording_.finish(now_s());
   audio_.close();
   video_.close();
 }
@@ -103,6 +110,11 @@ void SdlHost::carry_out(HostAction action) {
     case HostAction::screenshot:
       title_.note(take_screenshot(options_.program_name), now_s());
       break;
+    case HostAction::record: {
+      const std::string note = recording_.toggle(screen(), screen_generation(), now_s());
+      if (!note.empty()) title_.note(note, now_s());
+      break;
+    }
     case HostAction::pace_slower:
       pacer_.slower();
       break;
@@ -110,14 +122,23 @@ void SdlHost::carry_out(HostAction action) {
       pacer_.faster();
       break;
   }
-  title_.update(video_.window(), pacer_.describe(), now_s());
+  title_.update(video_.window(), state(now_s()), now_s());
+}
+
+std::string SdlHost::state(double now) const {
+  std::string pace = pacer_.describe();
+  const std::string recording = recording_.status(now);
+  if (pace.empty() || recording.empty()) return pace + recording;
+  return pace + " - " + recording;
 }
 
 // The pointer follows the program, the title its notes, the window the screen.
 void SdlHost::present() {
   input_.follow_program_pointer();
   const double now = now_s();
-  title_.update(video_.window(), pacer_.describe(), now);
+  title_.update(video_.window(), state(now), now);
+  // Each change shown is a frame of a recording, with the time it is shown.
+  if (recording_.recording()) recording_.presented(screen(), screen_generation(), now);
   if (!video_.frame_pending()) return;
   stats_.begin();
   video_.present();

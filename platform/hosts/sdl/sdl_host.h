@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host_options.h"
+#include "hotkey_recording.h"
 #include "input.h"
 #include "pacer.h"
 #include "pc/host.h"
@@ -47,6 +48,8 @@ class SdlHost final : public Host {
   void handle(const SDL_Event& event);
   void carry_out(HostAction action);
   void present();
+  // What the title says the host is doing: the pace, a recording.
+  std::string state(double now) const;
   void close();
 
   hostlib::HostOptions options_;
@@ -54,6 +57,7 @@ class SdlHost final : public Host {
   Input input_{video_};
   SpeakerAudio audio_;
   WindowTitle title_;
+  hostlib::HotkeyRecording recording_;
   PresentStats stats_;
   hostlib::Pacer pacer_;
 

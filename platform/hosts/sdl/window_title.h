@@ -1,5 +1,6 @@
-// The window's title: the program's name, the pace when it is not the
-// program's own, and a note (a screenshot's file) for a few seconds.
+// The window's title: the program's name, what the host is doing (the pace
+// when it is not the program's own, a recording and its time), and a note
+// (a screenshot's or a recording's file) for a few seconds.
 #pragma once
 
 #include <SDL.h>
@@ -15,8 +16,9 @@ class WindowTitle {
   void note(const std::string& text, double now);
   bool has_note() const { return !note_.empty(); }
   double note_until() const { return note_until_; }
-  // Sets the title when it changed; `pace` is the pacer's description.
-  void update(SDL_Window* window, const std::string& pace, double now);
+  // Sets the title when it changed; `state` is what the host is doing (the
+  // pace when it is not the program's own, a recording), empty for nothing.
+  void update(SDL_Window* window, const std::string& state, double now);
 
  private:
   std::string name_;

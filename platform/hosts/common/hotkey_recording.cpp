@@ -1,0 +1,50 @@
+#include "hotkey_recording.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "screen_image.h"
+
+namespace pc::hostlib {
+
+std::string HotkeyRecording::toggle(const ScreenView& view, std::uint64_t generation, double now_s) {
+  if (recorder_.recording()) return finish(now_s);
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const std::filesystem::path directory(directory_);
+  name_ = screenshot_name(program_, local, [&directory](const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(directory / name, error);
+  }, ".gif");
+  std::string error;
+  if (!recorder_.start((directory / name_).string(), view, now_s, error)) return "could not write " + name_;
+  generation_ = generation;
+  return "";
+}
+
+void HotkeyRecording::presented(const ScreenView& view, std::uint64_t generation, double now_s) {
+  if (!recorder_.recording() || generation == generation_) return;
+  generation_ = generation;
+  recorder_.add(view, now_s);
+}
+
+std::string HotkeyRecording::finish(double now_s) {
+  if (!recorder_.recording()) return "";
+  std::string error;
+  return recorder_.stop(now_s, error) ? "saved " + name_ : "could not write " + name_;
+}
+
+std::string HotkeyRecording::status(double now_s) const {
+  if (!recorder_.recording()) return "";
+  const long elapsed = static_cast<long>(now_s - recorder_.started_s());
+  char text[48];
+  if (elapsed >= 3600)
+    std::snprintf(text, sizeof text, "recording %ld:%02ld:%02ld", elapsed / 3600, elapsed / 60 % 60, elapsed % 60);
+  else
+    std::snprintf(text, sizeof text, "recording %ld:%02ld", elapsed / 60, elapsed % 60);
+  return text;
+}
+
+}  // namespace pc::hostlib

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Recording in the window, under Xvfb: Ctrl+Shift+F5 starts a clip of the
+screen and stops it, the title says so, and the clip plays back at the
+screen's size in its colours; closing the window while recording leaves a
+complete clip.
+
+    recording_e2e.py --zolt BIN --velko3 BIN
+
+Reads the clips with ImageMagick. Runs itself under xvfb-run on an X server
+of its own; exits 77 (skipped) when xvfb-run is not installed.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_e2e as e2e  # noqa: E402  (the window, the checks, reading PNG files)
+from window_e2e import check, run, wait_for  # noqa: E402
+
+RECORD = "ctrl+shift+F5"
+
+
+def frames(clip):
+    """(width, height, canvas width, canvas height, delay) of each frame, as
+    ImageMagick reads them; None when it cannot read the file."""
+    result = run("/usr/bin/identify", "-format", "%w %h %W %H %T\n", clip, timeout=60)
+    if result.returncode != 0 or result.stderr.strip():
+        print("     identify: " + result.stderr.strip())
+        return None
+    return [tuple(int(v) for v in line.split()) for line in result.stdout.split("\n") if line]
+
+
+def last_picture_colours(clip):
+    """The colours a player shows once the clip has played."""
+    raw = subprocess.run(["/usr/bin/convert", clip, "-coalesce", "-delete", "0--2", "-depth", "8", "rgb:-"],
+                         capture_output=True, timeout=60).stdout
+    return {tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)}
+
+
+def saved_clip(window, workdir, timeout):
+    """The clip the title says it saved, or None."""
+    saved = wait_for(lambda: re.search(r"saved (\S+\.gif)", window.title()), timeout)
+    return os.path.join(workdir, saved.group(1)) if saved else None
+
+
+def hotkey_case(args, workdir):
+    with e2e.Window(args.zolt, "zolt", workdir) as window:
+        window.key("Return")
+        # The palette held still (P stops its spin), so the whole clip is in
+        # the colours a screenshot shows.
+        time.sleep(1.0)
+        window.key("shift+p", "ctrl+F5")
+        shot = wait_for(lambda: re.search(r"saved (\S+\.png)", window.title()), 5)
+        check(shot is not None, "Ctrl+F5 takes a screenshot to compare with")
+        window.key(RECORD)
+        started = time.monotonic()
+        check(wait_for(lambda: "recording" in window.title(), 5),
+              "the title says it is recording: %r" % window.title())
+        time.sleep(2.5)
+        running = wait_for(lambda: re.search(r"recording 0:0[2-9]", window.title()), 3)
+        check(running, "the title shows the time recorded: %r" % window.title())
+        window.key(RECORD)
+        stopped = time.monotonic()
+        clip = saved_clip(window, workdir, 5)
+        check(clip is not None and re.fullmatch(r"zolt-\d{8}-\d{6}\.gif", os.path.basename(clip)),
+              "the title says where the clip went: %r" % window.title())
+        made = set(os.listdir(workdir)) - {"zolt.stderr"}
+        check(clip is not None and made == {shot.group(1), os.path.basename(clip)},
+              "the screenshot and the clip are all that is made: %s" % sorted(made))
+        if not clip or not os.path.exists(clip):
+            check(False, "the clip is in the current directory")
+            return
+        read = frames(clip)
+        check(read is not None, "ImageMagick reads the clip")
+        if not read:
+            return
+        check(all(frame[2:4] == (640, 480) for frame in read), "the clip is 640x480, the mode's own size")
+        check(len(read) > 10, "the clip has a frame for the changes presented: %d" % len(read))
+        seconds = sum(frame[4] for frame in read) / 100.0
+        check(abs(seconds - (stopped - started)) < 1.0,
+              "the clip lasts as long as the recording ran: %.2f s for %.2f s" % (seconds, stopped - started))
+        _, _, _, palette, _ = e2e.read_png(os.path.join(workdir, shot.group(1)))
+        shown = last_picture_colours(clip)
+        check(len(shown) > 2 and shown <= set(palette),
+              "the clip shows the screen's colours: %d of them, all in the screenshot's palette" % len(shown))
+        window.key("q")
+        check(window.status(5) == 0, "q ends zolt with status 0")
+
+
+def close_case(args, workdir):
+    with e2e.Window(args.velko3, "velko3", workdir) as window:
+        window.key(RECORD)
+        check(wait_for(lambda: "recording" in window.title(), 5), "recording starts at the help screen")
+        time.sleep(0.5)
+        window.key("Return")  # the curves, in graphics
+        time.sleep(2.0)
+        window.close()
+        status = window.status(10)
+        check(status == 0, "closing the window ends velko3 with status 0 (got %s)" % status)
+        clips = glob.glob(os.path.join(workdir, "velko3-*.gif"))
+        check(len(clips) == 1, "the clip is there: %s" % clips)
+        if len(clips) != 1:
+            return
+        with open(clips[0], "rb") as f:
+            data = f.read()
+        check(data.endswith(b"\x3b"), "the clip ends with the GIF trailer")
+        read = frames(clips[0])
+        check(read is not None and len(read) > 2, "ImageMagick reads every frame of it")
+        if read:
+            check(read[0][:2] == (640, 400), "it starts with the text screen at 640x400: %s" % (read[0][:2],))
+            check(all(frame[2:4] == (640, 480) for frame in read), "the clip is as large as the graphics, 640x480")
+
+
+CASES = [("Hotkey", hotkey_case), ("CloseWhileRecording", close_case)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zolt", required=True)
+    parser.add_argument("--velko3", required=True)
+    parser.add_argument("--case", action="append", choices=[name for name, _ in CASES])
+    args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
+    if not os.environ.get("PC_E2E_UNDER_XVFB"):
+        if not shutil.which("xvfb-run"):
+            print("skipped: xvfb-run is not installed (Debian package xvfb)")
+            return e2e.SKIPPED
+        env = dict(os.environ, PC_E2E_UNDER_XVFB="1")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        command = ["xvfb-run", "-a", "-s", "-screen 0 " + e2e.SCREEN, sys.executable] + sys.argv
+        return subprocess.run(command, env=env, timeout=300).returncode
+    for tool in ("xdotool", "/usr/bin/identify", "/usr/bin/convert"):
+        if not shutil.which(tool):
+            print("FAIL the recording test needs %s" % tool)
+            return 1
+    for name, case in CASES:
+        if args.case and name not in args.case:
+            continue
+        print("== " + name)
+        with tempfile.TemporaryDirectory(prefix="recording_e2e_") as workdir:
+            case(args, workdir)
+    print("recording checks: %d ok, %d failing" % (len(e2e.passes), len(e2e.failures)))
+    return 1 if e2e.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
