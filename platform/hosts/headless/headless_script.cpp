@@ -173,7 +173,7 @@ enum class Arguments {
   any,                  // the reader checks them itself
 };
 
-struct CommandSpec {
+struct CommandForm {
   const char* name;
   Op op;
   Arguments arguments;
@@ -181,7 +181,7 @@ struct CommandSpec {
   void (*read)(const Line& line, Command& command, Script& script);
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandForm kCommands[] = {
     {"nomouse", Op::Keys, Arguments::none, true, read_nomouse},
     {"adapter", Op::Keys, Arguments::one, true, read_adapter},
     {"key", Op::Keys, Arguments::any, false, read_key},
@@ -199,9 +199,9 @@ constexpr CommandSpec kCommands[] = {
     {"stoprecord", Op::StopRecord, Arguments::none, false, read_nothing},
 };
 
-void check_word_count(const CommandSpec& spec, const Line& line) {
+void check_word_count(const CommandForm& form, const Line& line) {
   std::size_t low = 0, high = 0;
-  switch (spec.arguments) {
+  switch (form.arguments) {
     case Arguments::none: break;
     case Arguments::one: low = high = 1; break;
     case Arguments::two: low = high = 2; break;
@@ -240,19 +240,19 @@ Script parse_script(const std::string& text) {
   Line line;
   while (std::getline(lines, raw)) {
     if (!split_line(raw, ++number, line)) continue;
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& candidate : kCommands)
-      if (line.name == candidate.name) spec = &candidate;
-    if (spec && spec->setting && !settings_allowed)
+    const CommandForm* form = nullptr;
+    for (const CommandForm& candidate : kCommands)
+      if (line.name == candidate.name) form = &candidate;
+    if (form && form->setting && !settings_allowed)
       fail(number, line.name + " must come before every other command");
-    if (!spec) fail(number, "unknown command '" + line.name + "'");
-    if (!spec->setting) settings_allowed = false;
-    check_word_count(*spec, line);
+    if (!form) fail(number, "unknown command '" + line.name + "'");
+    if (!form->setting) settings_allowed = false;
+    check_word_count(*form, line);
     Command command;
-    command.op = spec->op;
+    command.op = form->op;
     command.line = number;
-    spec->read(line, command, script);
-    if (!spec->setting) script.commands.push_back(std::move(command));
+    form->read(line, command, script);
+    if (!form->setting) script.commands.push_back(std::move(command));
   }
   return script;
 }
