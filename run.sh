@@ -19,7 +19,9 @@ PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libr
 
 install_missing() {  # install_missing PACKAGE...
   local installed missing=() p
-  installed=" $(dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' "$@" 2>/dev/null | awk '/^ii/ {print $2}' | tr '\n' ' ') "
+  # dpkg-query fails when it has never heard of a package: that is "missing" too.
+  installed=" $( { dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' "$@" 2>/dev/null || true; } |
+                awk '/^ii/ {print $2}' | tr '\n' ' ') "
   for p in "$@"; do
     [[ $installed == *" $p "* ]] || missing+=("$p")
   done
