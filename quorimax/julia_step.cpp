@@ -25,6 +25,44 @@ int sort_key(const Imagepair& p) {
   return std::min<int>(p.vpixel.hitcount, kBadPointKey - 1);
 }
 
+// ComputeStowKeys' loop for degree D, or any degree d when D is 0.
+template <int D>
+int stow_keyed(Julia& j, const Pixelmap& map, int d) {
+  if (D != 0) d = D;
+  Frame* const fp = j.frameptr;
+  Imagepair* const entries = j.flockimage;
+  std::uint32_t* const keys = j.sortkeys;
+  int* const counts = j.keycount;
+  const Complex* const points = j.flock;
+  const int total = d * j.runflockcount;
+  int highest = -1;
+  const auto count = [&](int from) {
+    for (int e = from; e < from + d; ++e) {
+      Imagepair& p = entries[e];
+      int key;
+      if (map.count(p)) {
+        p.inframe = 1;
+        key = p.vpixel.hitcount;  // a colour plus one: at most 256
+      } else {
+        p.inframe = 0;
+        count_in_table(p, fp, j.hasharray, j.hashlength);
+        key = sort_key(p);
+      }
+      p.HitcountToColor();
+      keys[e] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
+      highest = std::max(highest, key);
+    }
+  };
+  for (int e = 0, i = 0; e < total; e += d, ++i) {
+    j.JuliaPreimage(points[i]);
+    const Complex* const roots = j.image;
+    for (int r = 0; r < d; ++r) entries[e + r].root = roots[r];
+    if (e > 0) count(e - d);
+  }
+  if (total > 0) count(total - d);
+  return highest;
+}
+
 }  // namespace
 
 void Julia::Update() {
@@ -59,44 +97,18 @@ void Julia::ComputeStow() {
 // what is already known runs in its shadow. The counting order and all it
 // reads and writes are those of ComputeStow.
 int Julia::ComputeStowKeys() {
-  Frame* const fp = frameptr;
-  const Pixelmap map(*fp);
+  const Pixelmap map(*frameptr);
   if (!map.usable()) {
     ComputeStow();
     return KeyEntries();
   }
-  Imagepair* const entries = flockimage;
-  std::uint32_t* const keys = sortkeys;
-  int* const counts = keycount;
-  const Complex* const points = flock;
-  const int d = rundegree;
-  const int total = d * runflockcount;
-  int highest = -1;
-  const auto count = [&](int from) {
-    for (int e = from; e < from + d; ++e) {
-      Imagepair& p = entries[e];
-      int key;
-      if (map.count(p)) {
-        p.inframe = 1;
-        key = p.vpixel.hitcount;  // a colour plus one: at most 256
-      } else {
-        p.inframe = 0;
-        count_in_table(p, fp, hasharray, hashlength);
-        key = sort_key(p);
-      }
-      p.HitcountToColor();
-      keys[e] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
-      highest = std::max(highest, key);
-    }
-  };
-  for (int e = 0, i = 0; e < total; e += d, ++i) {
-    JuliaPreimage(points[i]);
-    const Complex* const roots = image;
-    for (int j = 0; j < d; ++j) entries[e + j].root = roots[j];
-    if (e > 0) count(e - d);
+  // A fixed degree unrolls the loops over a point's preimages.
+  switch (rundegree) {
+    case 2: return stow_keyed<2>(*this, map, 2);
+    case 3: return stow_keyed<3>(*this, map, 3);
+    case 4: return stow_keyed<4>(*this, map, 4);
+    default: return stow_keyed<0>(*this, map, rundegree);
   }
-  if (total > 0) count(total - d);
-  return highest;
 }
 
 int Julia::KeyEntries() {
