@@ -9,6 +9,7 @@
 #include "julia.h"
 #include "memcheck.h"
 #include "pc/console.h"
+#include "stow.h"
 
 namespace {
 
@@ -85,13 +86,8 @@ bool hashtable_grow(Vpixel*& hasharr, std::uint32_t& hashlen) {
   return true;
 }
 
-namespace {
-
-// The off-frame half of Stow: the pixel the point would have at zoom 1 is
-// counted in the table, so the counts do not depend on the zoom. Kept out
-// of line: most preimages land in the frame, and the loop over them stays
-// small.
-[[gnu::noinline]] void count_in_table(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen) {
+// Zoom 1's pixel, so that the table's counts do not depend on the zoom.
+void count_in_table(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen) {
   Vpixel stow;
   fp->RealToBasePixel(p.root.re, p.root.im, stow.pixelx, stow.pixely);
   bool found;
@@ -113,7 +109,6 @@ namespace {
   p.vpixel.hitcount = entry.hitcount;
 }
 
-// Stow once the root is in place.
 void count_hit(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen) {
   p.inframe = fp->RealToPixel(p.root.re, p.root.im, p.vpixel.pixelx, p.vpixel.pixely);
   if (p.inframe == 1) {
@@ -124,58 +119,6 @@ void count_hit(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen
   }
   p.HitcountToColor();
 }
-
-// Frame::RealToPixel and readpixel for a whole loop of preimages, with what
-// they need in locals: the preimages' pixels are int16 like the frame's
-// bounds, and every store into one would make the compiler read the frame
-// again for the next. The same arithmetic in the same order, so the same
-// pixels; the bounds test is one unsigned comparison a coordinate.
-class Pixelmap {
- public:
-  explicit Pixelmap(const Frame& f)
-      : cx_(f.cx), cy_(f.cy), scale_(f.scale), midx_(f.midx), midy_(f.midy), minx_(f.minx),
-        miny_(f.miny), spanx_(static_cast<unsigned>(f.maxx - f.minx)),
-        spany_(static_cast<unsigned>(f.maxy - f.miny)), pixels_(nullptr), width_(0) {
-    // Reads go straight to memory only when the whole frame lies in view.
-    const Display::Pixelview& v = f.view;
-    if (v.pixels != nullptr && f.minx >= 0 && f.miny >= 0 && f.maxx < v.width && f.maxy < v.height) {
-      pixels_ = v.pixels;
-      width_ = v.width;
-    }
-  }
-  // Empty frames (a bound below the other) are left to Frame itself.
-  bool usable() const { return pixels_ != nullptr && static_cast<int>(spanx_) >= 0 && static_cast<int>(spany_) >= 0; }
-
-  // Stores the pixel and, inside the frame, the hit count from the screen;
-  // false when the point lies outside (the table counts it then).
-  bool count(Imagepair& p) const {
-    const double fx = (p.root.re - cx_) * scale_ + midx_;
-    const double fy = midy_ - (p.root.im - cy_) * scale_;
-    // Beyond the guard (or not a number) a point has no pixel: (0, 0).
-    if (!(std::fabs(fx) <= kGuard) || !(std::fabs(fy) <= kGuard)) {
-      p.vpixel.pixelx = 0;
-      p.vpixel.pixely = 0;
-      return false;
-    }
-    const int x = static_cast<std::int16_t>(fx);
-    const int y = static_cast<std::int16_t>(fy);
-    p.vpixel.pixelx = static_cast<std::int16_t>(x);
-    p.vpixel.pixely = static_cast<std::int16_t>(y);
-    if (static_cast<unsigned>(x - minx_) > spanx_ || static_cast<unsigned>(y - miny_) > spany_) return false;
-    p.vpixel.hitcount = static_cast<std::uint16_t>(pixels_[y * width_ + x] + 1);
-    return true;
-  }
-
- private:
-  static constexpr double kGuard = 32000.0;  // as Frame's
-  double cx_, cy_, scale_, midx_, midy_;
-  int minx_, miny_;
-  unsigned spanx_, spany_;
-  const std::uint8_t* pixels_;
-  int width_;
-};
-
-}  // namespace
 
 void Imagepair::Stow(const Complex& point, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen) {
   root = point;

@@ -100,6 +100,13 @@ class Julia {
   void ComputeStow();
   void Sort();
   void ShowCopy();
+  // The step's own halves of ComputeStow and Sort: ComputeStow with Sort's
+  // keys found on the way (returns the highest key); the keys of the
+  // stowed entries as Sort finds them (the same); the ordering by those
+  // keys.
+  int ComputeStowKeys();
+  int KeyEntries();
+  void Place(int highest);
   void Randomize();
   void Copyparams(const Julia& j);
   void Bump_c(const Complex& dc) { c += dc; }

@@ -189,12 +189,6 @@ TEST_F(EngineImageStore, FullTableGrowsAndKeepsItsCounts) {
   }
 }
 
-// A display whose pixels a frame may read directly, as on the machine.
-class ViewedDisplay : public MemoryDisplay {
- public:
-  Pixelview pixelview() override { return {pixels.data(), kWidth, kHeight}; }
-};
-
 // World points around pixel column or row boundaries of a frame: just
 // before, on and just after each edge, and the edge of the guard.
 std::vector<double> Edges(double mid, double scale, double cen, std::initializer_list<int> pixels, int sign) {

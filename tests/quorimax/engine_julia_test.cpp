@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -147,6 +148,57 @@ TEST_F(EngineJulia, UpdateKeepsTheLeastHitPreimagesAndDrawsThem) {
     EXPECT_EQ(julia.Get_flockcount(), degree);
   }
   EXPECT_GT(LitPixels(), 0);
+}
+
+// A step counts, orders and draws as its parts one after the other do:
+// with the screen read directly (the loop that counts while it solves) as
+// through the display one Stow at a time, at each degree, in the frame and
+// zoomed in so that most points land off it, in the table.
+TEST(EngineJuliaStep, UpdateDoesWhatItsPartsDo) {
+  for (const int degree : {2, 3, 4}) {
+    for (const double zoom : {1.0, 0.02}) {
+      ViewedDisplay viewed;
+      MemoryDisplay plain;
+      Julia fused, parts;
+      fused.InstallDisplay(&viewed);
+      parts.InstallDisplay(&plain);
+      for (Julia* j : {&fused, &parts}) {
+        j->frameptr->Set(110, 10, 310, 210);
+        j->Set_degree(degree);
+        j->flockcount = 30;
+        pc::srand15(77);
+        j->Reset(0);
+        j->Zoom(zoom);
+      }
+      for (int step = 0; step < 300; ++step) {
+        fused.Update();
+        parts.ComputeStow();
+        parts.Sort();
+        parts.ShowCopy();
+        for (int i = 0; i < 30; ++i)
+          ASSERT_TRUE(fused.flock[i] == parts.flock[i]) << degree << " zoom " << zoom << " step " << step;
+      }
+      for (int i = 0; i < degree * 30; ++i) {
+        const Imagepair &a = fused.flockimage[i], &b = parts.flockimage[i];
+        EXPECT_EQ(std::memcmp(&a.root, &b.root, sizeof(Complex)), 0) << i;
+        EXPECT_TRUE(a.vpixel == b.vpixel) << i;
+        EXPECT_EQ(a.vpixel.hitcount, b.vpixel.hitcount) << i;
+        EXPECT_EQ(a.inframe, b.inframe) << i;
+        EXPECT_EQ(a.color, b.color) << i;
+      }
+      ASSERT_EQ(fused.hashlength, parts.hashlength);
+      int stored = 0;
+      for (std::uint32_t h = 0; h < fused.hashlength; ++h) {
+        EXPECT_TRUE(fused.hasharray[h] == parts.hasharray[h]) << h;
+        EXPECT_EQ(fused.hasharray[h].hitcount, parts.hasharray[h].hitcount) << h;
+        stored += fused.hasharray[h].hitcount != 0;
+      }
+      EXPECT_TRUE(viewed.pixels == plain.pixels) << degree << " zoom " << zoom;
+      if (zoom < 1.0) {
+        EXPECT_GT(stored, 100);  // the table was used
+      }
+    }
+  }
 }
 
 struct FlockCase {

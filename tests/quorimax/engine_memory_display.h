@@ -47,3 +47,9 @@ class MemoryDisplay : public Display {
  private:
   static bool inside(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 };
+
+// A display whose pixels a frame may read directly, as on the machine.
+class ViewedDisplay : public MemoryDisplay {
+ public:
+  Pixelview pixelview() override { return {pixels.data(), kWidth, kHeight}; }
+};

@@ -1,0 +1,194 @@
+// The inverse-iteration step: every flock point's preimages are solved and
+// counted, ordered by hit count, and the least hit ones are painted and
+// become the next flock.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "frame.h"
+#include "julia.h"
+#include "stow.h"
+
+namespace {
+
+// Hit counts run 1 .. 256 (a colour 0 .. 255 plus one); one more key takes
+// the preimages that are no numbers, which go last.
+constexpr int kBadPointKey = Julia::kSortKeys - 1;
+// A sort key holds the key in its low bits and the entry's place among
+// equal keys above them.
+constexpr int kKeyBits = 9;
+constexpr std::uint32_t kKeyMask = (1u << kKeyBits) - 1;
+
+// A pixel in the frame was reached by a finite number.
+int sort_key(const Imagepair& p) {
+  if (!p.inframe && !Isfinite(p.root)) return kBadPointKey;
+  return std::min<int>(p.vpixel.hitcount, kBadPointKey - 1);
+}
+
+// ComputeStowKeys' loop for degree D, or any degree d when D is 0.
+template <int D>
+int stow_keyed(Julia& j, const Pixelmap& map, int d) {
+  if (D != 0) d = D;
+  Frame* const fp = j.frameptr;
+  Imagepair* const entries = j.flockimage;
+  std::uint32_t* const keys = j.sortkeys;
+  int* const counts = j.keycount;
+  const Complex* const points = j.flock;
+  const int total = d * j.runflockcount;
+  int highest = -1;
+  const auto count = [&](int from) {
+    for (int e = from; e < from + d; ++e) {
+      Imagepair& p = entries[e];
+      int key;
+      if (map.count(p)) {
+        p.inframe = 1;
+        key = p.vpixel.hitcount;  // a colour plus one: at most 256
+      } else {
+        p.inframe = 0;
+        count_in_table(p, fp, j.hasharray, j.hashlength);
+        key = sort_key(p);
+      }
+      p.HitcountToColor();
+      keys[e] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
+      highest = std::max(highest, key);
+    }
+  };
+  for (int e = 0, i = 0; e < total; e += d, ++i) {
+    j.JuliaPreimage(points[i]);
+    const Complex* const roots = j.image;
+    for (int r = 0; r < d; ++r) entries[e + r].root = roots[r];
+    if (e > 0) count(e - d);
+  }
+  if (total > 0) count(total - d);
+  return highest;
+}
+
+}  // namespace
+
+void Julia::Update() {
+  // Nothing to count or draw in without a view.
+  if (frameptr == nullptr) return;
+  // The screen is read directly for the one step: the display may change
+  // its memory (a mode change) between steps.
+  frameptr->viewscreen();
+  Place(ComputeStowKeys());
+  ShowCopy();
+  frameptr->unviewscreen();
+}
+
+// All the roots first, then all the counting, in the same order as one Stow
+// after each solve: counting reads the screen and the table, which only
+// ShowCopy and counting itself change. Apart, each loop runs at its own
+// pace: the counting is one short loop over all the preimages.
+void Julia::ComputeStow() {
+  Imagepair* const entries = flockimage;
+  const int d = rundegree;
+  const int points = runflockcount;
+  for (int i = 0; i < points; ++i) {
+    JuliaPreimage(flock[i]);
+    for (int j = 0; j < d; ++j) entries[d * i + j].root = image[j];
+  }
+  stow_roots(entries, d * points, frameptr, hasharray, hashlength);
+}
+
+// ComputeStow with the sort keys of Sort found on the way; returns the
+// highest key. Each point's roots are solved before the point before is
+// counted: the solver is one long chain of dependent steps, and counting
+// what is already known runs in its shadow. The counting order and all it
+// reads and writes are those of ComputeStow.
+int Julia::ComputeStowKeys() {
+  const Pixelmap map(*frameptr);
+  if (!map.usable()) {
+    ComputeStow();
+    return KeyEntries();
+  }
+  // A fixed degree unrolls the loops over a point's preimages.
+  switch (rundegree) {
+    case 2: return stow_keyed<2>(*this, map, 2);
+    case 3: return stow_keyed<3>(*this, map, 3);
+    case 4: return stow_keyed<4>(*this, map, 4);
+    default: return stow_keyed<0>(*this, map, rundegree);
+  }
+}
+
+int Julia::KeyEntries() {
+  const int total = rundegree * runflockcount;
+  const Imagepair* const entries = flockimage;
+  std::uint32_t* const keys = sortkeys;
+  int* const counts = keycount;
+  int highest = -1;
+  for (int i = 0; i < total; ++i) {
+    const int key = sort_key(entries[i]);
+    keys[i] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
+    highest = std::max(highest, key);
+  }
+  return highest;
+}
+
+// Ascending hit count by a stable counting sort (the order among equal
+// counts is free; this one keeps the order of ComputeStow). Preimages that
+// are not finite numbers go after all the others, so they are kept only when
+// nothing else is left. Its cost follows the number of entries: one pass
+// finds each entry's key and place among its equals, the keys up to the
+// highest found get their first places, and one pass moves the entries
+// there.
+void Julia::Sort() { Place(KeyEntries()); }
+
+void Julia::Place(int highest) {
+  // The arrays in locals: the stores below could otherwise be this
+  // object's own members, for all the compiler knows, and every pass would
+  // read the pointers again.
+  const int total = rundegree * runflockcount;
+  const Imagepair* const entries = flockimage;
+  Imagepair* const sorted = sortbuffer;
+  const std::uint32_t* const keys = sortkeys;
+  int* const counts = keycount;
+  // Counts start at 1, but the few keys below the lowest cost less than
+  // finding it.
+  int first[kSortKeys];
+  int place = 0;
+  for (int key = 0; key <= highest; ++key) {
+    first[key] = place;
+    place += counts[key];
+    counts[key] = 0;
+  }
+  for (int i = 0; i < total; ++i) {
+    const std::uint32_t k = keys[i];
+    // Whole entries, padding and all: two wide moves instead of a field
+    // at a time.
+    std::memcpy(static_cast<void*>(&sorted[first[k & kKeyMask] + static_cast<int>(k >> kKeyBits)]), &entries[i],
+                sizeof(Imagepair));
+  }
+  std::swap(flockimage, sortbuffer);
+}
+
+void Julia::ShowCopy() {
+  // The shown pixels go to the screen in order, in one call for any flock
+  // the grid allows (200 at most), so the screen changes once a step.
+  constexpr int kBatch = 256;
+  int spots[3 * kBatch];
+  int waiting = 0;
+  const Imagepair* const entries = flockimage;
+  Complex* const points = flock;
+  const Complex restart = seed;
+  const int count = runflockcount;
+  for (int i = 0; i < count; ++i) {
+    const Imagepair& p = entries[i];
+    if (p.inframe) {
+      int* const spot = spots + 3 * waiting;
+      spot[0] = p.vpixel.pixelx;
+      spot[1] = p.vpixel.pixely;
+      spot[2] = static_cast<std::uint8_t>(p.color);
+      if (++waiting == kBatch) {
+        frameptr->pixels(spots, waiting);
+        waiting = 0;
+      }
+    }
+    // A point that overflowed would poison every later step: start that
+    // one over from the seed instead. A pixel in the frame was reached by
+    // a finite number.
+    points[i] = p.inframe || Isfinite(p.root) ? p.root : restart;
+  }
+  if (waiting > 0) frameptr->pixels(spots, waiting);
+}
+
