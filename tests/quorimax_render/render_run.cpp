@@ -21,8 +21,16 @@ std::string quoted(const std::string& s) {
 }  // namespace
 
 Run render(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& shell_prefix) {
-  std::string command = "cd " + quoted(dir.string()) + " && " + shell_prefix + " exec " + quoted(QUORIMAX_RENDER);
-  for (const std::string& a : args) command += " " + quoted(a);
+  // Appended piece by piece: g++ 12 takes "literal" + temporary for an
+  // overlapping copy (-Wrestrict, a false positive) and -Werror stops.
+  std::string command = "cd ";
+  command += quoted(dir.string());
+  command += " && " + shell_prefix + " exec ";
+  command += quoted(QUORIMAX_RENDER);
+  for (const std::string& a : args) {
+    command += ' ';
+    command += quoted(a);
+  }
   command += " 2>&1";
   Run r{-1, ""};
   std::FILE* pipe = ::popen(command.c_str(), "r");
