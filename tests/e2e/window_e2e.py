@@ -39,6 +39,7 @@ GREEN = (0, 170, 0)
 RED = (170, 0, 0)
 LIGHT_GREY = (170, 170, 170)
 YELLOW = (255, 255, 85)
+WHITE = (255, 255, 255)
 
 failures = []
 passes = []
@@ -569,6 +570,29 @@ def modes_case(args, workdir):
               % (status, ("; it said: " + said[-300:]) if said else ""))
 
 
+def palette_case(args, workdir):
+    with Window(args.probe, "windowprobe", workdir) as window:
+        window.key("exclam", "e")
+        # All of it on the screen, to read back.
+        run("xdotool", "windowmove", window.id, "0", "0")
+        run("xdotool", "windowsize", window.id, "800", "600")
+        check(wait_for(lambda: (window.geometry(), (window.x, window.y, window.width, window.height)
+                                == (0, 0, 800, 600))[1], 3), "the window takes the shape 800x600")
+        bx, by, bw, bh = window.box()
+        ring = (block_middle(1, bx, bw, 640), block_middle(175, by, bh, 350))
+        points = [(bx + bw // 2, by + bh // 2), (bx, by), (bx + bw - 1, by + bh - 1)]
+        check(shows(window, lambda p: all(p.at(*point) == WHITE for point in points), 3) is not None,
+              "EGA 640x350 is lit white")
+        window.key("r")
+        # A palette change alone: every pixel of that colour turns, the
+        # corners and edges too, and the others keep theirs.
+        picture = shows(window, lambda p: all(p.at(*point) == RED for point in points), 3)
+        check(picture is not None, "the white pixels turn red, to the picture's edges")
+        if picture is not None:
+            check(picture.at(*ring) == BLACK, "the black ring stays black")
+            check(picture.count(WHITE, bx, by, bx + bw, by + bh) == 0, "no white pixel is left")
+
+
 STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the run, "
                    r"([\d.]+) s of ([\d.]+) s processor time")
 
@@ -625,6 +649,7 @@ CASES = [
     ("Tone", tone_case, "probe"),
     ("PointerWarp", pointer_case, "probe"),
     ("ModesFillTheWindow", modes_case, "probe"),
+    ("PaletteChange", palette_case, "probe"),
     ("PresentingFlatOut", presenting_case, "probe"),
     ("QuorimaxClicks", quorimax_case, "quorimax"),
     ("ZoltStarts", zolt_case, "zolt"),

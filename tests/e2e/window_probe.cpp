@@ -10,6 +10,8 @@
 //     d  draws lines flat out until a key comes
 //     c, h, e  CGA 320x200, CGA 640x200, EGA 640x350: the whole screen lit
 //        in its last colour but for a black ring one pixel in from the edge
+//     r  after e: the last colour of the palette turned red, a palette
+//        change that moves no pixel
 //     q  quits with status 3
 #include <cstdio>
 
@@ -84,6 +86,7 @@ int program_main() {
       }
       graphics = true;
     }
+    if (command == 'r' && graphics) pc::setpalette(pc::getmaxcolor(), 4);  // EGA colour 4: red
     if (command == 'm') {
       if (!graphics) open_graphics();
       graphics = true;

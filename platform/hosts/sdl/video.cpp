@@ -196,7 +196,10 @@ void Video::present() {
         changed_area += static_cast<long>(change.width) * change.height;
       }
       // Most of it changed: cheaper drawn whole than compared piece by piece.
-      if (2 * changed_area > static_cast<long>(view.width) * view.height) whole = true;
+      // Not so colour numbers, compared a byte a pixel: after a palette
+      // change (the whole screen changed) only the pixels of the colours
+      // that changed are painted and sent.
+      if (convert && 2 * changed_area > static_cast<long>(view.width) * view.height) whole = true;
     }
   }
   // The pointer's old place shows the picture again, its new one the arrow.
