@@ -3,8 +3,8 @@
 #   command_line_e2e.sh BIN_DIR
 # With no display: --help and --version answer with status 0 and open no
 # window, and every refused option or value is one line on standard error
-# naming it, with status 2 and nothing else. Under Xvfb (re-run under
-# xvfb-run when there is one): --scale sizes the window, --adapter reaches
+# naming it, with status 2 and nothing else. Under Xvfb (re-run on an X
+# server of its own when there is one): --scale sizes the window, --adapter reaches
 # the machine, and a run with sound but no sound card, no SDL_AUDIODRIVER and
 # no XDG_RUNTIME_DIR writes nothing on the terminal.
 set -uo pipefail
@@ -43,11 +43,11 @@ if [ -z "${PC_UNDER_XVFB:-}" ]; then
       check $? "$program $arguments: status $status, '$err'"
     done
   done
-  if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
-    PC_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    PC_UNDER_XVFB=1 python3 "$(dirname "$0")/own_x_server.py" 1024x768x24 "$0" "$@"
     check $? "under Xvfb"
   else
-    echo "skip the window part: xvfb-run or xdotool is missing"
+    echo "skip the window part: Xvfb or xdotool is missing"
   fi
   [ $failures -eq 0 ]
   exit

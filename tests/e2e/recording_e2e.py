@@ -6,8 +6,8 @@ complete clip.
 
     recording_e2e.py --zolt BIN --velko3 BIN
 
-Reads the clips with ImageMagick. Runs itself under xvfb-run on an X server
-of its own; exits 77 (skipped) when xvfb-run is not installed.
+Reads the clips with ImageMagick. Runs itself on an X server
+of its own; exits 77 (skipped) when Xvfb is not installed.
 """
 
 import argparse
@@ -128,15 +128,9 @@ def main():
     parser.add_argument("--case", action="append", choices=[name for name, _ in CASES])
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
-    if not os.environ.get("PC_E2E_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            print("skipped: xvfb-run is not installed (Debian package xvfb)")
-            return e2e.SKIPPED
-        env = dict(os.environ, PC_E2E_UNDER_XVFB="1")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        command = ["xvfb-run", "-a", "-s", "-screen 0 " + e2e.SCREEN, sys.executable] + sys.argv
-        return subprocess.run(command, env=env, timeout=300).returncode
+    relaunched = e2e.under_own_x_server(e2e.SCREEN, 300)
+    if relaunched is not None:
+        return relaunched
     for tool in ("xdotool", "/usr/bin/identify", "/usr/bin/convert"):
         if not shutil.which(tool):
             print("FAIL the recording test needs %s" % tool)

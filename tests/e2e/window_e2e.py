@@ -10,9 +10,9 @@ processor time and that closing the window ends the program with status 0.
                   [--zolt BIN] [--velko3 BIN] [--idle-seconds S] [--flat-out-seconds S]
 
 Runs the named cases (each a behaviour; ctest runs one a test), or all of
-them, each in a fresh directory. Runs itself under xvfb-run on an X server
+them, each in a fresh directory. Runs itself on an X server
 of its own, whatever display or SDL video driver the caller's environment
-names; exits 77 (skipped) when xvfb-run is not installed or the case needs a
+names; exits 77 (skipped) when Xvfb is not installed or the case needs a
 program that was not given.
 """
 
@@ -28,8 +28,19 @@ import sys
 import tempfile
 import time
 
-SKIPPED = 77
+from own_x_server import SKIPPED, run_on_own_server
+
 SCREEN = "1024x768x24"
+
+
+def under_own_x_server(screen, timeout, extra_env=None):
+    """Runs the calling script again on an X server of its own (no display
+    or Wayland socket of the caller's), and returns its exit status; SKIPPED
+    without Xvfb, and None when this is that run."""
+    if os.environ.get("PC_E2E_UNDER_XVFB"):
+        return None
+    env = dict(os.environ, PC_E2E_UNDER_XVFB="1", **(extra_env or {}))
+    return run_on_own_server([sys.executable] + sys.argv, screen, env, timeout)
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 # The default EGA/VGA colours the checks look for.
@@ -74,7 +85,9 @@ class Window:
 
     def __init__(self, binary, name, workdir, env_extra=None):
         self.name = name
-        self.last_click = 0.0
+        # The explorer's click clock starts with the program, as if its last
+        # click came then: a click in its first 0.4 seconds is dropped.
+        self.last_click = time.monotonic()
         # A real window on the test's X server, whatever the caller's
         # environment asks of SDL.
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
@@ -87,8 +100,12 @@ class Window:
         ids = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name",
                                    "^%s$" % name).stdout.split(), 15, interval=0.02)
         if not ids:
+            status = self.process.poll()
             self.process.kill()
-            raise RuntimeError("no window named %s appeared" % name)
+            with open(self.stderr_path, errors="replace") as stderr:
+                said = stderr.read()[-2000:]
+            raise RuntimeError("no window named %s appeared (%s); it said: %s" %
+                               (name, "running" if status is None else "exit status %d" % status, said))
         self.id = ids[0]
         self.geometry()
 
@@ -674,16 +691,9 @@ def main():
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
 
-    if not os.environ.get("PC_E2E_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            print("skipped: xvfb-run is not installed (Debian package xvfb)")
-            return SKIPPED
-        # An X server of its own: no display or Wayland socket of the caller's.
-        env = dict(os.environ, PC_E2E_UNDER_XVFB="1")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        command = ["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN, sys.executable] + sys.argv
-        return subprocess.run(command, env=env, timeout=300).returncode
+    relaunched = under_own_x_server(SCREEN, 300)
+    if relaunched is not None:
+        return relaunched
 
     for tool in ("xdotool", "import", "/usr/bin/identify", "/usr/bin/convert"):
         if not shutil.which(tool):

@@ -9,7 +9,7 @@ puts it back exactly where and as large as it was; --fullscreen starts so.
 
     window_size_e2e.py --probe BIN
 
-Re-runs itself under xvfb-run; exits 77 (skipped) without xvfb-run.
+Re-runs itself on an X server of its own; exits 77 (skipped) without Xvfb.
 """
 
 import argparse
@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # The window test's own helpers: checks, commands, waiting, and where a
 # mode pixel lands in the window.
-from window_e2e import block_middle, check, failures, run, wait_for  # noqa: E402
+from window_e2e import block_middle, check, failures, run, under_own_x_server, wait_for  # noqa: E402
 
 SKIPPED = 77
 SCREEN_W, SCREEN_H = 1366, 768
@@ -142,16 +142,10 @@ def main():
     parser.add_argument("--probe", required=True)
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
-    if not os.environ.get("PC_E2E_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            print("skipped: xvfb-run is not installed (Debian package xvfb)")
-            return SKIPPED
-        # An X server of its own, and the X driver whatever the caller set.
-        env = dict(os.environ, PC_E2E_UNDER_XVFB="1", SDL_VIDEODRIVER="x11")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SCREEN_W, SCREEN_H), sys.executable] + sys.argv
-        return subprocess.run(command, env=env, timeout=120).returncode
+    # The X driver whatever the caller set.
+    relaunched = under_own_x_server("%dx%dx24" % (SCREEN_W, SCREEN_H), 120, {"SDL_VIDEODRIVER": "x11"})
+    if relaunched is not None:
+        return relaunched
     for tool in ("xdotool", "import", "/usr/bin/convert"):
         if not shutil.which(tool):
             print("FAIL the end-to-end test needs %s" % tool)
