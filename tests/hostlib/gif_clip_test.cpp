@@ -13,14 +13,27 @@
 namespace pc::hostlib {
 namespace {
 
-// A clip's file, removed when the test ends.
-struct ClipFile {
-  pc::testsupport::TempDir dir{"gif-clip"};
-  std::string path = (dir / "clip.gif").string();
-};
-
 using testsupport::GifRead;
 using testsupport::read_gif;
+
+// A clip written into a file of its own, removed when the test ends.
+class ClipFile {
+ public:
+  GifClip clip;
+  std::string error;
+
+  // False, with the error, when the file cannot be made.
+  bool open() { return clip.open(path_, error); }
+  // Finishes the clip at end_s and reads back what it wrote.
+  GifRead finished(double end_s) {
+    EXPECT_TRUE(clip.finish(end_s, error)) << error;
+    return read_gif(path_);
+  }
+
+ private:
+  pc::testsupport::TempDir dir_{"gif-clip"};
+  std::string path_ = (dir_ / "clip.gif").string();
+};
 
 IndexedFrame blank(int width, int height, std::vector<std::uint32_t> rgb) {
   IndexedFrame frame;
@@ -35,17 +48,15 @@ const std::vector<std::uint32_t> kFour = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF
 
 TEST(GifClip, StoresOnlyTheChangedRectangleInTheExactPalette) {
   ClipFile file;
-  GifClip clip;
-  std::string error;
-  ASSERT_TRUE(clip.open(file.path, error)) << error;
+  ASSERT_TRUE(file.open()) << file.error;
+  GifClip& clip = file.clip;
   IndexedFrame frame = blank(320, 200, kFour);
   ASSERT_TRUE(clip.add(frame, 0.0));
   frame.pixels[50 * 320 + 10] = 3;
   frame.pixels[52 * 320 + 14] = 2;
   ASSERT_TRUE(clip.add(frame, 0.5));
-  ASSERT_TRUE(clip.finish(1.0, error)) << error;
 
-  const GifRead clip_read = read_gif(file.path);
+  const GifRead clip_read = file.finished(1.0);
   EXPECT_EQ(clip_read.width, 320);
   EXPECT_EQ(clip_read.height, 200);
   ASSERT_EQ(clip_read.frames.size(), 2u);
@@ -65,9 +76,8 @@ TEST(GifClip, StoresOnlyTheChangedRectangleInTheExactPalette) {
 
 TEST(GifClip, APaletteChangeStoresThePixelsItRecoloursInTheNewColours) {
   ClipFile file;
-  GifClip clip;
-  std::string error;
-  ASSERT_TRUE(clip.open(file.path, error));
+  ASSERT_TRUE(file.open()) << file.error;
+  GifClip& clip = file.clip;
   IndexedFrame frame = blank(64, 32, kFour);
   for (int y = 10; y < 20; ++y)
     for (int x = 5; x < 40; ++x) frame.pixels[y * 64 + x] = 1;
@@ -78,8 +88,7 @@ TEST(GifClip, APaletteChangeStoresThePixelsItRecoloursInTheNewColours) {
   clip.add(frame, 0.2);
   frame.pixels[0] = 2;  // now one does
   clip.add(frame, 0.25);
-  ASSERT_TRUE(clip.finish(0.3, error));
-  const GifRead read = read_gif(file.path);
+  const GifRead read = file.finished(0.3);
   ASSERT_EQ(read.frames.size(), 3u);
   const auto& recoloured = read.frames[1];
   EXPECT_EQ(recoloured.left, 5);
@@ -98,9 +107,8 @@ TEST(GifClip, APaletteChangeStoresThePixelsItRecoloursInTheNewColours) {
 // free for transparency) and a mode switch.
 TEST(GifClip, EveryFrameShowsExactlyTheScreenItWasGiven) {
   ClipFile file;
-  GifClip clip;
-  std::string error;
-  ASSERT_TRUE(clip.open(file.path, error));
+  ASSERT_TRUE(file.open()) << file.error;
+  GifClip& clip = file.clip;
   std::vector<IndexedFrame> given;
   std::vector<std::uint32_t> sixteen, full;
   for (std::uint32_t i = 0; i < 16; ++i) sixteen.push_back(i * 0x0F0F0Fu);
@@ -117,8 +125,7 @@ TEST(GifClip, EveryFrameShowsExactlyTheScreenItWasGiven) {
     given.push_back(frame);
     ASSERT_TRUE(clip.add(frame, n * 0.05));
   }
-  ASSERT_TRUE(clip.finish(3.0, error));
-  const GifRead read = read_gif(file.path);
+  const GifRead read = file.finished(3.0);
   ASSERT_EQ(read.frames.size(), given.size());
   for (std::size_t n = 0; n < given.size(); ++n) {
     std::vector<std::uint32_t> expected(static_cast<std::size_t>(read.width) * read.height, 0);
@@ -131,33 +138,29 @@ TEST(GifClip, EveryFrameShowsExactlyTheScreenItWasGiven) {
 
 TEST(GifClip, DelaysKeepTheClipsTimeOverManyFrames) {
   ClipFile file;
-  GifClip clip;
-  std::string error;
-  ASSERT_TRUE(clip.open(file.path, error));
+  ASSERT_TRUE(file.open()) << file.error;
+  GifClip& clip = file.clip;
   IndexedFrame frame = blank(16, 16, kFour);
   // A change every 1/30 s for ten seconds: 3.33 hundredths each.
   for (int i = 0; i < 300; ++i) {
     frame.pixels[i % 256] = static_cast<std::uint8_t>(1 + i % 3);
     ASSERT_TRUE(clip.add(frame, i / 30.0));
   }
-  ASSERT_TRUE(clip.finish(10.0, error));
-  const GifRead read = read_gif(file.path);
+  const GifRead read = file.finished(10.0);
   EXPECT_EQ(read.frames.size(), 300u);
   EXPECT_EQ(read.total_cs(), 1000);
 }
 
 TEST(GifClip, ChangesFasterThanPlayersShowAreMergedWithoutLosingTime) {
   ClipFile file;
-  GifClip clip;
-  std::string error;
-  ASSERT_TRUE(clip.open(file.path, error));
+  ASSERT_TRUE(file.open()) << file.error;
+  GifClip& clip = file.clip;
   IndexedFrame frame = blank(16, 16, kFour);
   for (int i = 0; i < 100; ++i) {  // 1000 changes a second for 0.1 s
     frame.pixels[i] = 1;
     clip.add(frame, i / 1000.0);
   }
-  ASSERT_TRUE(clip.finish(0.1, error));
-  const GifRead read = read_gif(file.path);
+  const GifRead read = file.finished(0.1);
   EXPECT_LE(read.frames.size(), 6u);
   EXPECT_EQ(read.total_cs(), 10);
   for (const auto& written : read.frames) EXPECT_GE(written.delay_cs, GifClip::kShortestDelayCs);
@@ -165,17 +168,15 @@ TEST(GifClip, ChangesFasterThanPlayersShowAreMergedWithoutLosingTime) {
 
 TEST(GifClip, TheClipIsAsLargeAsTheLargestModeAndASmallerOneIsShownOnBlack) {
   ClipFile file;
-  GifClip clip;
-  std::string error;
-  ASSERT_TRUE(clip.open(file.path, error));
+  ASSERT_TRUE(file.open()) << file.error;
+  GifClip& clip = file.clip;
   IndexedFrame text = blank(640, 400, {0x0000AA, 0xFFFFFF});
   text.pixels.assign(text.pixels.size(), 1);
   clip.add(text, 0.0);
   clip.add(blank(640, 480, kFour), 1.0);
   IndexedFrame small = blank(320, 200, {0x0000AA, 0x00AA00});
   clip.add(small, 2.0);
-  ASSERT_TRUE(clip.finish(3.0, error));
-  const GifRead read = read_gif(file.path);
+  const GifRead read = file.finished(3.0);
   EXPECT_EQ(read.width, 640);
   EXPECT_EQ(read.height, 480);
   ASSERT_EQ(read.frames.size(), 3u);
@@ -202,17 +203,15 @@ TEST(GifClip, TheLastFrameLastsTheShortestDelayWithoutLengtheningTheClip) {
   };
   for (const auto& c : cases) {
     ClipFile file;
-    GifClip clip;
-    std::string error;
-    ASSERT_TRUE(clip.open(file.path, error));
+    ASSERT_TRUE(file.open()) << file.error;
+    GifClip& clip = file.clip;
     IndexedFrame frame = blank(16, 16, kFour);
     clip.add(frame, 0.0);
     frame.pixels[1] = 1;
     clip.add(frame, c.second_s);
     frame.pixels[2] = 2;
     clip.add(frame, c.third_s);
-    ASSERT_TRUE(clip.finish(c.end_s, error));
-    const GifRead read = read_gif(file.path);
+    const GifRead read = file.finished(c.end_s);
     std::vector<int> delays;
     for (const auto& written : read.frames) delays.push_back(written.delay_cs);
     EXPECT_EQ(delays, c.delays) << c.second_s << " " << c.third_s;

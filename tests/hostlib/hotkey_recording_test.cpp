@@ -8,6 +8,7 @@
 
 #include "gif_read.h"
 #include "temp_dir.h"
+#include "test_screens.h"
 
 namespace pc::hostlib {
 namespace {
@@ -17,14 +18,7 @@ using testsupport::read_gif;
 struct Screen {
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 200, 0);
   ScreenView view() {
-    ScreenView shown{};
-    shown.kind = ScreenKind::Graphics256;
-    shown.width = 320;
-    shown.height = 200;
-    shown.pixels = pixels.data();
-    shown.colour_count = 256;
-    for (int i = 0; i < 256; ++i) shown.rgb[i] = static_cast<std::uint32_t>(i) * 0x010101;
-    return shown;
+    return testscreens::graphics_screen(ScreenKind::Graphics256, 320, 200, pixels, 256);
   }
 };
 

@@ -5,26 +5,16 @@
 #include <set>
 
 #include "pc/font.h"
+#include "test_screens.h"
 
 namespace pc::hostlib {
 namespace {
 
-ScreenView text_view(std::vector<std::uint16_t>& cells) {
-  ScreenView view{};
-  view.kind = ScreenKind::Text;
-  view.width = 80;
-  view.height = 25;
-  view.bios_mode = 3;
-  cells.assign(80 * 25, 0x0720);
-  view.cells = cells.data();
-  view.colour_count = 16;
-  for (int i = 0; i < 16; ++i) view.rgb[i] = 0x010101u * static_cast<std::uint32_t>(i * 16);
-  return view;
-}
+using testscreens::text_screen;
 
 TEST(RenderScreen, DrawsTextCellsInTheFontWithForegroundAndBackground) {
   std::vector<std::uint16_t> cells;
-  ScreenView view = text_view(cells);
+  ScreenView view = text_screen(cells);
   cells[2 * 80 + 5] = 0x1E41;  // yellow 'A' on blue, row 2 column 5
   cells[3 * 80 + 0] = 0x9F42;  // blink bit: shown steady on blue
   view.cursor_visible = false;
@@ -46,7 +36,7 @@ TEST(RenderScreen, DrawsTextCellsInTheFontWithForegroundAndBackground) {
 
 TEST(RenderScreen, ShowsTheTextCursorAsAnUnderline) {
   std::vector<std::uint16_t> cells;
-  ScreenView view = text_view(cells);
+  ScreenView view = text_screen(cells);
   view.cursor_visible = true;
   view.cursor_column = 10;
   view.cursor_row = 4;
@@ -79,7 +69,7 @@ TEST(RenderScreen, AppliesThePaletteToGraphics) {
 
 TEST(RenderTextColours, IsTheWindowsPictureInColourNumbers) {
   std::vector<std::uint16_t> cells;
-  ScreenView view = text_view(cells);
+  ScreenView view = text_screen(cells);
   for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
   view.cursor_visible = true;
   view.cursor_column = 79;

@@ -8,20 +8,13 @@
 
 #include "pc/font.h"
 #include "temp_dir.h"
+#include "test_screens.h"
 
 namespace pc::hostlib {
 namespace {
 
-
 ScreenView graphics_view(std::vector<std::uint8_t>& pixels) {
-  ScreenView view{};
-  view.kind = ScreenKind::Graphics16;
-  view.width = 640;
-  view.height = 480;
-  view.pixels = pixels.data();
-  view.colour_count = 16;
-  for (int i = 0; i < 16; ++i) view.rgb[i] = static_cast<std::uint32_t>(i) * 0x111111;
-  return view;
+  return testscreens::graphics_screen(ScreenKind::Graphics16, 640, 480, pixels, 16);
 }
 
 TEST(ScreenRecorder, EveryFrameHandedOverReachesTheFileInOrder) {
@@ -51,14 +44,9 @@ TEST(ScreenRecorder, EveryFrameHandedOverReachesTheFileInOrder) {
 }
 
 TEST(ScreenRecorder, TheTextModeIsDrawnInTheEightBySixteenFont) {
-  std::vector<std::uint16_t> cells(80 * 25, 0x0720);
+  std::vector<std::uint16_t> cells;
+  const ScreenView view = testscreens::text_screen(cells);
   cells[0] = 0x1F00 | 'A';  // white on blue
-  ScreenView view{};
-  view.kind = ScreenKind::Text;
-  view.width = 80;
-  view.height = 25;
-  view.cells = cells.data();
-  view.colour_count = 16;
   IndexedFrame frame;
   capture_frame(view, frame);
   ASSERT_EQ(frame.width, 640);

@@ -31,6 +31,15 @@ int palette_changes(const GifRead& clip) {
   return count;
 }
 
+// The clip a run recorded: both programs draw on the 640 x 480 screen, and
+// the clip takes its size.
+GifRead recorded_clip(const Scenario& run) {
+  GifRead clip = read_gif(run.dir / "clip.gif");
+  EXPECT_EQ(clip.width, 640);
+  EXPECT_EQ(clip.height, 480);
+  return clip;
+}
+
 // Trails with the palette spinning, then the help screen (text mode).
 const char* kZoltScript =
     "key Space\n"
@@ -45,9 +54,7 @@ const char* kZoltScript =
 TEST(Recording, ZoltsTrailsSpinAndHelpScreenAreRecordedInTheirOwnColours) {
   const Scenario zolt("record-zolt", ZOLT_HEADLESS, kZoltScript);
   ASSERT_EQ(zolt.result.exit_status, 0) << zolt.result.output;
-  const GifRead clip = read_gif(zolt.dir / "clip.gif");
-  EXPECT_EQ(clip.width, 640);
-  EXPECT_EQ(clip.height, 480);
+  const GifRead clip = recorded_clip(zolt);
   EXPECT_EQ(clip.total_cs(), 400);  // four seconds of virtual time
   // Trails change the screen at every display frame; changes 1/60 s apart
   // round to delays of 2 and 3 hundredths.
@@ -85,9 +92,7 @@ const char* kVelko3Script =
 TEST(Recording, Velko3sCurvesAndColourRampsAreRecordedExactly) {
   const Scenario velko3("record-velko3", VELKO3_HEADLESS, kVelko3Script);
   ASSERT_EQ(velko3.result.exit_status, 0) << velko3.result.output;
-  const GifRead clip = read_gif(velko3.dir / "clip.gif");
-  EXPECT_EQ(clip.width, 640);
-  EXPECT_EQ(clip.height, 480);
+  const GifRead clip = recorded_clip(velko3);
   // Six seconds, and the moment velko3 takes to read the key.
   EXPECT_GE(clip.total_cs(), 600);
   EXPECT_LE(clip.total_cs(), 602);
