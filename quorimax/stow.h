@@ -41,7 +41,7 @@ class Pixelmap {
     }
 #if defined(__SSE2__)
     centre_ = _mm_setr_pd(cx_, cy_);
-    scale_ = _mm_setr_pd(f.scale, -f.scale);
+    scale_ = _mm_setr_pd(step_, -step_);
     mid_ = _mm_setr_pd(midx_, midy_);
     magnitude_ = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
     guard_ = _mm_set1_pd(kGuard);
