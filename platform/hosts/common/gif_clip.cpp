@@ -138,7 +138,6 @@ bool GifClip::open(const std::string& path, std::string& error) {
   }
   clip_width_ = clip_height_ = 0;
   shown_any_ = has_pending_ = has_held_ = false;
-  frames_written_ = 0;
   return true;
 }
 
@@ -258,7 +257,6 @@ bool GifClip::write_image(int left, int top, int width, int height, const std::u
     auto* row = const_cast<GifPixelType*>(pixels + static_cast<std::size_t>(y) * stride);
     ok = EGifPutLine(gif_, row, width) == GIF_OK;
   }
-  if (ok) ++frames_written_;
   return ok && !failed_;
 }
 

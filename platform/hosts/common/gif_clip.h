@@ -50,9 +50,7 @@ class GifClip {
   bool add(IndexedFrame frame, double time_s);
   // Writes the last frame, lasting until time_s, and completes the file.
   bool finish(double time_s, std::string& error);
-  bool is_open() const { return file_ != nullptr; }
 
-  std::uint64_t frames_written() const { return frames_written_; }
   std::uint64_t bytes_written() const { return bytes_written_; }
 
  private:
@@ -85,7 +83,6 @@ class GifClip {
   bool has_held_ = false;
   long held_delay_cs_ = 0;
 
-  std::uint64_t frames_written_ = 0;
   std::uint64_t bytes_written_ = 0;
 };
 

@@ -41,7 +41,6 @@ class ScreenRecorder {
   bool stop(double time_s, std::string& error);
 
   bool recording() const { return recording_; }
-  const std::string& path() const { return path_; }
   double started_s() const { return start_s_; }
 
  private:
