@@ -22,11 +22,14 @@ void compare_direct_memory() {
   const std::uint8_t* now = machine.framebuffer.data();
   std::uint8_t* shadow = changes.shadow.data();
   constexpr int kWidth = 320, kHeight = 200;
+  // A tile at a time: one difference marks the whole tile anyway.
+  const int tile_width = 1 << changes.shift_x;
   for (int y = 0; y < kHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * kWidth;
     if (std::memcmp(now + row, shadow + row, kWidth) == 0) continue;
-    for (int x = 0; x < kWidth; x += 8) {
-      if (std::memcmp(now + row + x, shadow + row + x, 8) != 0) touch_pixel(x, y);
+    for (int x = 0; x < kWidth; x += tile_width) {
+      const std::size_t length = static_cast<std::size_t>(std::min(tile_width, kWidth - x));
+      if (std::memcmp(now + row + x, shadow + row + x, length) != 0) touch_pixel(x, y);
     }
   }
   std::memcpy(shadow, now, changes.shadow.size());
