@@ -52,8 +52,7 @@ void touch(long long x, long long y, long long width, long long height) {
   ChangeMap& changes = machine.changes;
   const int shift = changes.shift_x;
   const int last_column = static_cast<int>((right - 1) >> shift);
-  for (int row = static_cast<int>(top >> changes.shift_y); row <= static_cast<int>((bottom - 1) >> changes.shift_y);
-       ++row) {
+  for (int row = static_cast<int>(top); row < static_cast<int>(bottom); ++row) {
     std::uint8_t* line = changes.tiles.data() + static_cast<std::size_t>(row) * changes.tiles_wide;
     std::fill(line + (left >> shift), line + last_column + 1, std::uint8_t{1});
   }
@@ -62,10 +61,8 @@ void touch(long long x, long long y, long long width, long long height) {
 void reset_changes() {
   ChangeMap& changes = machine.changes;
   changes.shift_x = machine.mode.text ? 0 : 6;
-  changes.shift_y = 0;
-  const int width = 1 << changes.shift_x, height = 1 << changes.shift_y;
+  const int width = 1 << changes.shift_x;
   changes.tiles_wide = (machine.mode.width + width - 1) / width;
-  changes.tiles_high = (machine.mode.height + height - 1) / height;
   touch();
 }
 
@@ -86,13 +83,12 @@ void take_screen_changes(std::vector<ScreenRect>& changed) {
   }
   changes.cursor_column = mode.text ? machine.console_column : -1;
   changes.cursor_row = mode.text ? machine.console_row : -1;
-  const int wide = changes.tiles_wide, high = changes.tiles_high;
-  const int tile_width = 1 << changes.shift_x, tile_height = 1 << changes.shift_y;
+  const int wide = changes.tiles_wide, high = mode.height;
+  const int tile_width = 1 << changes.shift_x;
   std::uint8_t* tiles = changes.tiles.data();
   auto clip = [&](int column, int row, int columns, int rows) {
-    const int x = column * tile_width, y = row * tile_height;
-    return ScreenRect{x, y, std::min(columns * tile_width, mode.width - x),
-                      std::min(rows * tile_height, mode.height - y)};
+    const int x = column * tile_width;
+    return ScreenRect{x, row, std::min(columns * tile_width, mode.width - x), std::min(rows, mode.height - row)};
   };
   if (changes.whole) {
     changes.whole = false;

@@ -301,7 +301,7 @@ void putpixels(int numpixels, const int* pixelpoints) {
   std::uint8_t* const screen = machine.framebuffer.data();
   detail::ChangeMap& changes = machine.changes;
   std::uint8_t* const tiles = changes.tiles.data();
-  const int shift_x = changes.shift_x, shift_y = changes.shift_y, tiles_wide = changes.tiles_wide;
+  const int shift_x = changes.shift_x, tiles_wide = changes.tiles_wide;
   bool any = false;
   for (const int* p = pixelpoints; p != pixelpoints + 3 * numpixels; p += 3) {
     const int x = p[0], y = p[1];
@@ -309,7 +309,7 @@ void putpixels(int numpixels, const int* pixelpoints) {
     screen[static_cast<std::size_t>(y) * width + static_cast<unsigned>(x)] = static_cast<std::uint8_t>(p[2] & mask);
     // Each point marked where it is (touch_pixel, in locals): scattered
     // points stay small changes.
-    tiles[static_cast<std::size_t>((y >> shift_y) * tiles_wide + (x >> shift_x))] = 1;
+    tiles[static_cast<std::size_t>(y * tiles_wide + (x >> shift_x))] = 1;
     any = true;
   }
   if (any) detail::count_change();

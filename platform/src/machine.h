@@ -48,12 +48,13 @@ struct Mouse {
 // Where the screen changed since the host last took the changes: a flag a
 // tile (graphics: 64 x 1 pixels; text: one cell), or the whole screen. The
 // host redraws only those parts. A tile one pixel high is one stretch of
-// memory: a scattered point costs the host one look at one row.
+// memory: a scattered point costs the host one look at one row. So tile
+// rows are the screen's rows (text: of cells); only the width varies.
 struct ChangeMap {
   static constexpr int kMaxTiles = (640 / 64) * 480;  // more than 80 x 25 cells
   std::array<std::uint8_t, kMaxTiles> tiles{};
-  int shift_x = 0, shift_y = 0;  // log2 of a tile's width and height in pixels (text: 0, a cell)
-  int tiles_wide = TEXT_COLUMNS, tiles_high = TEXT_ROWS;
+  int shift_x = 0;  // log2 of a tile's width in pixels (text: 0, a cell)
+  int tiles_wide = TEXT_COLUMNS;
   bool whole = true;  // a mode, a palette, a clear: everything
   // Mode 0x13's memory was handed to the program, which writes it without
   // telling: the changes are found by comparing it with what was last taken.
@@ -101,7 +102,7 @@ void touch(long long x, long long y, long long width, long long height);
 // drawing call that plots it counts once when it is done, by count_change().
 inline void touch_pixel(int x, int y) {
   ChangeMap& changes = machine.changes;
-  changes.tiles[static_cast<std::size_t>((y >> changes.shift_y) * changes.tiles_wide + (x >> changes.shift_x))] = 1;
+  changes.tiles[static_cast<std::size_t>(y * changes.tiles_wide + (x >> changes.shift_x))] = 1;
 }
 inline void count_change() { ++machine.generation; }
 // A new mode: its tile grid, and everything changed.
