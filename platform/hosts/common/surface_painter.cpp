@@ -109,8 +109,7 @@ Box SurfacePainter::paint_indexed(const std::uint8_t* pixels, Box part, bool for
 }
 
 Box SurfacePainter::area(Box part) const {
-  const int left = std::max(part.x, 0), top = std::max(part.y, 0);
-  const int right = std::min(part.x + part.width, width_), bottom = std::min(part.y + part.height, height_);
+  const auto [left, top, right, bottom] = clip(part);
   if (left >= right || top >= bottom) return Box{box_.x, box_.y, 0, 0};
   return Box{box_.x + x_start_[left], box_.y + y_start_[top], x_start_[right] - x_start_[left],
              y_start_[bottom] - y_start_[top]};
@@ -118,8 +117,7 @@ Box SurfacePainter::area(Box part) const {
 
 Box SurfacePainter::paint(const std::vector<std::uint32_t>& picture, Box part, bool force, std::uint32_t* surface,
                           int pitch) {
-  const int left = std::max(part.x, 0), top = std::max(part.y, 0);
-  const int right = std::min(part.x + part.width, width_), bottom = std::min(part.y + part.height, height_);
+  const auto [left, top, right, bottom] = clip(part);
   if (left >= right || top >= bottom || picture.size() != shown_.size()) return Box{box_.x, box_.y, 0, 0};
   int painted_left = right, painted_right = left, painted_top = bottom, painted_bottom = top;
   for (int y = top; y < bottom; ++y) {
