@@ -1,7 +1,6 @@
 #include "julia_stream.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -36,8 +35,6 @@ bool read_degree(std::istream& s, int& degree, bool& out_of_range) {
 // so that a huge file cannot exhaust memory.
 constexpr std::size_t FILE_LIMIT = 1 << 16;
 
-bool finite(const Complex& u) { return std::isfinite(u.re) && std::isfinite(u.im); }
-
 bool read_real(std::istream& s, double& field) {
   double value = 0.0;
   if (!(s >> value)) return false;
@@ -66,7 +63,7 @@ std::string Params_text(const JuliaParams& p) {
   return s.str();
 }
 
-bool Params_finite(const JuliaParams& p) { return finite(p.c) && finite(p.k) && finite(p.q); }
+bool Params_finite(const JuliaParams& p) { return Isfinite(p.c) && Isfinite(p.k) && Isfinite(p.q); }
 
 LoadResult Load_params_file(const char* filename, JuliaParams& p) {
   std::FILE* file = pc::open_regular_file(filename);
