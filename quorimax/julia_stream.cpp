@@ -35,6 +35,11 @@ bool read_degree(std::istream& s, int& degree, bool& out_of_range) {
 // so that a huge file cannot exhaust memory.
 constexpr std::size_t FILE_LIMIT = 1 << 16;
 
+// The four lines in the stream's format.
+std::ostream& write_params(std::ostream& s, const JuliaParams& p) {
+  return s << p.degree << '\n' << p.c << '\n' << p.k << '\n' << p.q << '\n';
+}
+
 bool read_real(std::istream& s, double& field) {
   double value = 0.0;
   if (!(s >> value)) return false;
@@ -59,7 +64,7 @@ bool Read_params(std::istream& s, JuliaParams& p) {
 
 std::string Params_text(const JuliaParams& p) {
   std::ostringstream s;
-  s << p.degree << '\n' << p.c << '\n' << p.k << '\n' << p.q << '\n';
+  write_params(s, p);
   return s.str();
 }
 
@@ -87,10 +92,7 @@ SaveResult Save_params_file(const char* filename, const JuliaParams& p) {
   return pc::replace_file(filename, Params_text(p)) ? SaveResult::Saved : SaveResult::Failed;
 }
 
-std::ostream& operator<<(std::ostream& s, const Julia& j) {
-  s << j.degree << '\n' << j.c << '\n' << j.k << '\n' << j.q << '\n';
-  return s;
-}
+std::ostream& operator<<(std::ostream& s, const Julia& j) { return write_params(s, Params_of(j)); }
 
 std::istream& operator>>(std::istream& s, Julia& j) {
   JuliaParams p = Params_of(j);
