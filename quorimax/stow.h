@@ -18,8 +18,6 @@
 // line: most preimages land in the frame, and the loops over them stay
 // small.
 [[gnu::noinline]] void count_in_table(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
-// Stow once the root is in place, through the frame.
-void count_hit(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
 
 // Frame::RealToPixel and readpixel for a whole loop of preimages, with what
 // they need in locals: the preimages' pixels are int16 like the frame's
