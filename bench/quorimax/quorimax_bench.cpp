@@ -64,10 +64,14 @@ void RunUpdate(benchmark::State& state, const Panel& panel, Sorting sorting) {
     if (sorting == Sorting::Counting) {
       j.Update();
     } else {
+      // The screen read directly as Update reads it, so that only the sort
+      // differs.
+      j.frameptr->viewscreen();
       j.ComputeStow();
       std::qsort(j.flockimage, static_cast<std::size_t>(j.degree * j.flockcount), sizeof(Imagepair),
                  Imagepair_sort);
       j.ShowCopy();
+      j.frameptr->unviewscreen();
     }
     benchmark::DoNotOptimize(j.flock[0]);
   }
