@@ -35,6 +35,9 @@ class Frame {
   void mult_zoomscale(double mz);
   void pan(double dx, double dy);
 
+  // Coordinates beyond this are not stored: everything kept fits an int16.
+  static constexpr double kGuard = 32000.0;
+
   // Stores the world point's pixel; returns 1 when it lies inside the frame.
   // Inline: it runs for every preimage.
   std::uint8_t RealToPixel(double rx, double ry, std::int16_t& pixelx, std::int16_t& pixely) const {
@@ -79,8 +82,6 @@ class Frame {
   // whenever one of them changes.
   void rescale();
 
-  // Coordinates beyond this are not stored: everything kept fits an int16.
-  static constexpr double kGuard = 32000.0;
   // Truncates (fx, fy) into the pixel; a point beyond the guard (or not a
   // number: it fails both tests) gets (0, 0) and false.
   static bool store_pixel(double fx, double fy, std::int16_t& pixelx, std::int16_t& pixely) {

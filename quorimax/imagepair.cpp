@@ -1,7 +1,6 @@
 // The image store: counting the hits of preimages, on screen in the colours
 // already there, off screen in the panel's table of base pixels.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -109,6 +108,9 @@ void count_in_table(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& ha
   p.vpixel.hitcount = entry.hitcount;
 }
 
+namespace {
+
+// Stow once the root is in place, through the frame.
 void count_hit(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen) {
   p.inframe = fp->RealToPixel(p.root.re, p.root.im, p.vpixel.pixelx, p.vpixel.pixely);
   if (p.inframe == 1) {
@@ -119,6 +121,8 @@ void count_hit(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen
   }
   p.HitcountToColor();
 }
+
+}  // namespace
 
 void Imagepair::Stow(const Complex& point, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen) {
   root = point;

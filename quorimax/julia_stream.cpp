@@ -1,7 +1,6 @@
 #include "julia_stream.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -36,7 +35,10 @@ bool read_degree(std::istream& s, int& degree, bool& out_of_range) {
 // so that a huge file cannot exhaust memory.
 constexpr std::size_t FILE_LIMIT = 1 << 16;
 
-bool finite(const Complex& u) { return std::isfinite(u.re) && std::isfinite(u.im); }
+// The four lines in the stream's format.
+std::ostream& write_params(std::ostream& s, const JuliaParams& p) {
+  return s << p.degree << '\n' << p.c << '\n' << p.k << '\n' << p.q << '\n';
+}
 
 bool read_real(std::istream& s, double& field) {
   double value = 0.0;
@@ -62,11 +64,11 @@ bool Read_params(std::istream& s, JuliaParams& p) {
 
 std::string Params_text(const JuliaParams& p) {
   std::ostringstream s;
-  s << p.degree << '\n' << p.c << '\n' << p.k << '\n' << p.q << '\n';
+  write_params(s, p);
   return s.str();
 }
 
-bool Params_finite(const JuliaParams& p) { return finite(p.c) && finite(p.k) && finite(p.q); }
+bool Params_finite(const JuliaParams& p) { return Isfinite(p.c) && Isfinite(p.k) && Isfinite(p.q); }
 
 LoadResult Load_params_file(const char* filename, JuliaParams& p) {
   std::FILE* file = pc::open_regular_file(filename);
@@ -90,10 +92,7 @@ SaveResult Save_params_file(const char* filename, const JuliaParams& p) {
   return pc::replace_file(filename, Params_text(p)) ? SaveResult::Saved : SaveResult::Failed;
 }
 
-std::ostream& operator<<(std::ostream& s, const Julia& j) {
-  s << j.degree << '\n' << j.c << '\n' << j.k << '\n' << j.q << '\n';
-  return s;
-}
+std::ostream& operator<<(std::ostream& s, const Julia& j) { return write_params(s, Params_of(j)); }
 
 std::istream& operator>>(std::istream& s, Julia& j) {
   JuliaParams p = Params_of(j);

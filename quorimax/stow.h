@@ -18,8 +18,6 @@
 // line: most preimages land in the frame, and the loops over them stay
 // small.
 [[gnu::noinline]] void count_in_table(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
-// Stow once the root is in place, through the frame.
-void count_hit(Imagepair& p, Frame* fp, Vpixel*& hasharr, std::uint32_t& hashlen);
 
 // Frame::RealToPixel and readpixel for a whole loop of preimages, with what
 // they need in locals: the preimages' pixels are int16 like the frame's
@@ -44,7 +42,7 @@ class Pixelmap {
     scale_ = _mm_setr_pd(step_, -step_);
     mid_ = _mm_setr_pd(midx_, midy_);
     magnitude_ = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
-    guard_ = _mm_set1_pd(kGuard);
+    guard_ = _mm_set1_pd(Frame::kGuard);
     below_ = _mm_setr_epi32(minx_ - 1, miny_ - 1, 0, 0);
     above_ = _mm_setr_epi32(maxx_ + 1, maxy_ + 1, 0, 0);
     rowstep_ = _mm_setr_epi16(1, static_cast<std::int16_t>(width_), 0, 0, 0, 0, 0, 0);
@@ -81,7 +79,7 @@ class Pixelmap {
     const double fx = (p.root.re - cx_) * step_ + midx_;
     const double fy = midy_ - (p.root.im - cy_) * step_;
     // Beyond the guard (or not a number) a point has no pixel: (0, 0).
-    if (!(std::fabs(fx) <= kGuard) || !(std::fabs(fy) <= kGuard)) {
+    if (!(std::fabs(fx) <= Frame::kGuard) || !(std::fabs(fy) <= Frame::kGuard)) {
       p.vpixel.pixelx = 0;
       p.vpixel.pixely = 0;
       return false;
@@ -97,7 +95,6 @@ class Pixelmap {
   }
 
  private:
-  static constexpr double kGuard = 32000.0;  // as Frame's
 #if defined(__SSE2__)
   __m128d centre_, scale_, mid_, magnitude_, guard_;
   __m128i below_, above_, rowstep_;

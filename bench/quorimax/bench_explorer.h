@@ -15,13 +15,12 @@ namespace bench {
 
 enum class Layout { Grid, One };
 
-// A centre panel of a connected, well-spread set for each degree; the
-// grid spreads the other eight around it as a click on a panel does.
-inline void Choose(JuliaArray& grid, int degree) {
-  Julia& centre = grid.arr[4];
+// Parameters that give a connected, well-spread set for each degree.
+inline void Choose(Julia& j, int degree) {
+  j.Set_degree(degree);
   switch (degree) {
-    case 2: centre.c = Complex(-0.12, 0.75); break;
-    case 3: centre.c = Complex(0.1, 0.4); centre.k = Complex(-0.3, 0.2); break;
+    case 2: j.c = Complex(-0.12, 0.75); break;
+    case 3: j.c = Complex(0.1, 0.4); j.k = Complex(-0.3, 0.2); break;
     default: break;  // the quartic defaults
   }
 }
@@ -42,7 +41,9 @@ class Explorer {
     grid.Set_cursor(cur.get());
     grid.Locate(3, 3);
     for (int i = 0; i < grid.size; ++i) grid.arr[i].Set_degree(degree);
-    Choose(grid, degree);
+    // The grid spreads the other eight around its centre panel as a click
+    // on a panel does.
+    Choose(grid.arr[4], degree);
     grid.Normalize();
     grid.Reset();
     if (layout == Layout::One) grid.Set_count(1);

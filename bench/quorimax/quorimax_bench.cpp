@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_explorer.h"
 #include "bench_machine.h"
 #include "frame.h"
 #include "julia.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+using bench::Choose;
 using bench::Machine;
 using bench::machine;
 
@@ -38,16 +40,6 @@ constexpr Panel kFull{102, 4, 634, 474, 200, 1.0};    // 533 x 471
 // Zoomed in ten times on the seed point: most preimages fall off the frame
 // and are counted in the table, which grows.
 constexpr Panel kGridZoomed{110, 10, 284, 164, 100, 0.1};
-
-// Parameters that give a connected, well-spread set for each degree.
-void Choose(Julia& j, int degree) {
-  j.Set_degree(degree);
-  switch (degree) {
-    case 2: j.c = Complex(-0.12, 0.75); break;
-    case 3: j.c = Complex(0.1, 0.4); j.k = Complex(-0.3, 0.2); break;
-    default: break;  // the quartic defaults
-  }
-}
 
 enum class Sorting { Counting, Library };
 
@@ -72,10 +64,14 @@ void RunUpdate(benchmark::State& state, const Panel& panel, Sorting sorting) {
     if (sorting == Sorting::Counting) {
       j.Update();
     } else {
+      // The screen read directly as Update reads it, so that only the sort
+      // differs.
+      j.frameptr->viewscreen();
       j.ComputeStow();
       std::qsort(j.flockimage, static_cast<std::size_t>(j.degree * j.flockcount), sizeof(Imagepair),
                  Imagepair_sort);
       j.ShowCopy();
+      j.frameptr->unviewscreen();
     }
     benchmark::DoNotOptimize(j.flock[0]);
   }
