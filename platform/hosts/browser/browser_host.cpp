@@ -39,12 +39,6 @@ std::uint32_t to_rgba(std::uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
-// The mouse's grid for a screen: the mode's pixels, text mode 640 x 200.
-hostlib::Point grid_of(const ScreenView& view) {
-  if (view.kind == ScreenKind::Text) return {640, 200};
-  return {view.width, view.height};
-}
-
 }  // namespace
 
 BrowserHost::BrowserHost(const hostlib::HostOptions& options, bool virtual_clock)
@@ -185,8 +179,6 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
     relative_pointer_ = true;
   }
   if (!relative) relative_pointer_ = false;
-  const ScreenView view = screen();
-  const hostlib::Point grid = grid_of(view);
   // CSS pixels come in fractions; the mapping is done on a grid a
   // sixteenth of a CSS pixel fine, so a pixel of the mode is hit where it
   // is drawn however the canvas is scaled.
@@ -194,6 +186,7 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
   const hostlib::Box box{0, 0, std::max(1, static_cast<int>(std::lround(width * kFine))),
                          std::max(1, static_cast<int>(std::lround(height * kFine)))};
   const MouseView now = mouse();
+  const hostlib::Point grid{now.grid_width, now.grid_height};
   hostlib::Point cell{};
   if (relative_pointer_) {
     // Sub-cell movements add up instead of being lost at slow speeds.
@@ -264,8 +257,7 @@ void BrowserHost::present() {
   }
   // The arrow in the mode's pixels, as the driver drew it.
   frame_ = picture_;
-  const hostlib::Point grid = grid_of(view);
-  const int left = pointer.x * width / grid.x, top = pointer.y * height / grid.y;
+  const int left = pointer.x * width / pointer.grid_width, top = pointer.y * height / pointer.grid_height;
   arrow_left_ = left;
   arrow_top_ = top;
   for (int y = 0; y < hostlib::kPointerHeight && top + y < height; ++y) {
