@@ -8,7 +8,6 @@
 
 #include "dom_keys.h"
 #include "letterbox.h"
-#include "pc/program.h"
 #include "screen_image.h"
 
 namespace pc::browser {
