@@ -8,6 +8,7 @@
 
 #include "dom_keys.h"
 #include "letterbox.h"
+#include "pointer_cells.h"
 #include "screen_image.h"
 
 namespace pc::browser {
@@ -259,13 +260,11 @@ void BrowserHost::present() {
   const int left = pointer.x * width / pointer.grid_width, top = pointer.y * height / pointer.grid_height;
   arrow_left_ = left;
   arrow_top_ = top;
-  for (int y = 0; y < hostlib::kPointerHeight && top + y < height; ++y) {
-    for (int x = 0; x < hostlib::kPointerWidth && left + x < width; ++x) {
-      const char c = hostlib::kPointerShape[y][x];
-      if (c == ' ') continue;
-      frame_[static_cast<std::size_t>(top + y) * width + left + x] = c == '#' ? 0xFF000000u : 0xFFFFFFFFu;
-    }
-  }
+  // The frame is the picture at its own size: each cell is one pixel.
+  hostlib::for_each_pointer_cell(hostlib::Box{0, 0, width, height}, width, height, {left, top},
+                                 [this, width](const hostlib::Box& cell, std::uint32_t colour) {
+                                   frame_[static_cast<std::size_t>(cell.y) * width + cell.x] = to_rgba(colour);
+                                 });
   page_put_frame(frame_.data(), width, height);
 }
 
