@@ -8,7 +8,7 @@
 
 #include "dom_keys.h"
 #include "letterbox.h"
-#include "pc/program.h"
+#include "pointer_cells.h"
 #include "screen_image.h"
 
 namespace pc::browser {
@@ -37,12 +37,6 @@ constexpr long kVirtualTimeOfDay = 762523200;
 // 0x00RRGGBB to the bytes R, G, B, A that a canvas's image data holds.
 std::uint32_t to_rgba(std::uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-}
-
-// The mouse's grid for a screen: the mode's pixels, text mode 640 x 200.
-hostlib::Point grid_of(const ScreenView& view) {
-  if (view.kind == ScreenKind::Text) return {640, 200};
-  return {view.width, view.height};
 }
 
 }  // namespace
@@ -185,8 +179,6 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
     relative_pointer_ = true;
   }
   if (!relative) relative_pointer_ = false;
-  const ScreenView view = screen();
-  const hostlib::Point grid = grid_of(view);
   // CSS pixels come in fractions; the mapping is done on a grid a
   // sixteenth of a CSS pixel fine, so a pixel of the mode is hit where it
   // is drawn however the canvas is scaled.
@@ -194,6 +186,7 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
   const hostlib::Box box{0, 0, std::max(1, static_cast<int>(std::lround(width * kFine))),
                          std::max(1, static_cast<int>(std::lround(height * kFine)))};
   const MouseView now = mouse();
+  const hostlib::Point grid{now.grid_width, now.grid_height};
   hostlib::Point cell{};
   if (relative_pointer_) {
     // Sub-cell movements add up instead of being lost at slow speeds.
@@ -264,17 +257,14 @@ void BrowserHost::present() {
   }
   // The arrow in the mode's pixels, as the driver drew it.
   frame_ = picture_;
-  const hostlib::Point grid = grid_of(view);
-  const int left = pointer.x * width / grid.x, top = pointer.y * height / grid.y;
+  const int left = pointer.x * width / pointer.grid_width, top = pointer.y * height / pointer.grid_height;
   arrow_left_ = left;
   arrow_top_ = top;
-  for (int y = 0; y < hostlib::kPointerHeight && top + y < height; ++y) {
-    for (int x = 0; x < hostlib::kPointerWidth && left + x < width; ++x) {
-      const char c = hostlib::kPointerShape[y][x];
-      if (c == ' ') continue;
-      frame_[static_cast<std::size_t>(top + y) * width + left + x] = c == '#' ? 0xFF000000u : 0xFFFFFFFFu;
-    }
-  }
+  // The frame is the picture at its own size: each cell is one pixel.
+  hostlib::for_each_pointer_cell(hostlib::Box{0, 0, width, height}, width, height, {left, top},
+                                 [this, width](const hostlib::Box& cell, std::uint32_t colour) {
+                                   frame_[static_cast<std::size_t>(cell.y) * width + cell.x] = to_rgba(colour);
+                                 });
   page_put_frame(frame_.data(), width, height);
 }
 

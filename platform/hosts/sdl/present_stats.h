@@ -12,7 +12,6 @@ namespace pc::sdl {
 class PresentStats {
  public:
   PresentStats();
-  bool on() const { return on_; }
   // Around one frame's presenting; `now` is the host's clock in seconds.
   void begin();
   void end(double now);
