@@ -108,5 +108,15 @@ TEST(Pacer, HalvesAndDoublesFromACrawlToUnthrottled) {
   EXPECT_GT(fast.polls_per_second(), Pacer::kMaxPolls / 2);
 }
 
+// --pace max: unthrottled from the start, one step down is the fastest pace.
+TEST(Pacer, StartsUnthrottledAtTheEndOfThePaceSteps) {
+  Pacer pacer(300, true);
+  EXPECT_TRUE(pacer.unthrottled());
+  pacer.slower();
+  EXPECT_FALSE(pacer.unthrottled());
+  EXPECT_LE(pacer.polls_per_second(), Pacer::kMaxPolls);
+  EXPECT_GT(pacer.polls_per_second(), Pacer::kMaxPolls / 2);
+}
+
 }  // namespace
 }  // namespace pc::hostlib

@@ -45,9 +45,7 @@ BrowserHost::BrowserHost(const hostlib::HostOptions& options, bool virtual_clock
     : options_(options),
       virtual_clock_(virtual_clock),
       start_ms_(page_now_ms()),
-      pacer_(options.polls_per_second) {
-  while (options.unthrottled && !pacer_.unthrottled()) pacer_.faster();
-}
+      pacer_(options.polls_per_second, options.unthrottled) {}
 
 double BrowserHost::now_s() const { return (page_now_ms() - start_ms_) / 1000; }
 

@@ -13,8 +13,10 @@ constexpr int kMaxStride = 1 << 16;
 
 }  // namespace
 
-Pacer::Pacer(int default_polls_per_second)
-    : default_polls_(std::max(1, default_polls_per_second)), polls_per_second_(default_polls_) {}
+Pacer::Pacer(int default_polls_per_second, bool unthrottled)
+    : default_polls_(std::max(1, default_polls_per_second)), polls_per_second_(default_polls_) {
+  while (unthrottled && !unthrottled_) faster();
+}
 
 void Pacer::set_pace_from_exponent() {
   const double pace = std::ldexp(static_cast<double>(default_polls_), exponent_);

@@ -24,7 +24,9 @@ class Pacer {
   // one poll a second.
   static constexpr int kMaxPolls = 1 << 20;
 
-  explicit Pacer(int default_polls_per_second);
+  // Unthrottled (--pace max) starts at the end of the pace steps, so
+  // slower() comes back down them from there.
+  explicit Pacer(int default_polls_per_second, bool unthrottled = false);
 
   void slower();
   void faster();

@@ -21,10 +21,7 @@ SdlHost::SdlHost(const hostlib::HostOptions& options)
       audio_(options.mute),
       title_(options.program_name),
       recording_(options.program_name),
-      pacer_(options.polls_per_second) {
-  // The pace steps end in unthrottled, where --pace max starts.
-  while (options.unthrottled && !pacer_.unthrottled()) pacer_.faster();
-}
+      pacer_(options.polls_per_second, options.unthrottled) {}
 
 SdlHost::~SdlHost() { close(); }
 
