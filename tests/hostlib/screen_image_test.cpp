@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "pc/font.h"
@@ -119,6 +120,20 @@ TEST(PointerShape, IsAnOutlinedArrowWithItsHotSpotAtTheTip) {
   for (int y = 0; y < kPointerHeight; ++y) {
     ASSERT_EQ(std::string(kPointerShape[y]).size(), static_cast<std::size_t>(kPointerWidth)) << y;
   }
+}
+
+// The headless dump's text: UTF-8 lines, trailing blanks trimmed.
+TEST(ScreenText, GivesEachRowAsUtf8WithoutItsTrailingBlanks) {
+  std::vector<std::uint16_t> cells;
+  const ScreenView view = text_screen(cells);
+  cells[0] = 0x0700 | 'A';
+  cells[1] = 0x0000;  // NUL reads as a blank
+  cells[2] = 0x1E00 | 0xC9;  // box drawing, top left corner
+  cells[24 * 80 + 79] = 0x0700 | 'z';
+  const std::string text = screen_text(view);
+  EXPECT_EQ(text.substr(0, 7), "A \u2554\n\n");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+  EXPECT_EQ(text.substr(text.size() - 81), std::string(79, ' ') + "z\n");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "browser_host.h"
 #include "command_line.h"
-#include "pc/font.h"
 #include "pc/host.h"
 #include "pc/program.h"
+#include "screen_image.h"
 
 namespace {
 
@@ -81,18 +81,8 @@ EMSCRIPTEN_KEEPALIVE unsigned pc_speaker_frequency() { return pc::speaker_freque
 // host dumps them; empty in graphics modes.
 EMSCRIPTEN_KEEPALIVE const char* pc_screen_text() {
   static std::string text;
-  text.clear();
   const pc::ScreenView view = pc::screen();
-  if (view.kind != pc::ScreenKind::Text) return text.c_str();
-  for (int row = 0; row < view.height; ++row) {
-    std::string line;
-    for (int column = 0; column < view.width; ++column) {
-      const auto code = static_cast<std::uint8_t>(view.cells[row * view.width + column] & 0xFF);
-      pc::append_utf8(line, code == 0 ? U' ' : pc::cp437_to_unicode_char(code));
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + '\n';
-  }
+  text = view.kind == pc::ScreenKind::Text ? pc::hostlib::screen_text(view) : std::string();
   return text.c_str();
 }
 

@@ -133,4 +133,19 @@ std::string screenshot_name(const std::string& program, const std::tm& local_tim
   return name;
 }
 
+std::string screen_text(const ScreenView& view) {
+  std::string text;
+  for (int row = 0; row < view.height; ++row) {
+    std::string line;
+    for (int column = 0; column < view.width; ++column) {
+      const auto code = static_cast<std::uint8_t>(view.cells[row * view.width + column] & 0xFF);
+      append_utf8(line, code == 0 ? U' ' : cp437_to_unicode_char(code));
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace pc::hostlib

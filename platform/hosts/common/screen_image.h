@@ -33,6 +33,11 @@ void render_screen(const ScreenView& view, std::vector<std::uint32_t>& rgb);
 enum class TextCursor { drawn, omitted };
 void render_text_colours(const ScreenView& view, std::vector<std::uint8_t>& colours, TextCursor cursor);
 
+// The text screen as UTF-8 lines, each ending in a line break, with their
+// trailing blanks trimmed (a NUL cell reads as a blank): the headless host's
+// text dump.
+std::string screen_text(const ScreenView& view);
+
 // A part of the screen in its own units (text: cells) as picture pixels.
 ScreenRect picture_part(const ScreenView& view, const ScreenRect& part);
 // Converts only that part (screen units) into `rgb`, which holds the

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "pc/font.h"
+#include "screen_image.h"
 #include "screen_png.h"
 
 namespace pc {
@@ -154,17 +155,9 @@ void HeadlessHost::dump(const std::string& path) {
   bool written = false;
   if (view.kind == ScreenKind::Text) {
     if (std::FILE* file = std::fopen(path.c_str(), "w")) {
-      for (int row = 0; row < view.height; ++row) {
-        std::string line;
-        for (int column = 0; column < view.width; ++column) {
-          const auto code = static_cast<std::uint8_t>(view.cells[row * view.width + column] & 0xFF);
-          append_utf8(line, code == 0 ? U' ' : cp437_to_unicode_char(code));
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), file);
-      }
-      written = std::fclose(file) == 0;
+      const std::string text = hostlib::screen_text(view);
+      written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+      written = std::fclose(file) == 0 && written;
     }
   } else {
     written = hostlib::write_screen_png(view, path);
