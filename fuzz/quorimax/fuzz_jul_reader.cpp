@@ -2,11 +2,8 @@
 // read, checks): it must accept only degrees 2 .. 4 and finite numbers, and
 // whatever it accepts must restart and run a panel without fault, save, and
 // load back as the same map.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>

@@ -1,13 +1,10 @@
 // Any bytes as a parameter file, through zolt's own load path (open, read,
 // scan): the reader takes at most ten fields, and what it read, written out
 // through the save path and read back, gives the same values.
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>

@@ -24,11 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # The window test's own helpers: checks, commands, waiting, and where a
 # mode pixel lands in the window.
-from window_e2e import block_middle, check, failures, run, under_own_x_server, wait_for  # noqa: E402
+from window_e2e import BLACK, block_middle, check, failures, run, under_own_x_server, wait_for  # noqa: E402
 
-SKIPPED = 77
 SCREEN_W, SCREEN_H = 1366, 768
-BLACK = (0, 0, 0)
 
 
 def screen_pixels():

@@ -1,11 +1,11 @@
 #include "screen_recorder.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "gif_read.h"
 #include "pc/font.h"
 #include "temp_dir.h"
 #include "test_screens.h"
@@ -31,16 +31,12 @@ TEST(ScreenRecorder, EveryFrameHandedOverReachesTheFileInOrder) {
     recorder.add(view, 5.0 + i * 0.05);
   }
   ASSERT_TRUE(recorder.stop(15.05, error)) << error;
-  int code = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
-  ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-  EXPECT_EQ(gif->ImageCount, 201);
+  const pc::testsupport::GifRead read = pc::testsupport::read_gif(path);
+  ASSERT_EQ(read.frames.size(), 201u);
   // Frame i changed one pixel, on row i.
-  EXPECT_EQ(gif->SavedImages[100].ImageDesc.Top, 100);
-  EXPECT_EQ(gif->SavedImages[100].ImageDesc.Width, 1);
-  EXPECT_EQ(gif->SavedImages[100].RasterBits[0], 100 % 15 + 1);
-  DGifCloseFile(gif, &code);
+  EXPECT_EQ(read.frames[100].top, 100);
+  EXPECT_EQ(read.frames[100].width, 1);
+  EXPECT_EQ(read.frames[100].pixels[0], 100 % 15 + 1);
 }
 
 TEST(ScreenRecorder, TheTextModeIsDrawnInTheEightBySixteenFont) {

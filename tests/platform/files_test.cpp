@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "dump_reading.h"
 #include "pc/files.h"
 #include "temp_dir.h"
 
@@ -28,10 +29,7 @@ class Files : public ::testing::Test {
     fs::create_symlink("/dev/full", dir / "full");
   }
   std::string path(const char* name) const { return (dir / name).string(); }
-  std::string contents(const char* name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string contents(const char* name) const { return pc::testsupport::read_file(dir / name); }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
   }

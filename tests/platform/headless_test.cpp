@@ -1,8 +1,6 @@
 // The headless host: virtual time, waits, the end of the script, program
 // exit, speaker log and dumps.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "headless_run.h"
 #include "machine_fixture.h"
@@ -102,10 +100,7 @@ TEST_F(Headless, SpeakerLogRecordsStartsAndStopsInVirtualTime) {
     pc::nosound();
     return 0;
   });
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "1 440\n251 880\n501 0\n");
+  EXPECT_EQ(pc::testsupport::read_file(log), "1 440\n251 880\n501 0\n");
 }
 
 TEST_F(Headless, DumpsTextAndGraphicsScreens) {

@@ -33,10 +33,7 @@ struct FileRun {
     result = pc::testsupport::run_headless(binary, script, dir);
   }
   std::string screen(const std::string& dump) const { return joined(read_text_dump(dir / dump)); }
-  std::string file(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string file(const std::string& name) const { return pc::testsupport::read_file(dir / name); }
   void put(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name, std::ios::binary) << text;
   }

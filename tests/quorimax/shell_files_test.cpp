@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,12 +47,7 @@ class InDirectory : public ::testing::Test {
   }
   ~InDirectory() override { fs::current_path(old_); }
   static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string read(const std::string& name) { return pc::testsupport::read_file(name); }
 
  private:
   fs::path old_;

@@ -9,14 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "render_run.h"
 
 namespace {
 
+using pc::testsupport::read_file;
 using rendertest::Picture;
 using rendertest::read_picture;
 using rendertest::render;
@@ -31,13 +30,6 @@ int lit_pixels(const Picture& p) {
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) n += p.lit(x, y);
   return n;
-}
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(RenderCommand, DrawsEveryDegreeAtSmallSizesInEachPalette) {
@@ -124,7 +116,7 @@ TEST(RenderCommand, RefusesBadInputWithOneLineAndNothingWritten) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(dir.files(), before);
-    EXPECT_EQ(slurp(dir.path / "old.png"), "keep me");
+    EXPECT_EQ(read_file(dir.path / "old.png"), "keep me");
   }
 }
 
@@ -139,7 +131,7 @@ TEST(RenderCommand, AFullDiskLeavesNothingAndKeepsTheOldPicture) {
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("quorimax-render: cannot write old.png: File too large"), std::string::npos) << r.output;
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"old.png", "set.JUL"}));
-  EXPECT_EQ(slurp(dir.path / "old.png"), "keep me");
+  EXPECT_EQ(read_file(dir.path / "old.png"), "keep me");
 }
 
 TEST(RenderCommand, CtrlCStopsAtOnceAndLeavesNoFile) {
@@ -179,7 +171,7 @@ TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
     const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "130x70", "--supersample", "16", "--threads",
                                      threads, "--seed", "77", "--passes", "1", "--palette", "grey", "--bits", "16"});
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string bytes = slurp(dir.path / name);
+    const std::string bytes = read_file(dir.path / name);
     if (first.empty()) first = bytes;
     EXPECT_EQ(bytes, first) << threads << " threads";
   }
@@ -187,7 +179,7 @@ TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
   const auto r = render(dir.path, {"set.JUL", "-o", "s.png", "--size", "130x70", "--supersample", "16", "--seed", "78",
                                    "--passes", "1", "--palette", "grey", "--bits", "16"});
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(slurp(dir.path / "s.png"), first);
+  EXPECT_NE(read_file(dir.path / "s.png"), first);
 }
 
 TEST(RenderCommand, HelpAndVersion) {

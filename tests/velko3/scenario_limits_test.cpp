@@ -3,27 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "headless_run.h"
-#include "temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using pc::testsupport::IndexedImage;
 
 // A run in a directory of its own.
-struct LimitRun {
-  pc::testsupport::TempDir directory{"velko3_limits"};
-  const fs::path& dir = directory.path();
-  pc::testsupport::RunResult result{};
-  explicit LimitRun(const std::string& script) {
-    result = pc::testsupport::run_headless(VELKO3_HEADLESS, script, dir);
-  }
+struct LimitRun : pc::testsupport::Scenario {
+  explicit LimitRun(const std::string& script) : Scenario("velko3_limits", VELKO3_HEADLESS, script) {}
 };
 
 std::set<int> colours_right_of_the_bars(const IndexedImage& image) {
@@ -43,11 +35,11 @@ TEST(LongestWait, StillEndsInAColourChange) {
   script += "polls 65000\ndump before.png\npolls 1500\ndump after.png\n";
   const LimitRun r(script);
   EXPECT_EQ(r.result.exit_status, 0) << r.result.output;
-  const std::vector<std::string> help = pc::testsupport::read_text_dump(r.dir / "help.txt");
+  const std::vector<std::string> help = r.text("help.txt");
   ASSERT_GE(help.size(), 22u);
   EXPECT_EQ(help[21], "Color changes after each 65534 steps.");
-  const std::set<int> before = colours_right_of_the_bars(pc::testsupport::read_png(r.dir / "before.png"));
-  const std::set<int> after = colours_right_of_the_bars(pc::testsupport::read_png(r.dir / "after.png"));
+  const std::set<int> before = colours_right_of_the_bars(r.png("before.png"));
+  const std::set<int> after = colours_right_of_the_bars(r.png("after.png"));
   EXPECT_EQ(before.size(), 1u);
   EXPECT_GT(after.size(), before.size());
 }

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "dump_reading.h"
 #include "full_disk.h"
 #include "temp_dir.h"
 #include "zolt_machine.h"
@@ -70,8 +70,7 @@ TEST(FailedWrite, SaysSoAndKeepsTheEarlierFile) {
     } else if (full == Full::FullDiskNewFile) {
       EXPECT_FALSE(fs::exists(dir / name));
     } else {
-      std::ifstream in(dir / name);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), EARLIER);
+      EXPECT_EQ(pc::testsupport::read_file(dir / name), EARLIER);
     }
     for (const auto& entry : fs::directory_iterator((dir / name).parent_path())) {
       const std::string file = entry.path().filename().string();
