@@ -9,6 +9,9 @@ set(PC_INSTALLED_PROGRAMS quorimax zolt velko3)
 # One data folder for the help texts and zolt.prm of all three programs.
 set(PC_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/dospc)
 set(PC_INSTALL_FULL_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/dospc)
+# The programs look for it from their own directory, so it goes with them
+# when the prefix moves.
+file(RELATIVE_PATH PC_DATA_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${PC_INSTALL_FULL_DATADIR})
 
 # Reverse-DNS prefix of the desktop entries, icons and metainfo.
 set(PC_APP_ID_PREFIX org.dospc)
