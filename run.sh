@@ -49,7 +49,7 @@ install_web() {
 
 build_web() {
   cmake -S "$root" -B build "${WERROR[@]}" -DPC_BUILD_WEB=ON >/dev/null
-  cmake --build build -j"$(jobs)" --target web
+  build_quietly build web
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -69,12 +69,14 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j"$(jobs)"
 }
 
-# Builds one target and says nothing unless something had to be rebuilt.
+# Builds one target and says nothing unless something had to be rebuilt;
+# of the pages' own build inside it (an external project) only what it
+# compiles, not its steps nor the commands and lines of its configure.
 build_quietly() {  # build_quietly DIR TARGET
   local status
   set +e
   cmake --build "$1" --target "$2" -j"$(jobs)" 2>&1 |
-    grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target '
+    grep -v -E '^\[ *[0-9]+%\] (Built target |Creating directories for |No (download|update|patch|install) step for |Performing (configure|build) step for |Completed )|^Consolidate compiler generated dependencies of target |^configure: |^-- '
   status=${PIPESTATUS[0]}
   set -e
   return "$status"
@@ -137,8 +139,9 @@ case "$cmd" in
     cd "$root"
     install_web
     build_web
-    # Static files only, bound to the loopback address; Ctrl+C ends it.
-    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "${2:-8000}"
+    # Static files only, on the loopback address, for requests addressed
+    # to it; Ctrl+C ends it.
+    exec python3 web/serve.py --directory build/web/site "${2:-8000}"
     ;;
   test-web)
     cd "$root"

@@ -12,6 +12,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) =>
@@ -33,15 +34,16 @@ if (!fs.existsSync(chromiumPath)) {
   process.exit(77);
 }
 
-// ---- a loopback server for the site ---------------------------------------
+// ---- a loopback server for the site, the one ./run.sh web starts ----------
 function serve(directory) {
+  const script = fileURLToPath(new URL('../serve.py', import.meta.url));
   return new Promise((resolve, reject) => {
-    const server = spawn(python, ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0',
-                                  '--directory', directory], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn(python, ['-u', script, '--directory', directory, '0'],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
     server.stdout.on('data', (chunk) => {
       seen += chunk;
-      const match = seen.match(/port (\d+)/);
+      const match = seen.match(/127\.0\.0\.1:(\d+)/);
       if (match) resolve({ server, url: `http://127.0.0.1:${match[1]}` });
     });
     server.stderr.resume();

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Serves the built site on the loopback address: ./run.sh web [PORT].
+
+Only requests addressed to this server by name (127.0.0.1:PORT or
+localhost:PORT in their Host header) are answered. A page on another site
+whose name was made to resolve to 127.0.0.1 (DNS rebinding) sends its own
+name there, and gets 421 Misdirected Request instead of the site's files.
+"""
+import argparse
+import errno
+import functools
+import http.server
+import sys
+
+ADDRESS = '127.0.0.1'
+
+
+def allowed_hosts(port):
+    names = {f'{ADDRESS}:{port}', f'localhost:{port}'}
+    if port == 80:
+        names |= {ADDRESS, 'localhost'}
+    return names
+
+
+class LoopbackHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'}
+
+    def parse_request(self):
+        if not super().parse_request():
+            return False
+        host = (self.headers.get('Host') or '').strip().lower()
+        if host not in allowed_hosts(self.server.server_address[1]):
+            self.send_error(421, 'Not addressed to this server',
+                            f'This server answers only http://{ADDRESS}:{self.server.server_address[1]}/')
+            return False
+        return True
+
+    def end_headers(self):
+        # The service worker decides what is kept; the browser's own cache
+        # must not hand it an older copy of a file while it fills its cache.
+        self.send_header('Cache-Control', 'no-cache')
+        super().end_headers()
+
+    def log_request(self, code='-', size='-'):
+        pass  # one line a file would bury what matters; errors are still logged
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--directory', required=True)
+    parser.add_argument('port', nargs='?', type=int, default=8000)
+    options = parser.parse_args()
+    handler = functools.partial(LoopbackHandler, directory=options.directory)
+    try:
+        server = http.server.ThreadingHTTPServer((ADDRESS, options.port), handler)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            other = options.port + 1 if options.port < 65535 else 8001
+            print(f'Port {options.port} is in use: choose another with ./run.sh web {other}', file=sys.stderr)
+        else:
+            print(f'Cannot serve on {ADDRESS}:{options.port}: {error.strerror}', file=sys.stderr)
+        return 1
+    port = server.server_address[1]
+    print(f'Serving http://{ADDRESS}:{port}/ (Ctrl+C ends it)', flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
