@@ -318,6 +318,19 @@ async function savedFileSurvives(page, url, program) {
   await page.setInputFiles('#upload', { name: 'mine2.txt', mimeType: 'text/plain', buffer: Buffer.from('brought along\n') });
   await until(page, () => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === 'mine2.txt'));
   check(true, `${program}: an uploaded file appears in the directory`);
+  // Names that are not a file's are refused, with a message and no error.
+  const before = await fileNames(page);
+  for (const name of ['.', '..']) {
+    await page.evaluate((n) => {
+      const input = document.getElementById('upload'), transfer = new DataTransfer();
+      transfer.items.add(new File(['text\n'], n));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change'));
+    }, name);
+    await until(page, (n) => document.getElementById('note').textContent.includes(`"${n}"`), name);
+    check(JSON.stringify(await fileNames(page)) === JSON.stringify(before),
+          `${program}: an upload named ${name} is refused and changes nothing`);
+  }
   if (program === 'zolt') await shippedFiles(page);
 }
 

@@ -322,6 +322,11 @@ var PCPAGE = (function () {
   $('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
       const name = file.name.replace(/[\/\\]/g, '_');
+      // "." and ".." name the directory itself and its parent, not a file.
+      if (name === '' || name === '.' || name === '..') {
+        $('note').textContent = `Not uploaded: "${file.name}" cannot be the name of a file.`;
+        continue;
+      }
       FS.writeFile(workDir + '/' + name, new Uint8Array(await file.arrayBuffer()));
     }
     event.target.value = '';
