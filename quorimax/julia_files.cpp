@@ -49,14 +49,14 @@ void JuliaArray::Load() {
   if (!Pickaname("LOAD A PICTURE")) return;
   JuliaParams params = Params_of(arr[focusindex]);
   switch (Load_params_file(filename, params)) {
+    // No pause follows a failed load: the interlude goes straight back to
+    // the graphics screen, as the explorer always has.
     case LoadResult::Missing:
     case LoadResult::Unreadable:
-      // Without the pause the message would vanish as the screen goes back
-      // to graphics.
-      wait_after("Can't open pic file.");
+      pc::printf("Can't open pic file.");
       return;
     case LoadResult::BadDegree:
-      wait_after("Not loaded: the file's degree must be 2, 3 or 4.");
+      pc::printf("Not loaded: the file's degree must be 2, 3 or 4.");
       return;
     case LoadResult::Loaded:
       Apply_params(arr[focusindex], params);

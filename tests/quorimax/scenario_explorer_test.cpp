@@ -298,8 +298,8 @@ TEST(Scenario, FileDialoguesRefuseAndReportWithoutLeavingTheExplorer) {
                     "key Enter\nwait 200\n"
                     "key s\ntype .\nkey Enter\nwait 200\n"
                     "key s\ntype averyverylongname\nkey Enter\ndump toolong.txt\ntype .\nkey Enter\nwait 200\n"
-                    "key l\ntype absent\nkey Enter\ndump absent.txt\nkey Enter\nwait 200\n"
-                    "key l\ntype five\nkey Enter\ndump five.txt\nkey Enter\nwait 500\ndump back.png\n",
+                    "key l\ntype absent\nkey Enter\ndump absent.png\nwait 200\n"
+                    "key l\ntype five\nkey Enter\ndump five.png\nwait 500\ndump back.png\n",
                     {{"five.JUL", "5\n0 0\n0 0\n0 0\n"}});
   ASSERT_EQ(r.result.exit_status, 0) << r.result.output;
   std::vector<std::string> files;
@@ -311,9 +311,14 @@ TEST(Scenario, FileDialoguesRefuseAndReportWithoutLeavingTheExplorer) {
   const std::vector<std::string> toolong = r.text("toolong.txt");
   EXPECT_NE(joined(toolong).find("That name is too long: use at most 15 characters."), std::string::npos);
   EXPECT_NE(joined(toolong).rfind("SAVE THE PICTURE"), joined(toolong).find("SAVE THE PICTURE"));  // asked again
-  EXPECT_NE(joined(r.text("absent.txt")).find("Can't open pic file."), std::string::npos);
-  EXPECT_NE(joined(r.text("five.txt")).find("Not loaded: the file's degree must be 2, 3 or 4."),
-            std::string::npos);
+  // A failed load says so and goes straight back to the graphics screen:
+  // no pause, so the dump after the name is already a picture.
+  for (const char* message : {"Can't open pic file.", "Not loaded: the file's degree must be 2, 3 or 4."}) {
+    const std::size_t at = r.result.output.find(message);
+    ASSERT_NE(at, std::string::npos) << message;
+    EXPECT_EQ(r.result.output.find("Press any key", at), std::string::npos) << message;
+  }
+  for (const char* dump : {"absent.png", "five.png"}) EXPECT_EQ(r.png(dump).width, 640) << dump;
   const IndexedImage back = r.png("back.png");
   EXPECT_EQ(outline_colour(back, grid_panel(4)), 15);
   EXPECT_GT(lit(back, grid_panel(4)), 100);  // the focus panel went on drawing

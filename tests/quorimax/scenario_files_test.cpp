@@ -114,7 +114,8 @@ TEST(ExplorerFiles, ASaveReplacesTheEarlierFileWholeAndKeepsALinkToIt) {
 }
 
 // Names that are not regular files: each is refused with the program's own
-// message, and at once (a FIFO opened for reading would wait for a writer).
+// message, and at once (a FIFO opened for reading would wait for a writer):
+// the dump after the name is the graphics screen again.
 TEST(ExplorerFiles, ANameToLoadThatIsNotARegularFileIsRefusedAtOnce) {
   FileRun r;
   ASSERT_EQ(mkfifo((r.dir / "fifo.JUL").c_str(), 0600), 0);
@@ -122,15 +123,18 @@ TEST(ExplorerFiles, ANameToLoadThatIsNotARegularFileIsRefusedAtOnce) {
   fs::create_symlink("/dev/zero", r.dir / "zero.JUL");
   std::string script = "key Enter\nwait 200\n";
   for (const char* name : {"fifo", "folder", "zero"}) {
-    script += std::string("key l\ntype ") + name + "\nkey Enter\ndump " + name + ".txt\nkey Enter\nwait 200\n";
+    script += std::string("key l\ntype ") + name + "\nkey Enter\ndump " + name + ".png\nwait 200\n";
   }
   r.go(script);
   EXPECT_EQ(r.result.exit_status, 0) << r.result.output;
+  std::size_t at = 0;
   for (const char* name : {"fifo", "folder", "zero"}) {
-    EXPECT_NE(r.screen(std::string(name) + ".txt").find("Can't open pic file.  Press any key to continue."),
-              std::string::npos)
-        << name;
+    at = r.result.output.find("Can't open pic file.", at);
+    ASSERT_NE(at, std::string::npos) << name;
+    ++at;
+    EXPECT_EQ(pc::testsupport::read_png(r.dir / (std::string(name) + ".png")).width, 640) << name;
   }
+  EXPECT_EQ(r.result.output.find("Press any key"), std::string::npos);
 }
 
 TEST(ExplorerFiles, AFifoNamedLikeTheHelpFileIsPassedOverForTheShippedCopy) {

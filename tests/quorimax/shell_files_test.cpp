@@ -249,7 +249,7 @@ TEST_F(ParameterFiles, ATooLongNameIsRefusedAndAskedForAgain) {
   EXPECT_NE(all.find("abcdefghijklmnop"), std::string::npos);  // echoed as typed
 }
 
-TEST_F(ParameterFiles, AMissingFileIsReportedUntilAKeyIsPressed) {
+TEST_F(ParameterFiles, AMissingFileIsReportedWithoutWaitingForAKey) {
   fs::create_directory("folder.JUL");  // opens, but cannot be read
   for (const char* word : {"absent", "folder"}) {
     SCOPED_TRACE(word);
@@ -259,8 +259,10 @@ TEST_F(ParameterFiles, AMissingFileIsReportedUntilAKeyIsPressed) {
     push_text(std::string(word) + "\n");
     pc::push_key(13, 0x1C);
     e.grid.Load();
-    EXPECT_FALSE(pc::kbhit());
+    ASSERT_TRUE(pc::kbhit());  // the key is still there for the main loop
+    pc::getch();
     EXPECT_NE(joined(text_screen()).find("Can't open pic file."), std::string::npos);
+    EXPECT_EQ(joined(text_screen()).find("Press any key"), std::string::npos);
     EXPECT_EQ(focus().c, c);
     ASSERT_NE(focus().flock, nullptr);
     EXPECT_EQ(focus().flock[0], Complex(123, 456));
@@ -275,9 +277,11 @@ TEST_F(ParameterFiles, AFileOfAnotherDegreeIsRefusedAndThePanelKeepsRunning) {
   push_text("bad\n");
   pc::push_key(13, 0x1C);
   e.grid.Load();
-  EXPECT_FALSE(pc::kbhit());
+  ASSERT_TRUE(pc::kbhit());  // no pause took it
+  pc::getch();
   EXPECT_NE(joined(text_screen()).find("Not loaded: the file's degree must be 2, 3 or 4."),
             std::string::npos);
+  EXPECT_EQ(joined(text_screen()).find("Press any key"), std::string::npos);
   EXPECT_EQ(focus().degree, degree);
   EXPECT_EQ(focus().c, c);
   ASSERT_NE(focus().flock, nullptr);
