@@ -1,5 +1,7 @@
 #include "keyboard.h"
 
+#include <cmath>
+
 #include "globals.h"
 #include "help.h"
 #include "params.h"
@@ -12,6 +14,32 @@
 namespace zolt {
 
 namespace {
+
+// The largest step size and window bound, 2^1000: a seed drawn across such
+// a window (a random count of up to 32767 times its width) or moved by such
+// a step stays far below the largest double.
+const double LIMIT = std::ldexp(1.0, 1000);
+
+bool withinlimit(double v) { return std::isfinite(v) && std::fabs(v) <= LIMIT; }
+
+// d and D: a step size that would fall to zero or grow past the limit
+// keeps the value it had.
+void scalestep(double factor) {
+  const double next = h * factor;
+  if (std::isnormal(next) && withinlimit(next)) h = next;
+}
+
+// i, I and m: a window whose bounds would pass the limit, or whose width or
+// height would vanish, keeps the bounds it had. (A width of either sign is
+// kept: only a parameter file can turn a window round.)
+void setwindow(double newlox, double newhix, double newloy, double newhiy) {
+  if (!withinlimit(newlox) || !withinlimit(newhix) || !withinlimit(newloy) || !withinlimit(newhiy)) return;
+  if (!std::isnormal(newhix - newlox) || !std::isnormal(newhiy - newloy)) return;
+  lox = newlox;
+  hix = newhix;
+  loy = newloy;
+  hiy = newhiy;
+}
 
 // Help from graphics goes to the text screen; on the parameter screen,
 // which is text already, the screen is only cleared.
@@ -46,14 +74,11 @@ void parameterscreen() {
 
 // m: a random centre inside the window, same size; x is drawn before y.
 void movewindow() {
-  double centre = randomx();
-  double half = (hix - lox) / 2;
-  lox = centre - half;
-  hix = centre + half;
-  centre = randomy();
-  half = (hiy - loy) / 2;
-  loy = centre - half;
-  hiy = centre + half;
+  const double xcentre = randomx();
+  const double xhalf = (hix - lox) / 2;
+  const double ycentre = randomy();
+  const double yhalf = (hiy - loy) / 2;
+  setwindow(xcentre - xhalf, xcentre + xhalf, ycentre - yhalf, ycentre + yhalf);
 }
 
 // Enters `driver` in `mode`, or, when it is in use already, goes back to
@@ -111,8 +136,8 @@ const Command commands[] = {
     {'B', [] { beta = beta + 0.2; }, true},
     {'c', [] { step = 0; }, true},
     {'C', [] { lox = -20; hix = 20; loy = -16; hiy = 16; step = 0; }, true},
-    {'d', [] { h = h / 2; }, false},
-    {'D', [] { h = h * 2; }, false},
+    {'d', [] { scalestep(0.5); }, false},
+    {'D', [] { scalestep(2); }, false},
     {'e', switchcga, false},
     {'E', switchega, false},
     {'f', [] { flavor = 0; }, true},
@@ -125,8 +150,8 @@ const Command commands[] = {
      }, true},
     {'h', help, true},
     {'H', morehelp, true},
-    {'i', [] { lox = lox / 2; loy = loy / 2; hix = hix / 2; hiy = hiy / 2; }, true},
-    {'I', [] { lox = lox * 2; loy = loy * 2; hix = hix * 2; hiy = hiy * 2; }, true},
+    {'i', [] { setwindow(lox / 2, hix / 2, loy / 2, hiy / 2); }, true},
+    {'I', [] { setwindow(lox * 2, hix * 2, loy * 2, hiy * 2); }, true},
     {'l', parameterscreen, true},
     {'m', movewindow, true},
     {'n', [] { if (maxiteration > 8) maxiteration = maxiteration / 2; }, false},

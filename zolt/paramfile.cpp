@@ -1,8 +1,10 @@
 #include "paramfile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "globals.h"
 #include "pc/files.h"
 #include "pc/system.h"
 #include "prmformat.h"
@@ -36,6 +38,13 @@ bool readparamfile(const char* filename, Source source) {
   return true;
 }
 
-bool writeparamfile(const char* filename) { return pc::replace_file(filename, formatparams()); }
+bool writeparamfile(const char* filename) {
+  // A value that is not a number (one a parameter file gave) would be
+  // written as "inf" or "nan": such a file is not written at all.
+  for (const double value : {alpha, beta, lox, hix, loy, hiy, h}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return pc::replace_file(filename, formatparams());
+}
 
 }  // namespace zolt

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "dump_reading.h"
 #include "full_disk.h"
@@ -86,6 +90,54 @@ TEST(Write, ReplacesTheEarlierFileWithTheValuesInForce) {
   EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
   EXPECT_EQ(run.result.output.find(CREATIONERROR), std::string::npos);
   EXPECT_EQ(run.file("pic.prm"), "1.500000 2.500000 1 -10.000000 10.000000 -8.000000 8.000000 0.200000 40 3");
+}
+
+// The ten values as written, as numbers.
+std::vector<double> values(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> read;
+  std::string word;
+  while (in >> word) read.push_back(std::strtod(word.c_str(), nullptr));
+  return read;
+}
+
+std::string presses(char key, int count) {
+  std::string line = "key";
+  for (int i = 0; i < count; ++i) line += std::string(" ") + key;
+  return line + "\n";
+}
+
+// Halving the step size or the window far past the smallest double and
+// doubling them back, then doubling them far past the largest: each stops
+// where it would vanish or overflow, and every file holds ten finite numbers.
+TEST(Write, TheStepSizeAndTheWindowStayFiniteAndAboveZero) {
+  const std::string script = "key Enter\npolls 200\n" + presses('d', 1100) + presses('D', 1100) +
+                             presses('i', 1100) + presses('I', 1100) + "key w\ntype back.prm\nkey Enter\n" +
+                             presses('D', 1500) + presses('I', 1500) + "key m\nkey m\nkey w\ntype far.prm\nkey Enter\n";
+  const ZoltRun run = runzolt("limits", script, Files{{"zolt.prm", EARLIER}});
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
+  EXPECT_EQ(run.result.output.find(CREATIONERROR), std::string::npos);
+  for (const char* name : {"back.prm", "far.prm"}) {
+    SCOPED_TRACE(name);
+    const std::string text = run.file(name);
+    EXPECT_EQ(text.find_first_of("ni"), std::string::npos) << text;  // no inf, no nan
+    const std::vector<double> v = values(text);
+    ASSERT_EQ(v.size(), 10u) << text;
+    for (const double value : v) EXPECT_TRUE(std::isfinite(value)) << text;
+    EXPECT_GT(v[4], v[3]) << text;  // hix above lox
+    EXPECT_GT(v[6], v[5]) << text;  // hiy above loy
+    EXPECT_GT(v[7], 0) << text;     // h
+  }
+  EXPECT_GE(values(run.file("back.prm"))[7], 0.2);  // halving stopped short of zero, doubling went on
+}
+
+// A value that a file made infinite is never written out as "inf".
+TEST(Write, AValueThatIsNotANumberIsNotWritten) {
+  const ZoltRun run = runzolt("notfinite", writing("pic.prm"),
+                              Files{{"pic.prm", EARLIER}, {"zolt.prm", "1e999 2 0 -20 20 -16 16 0.1 50 4"}});
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
+  EXPECT_NE(run.result.output.find(CREATIONERROR), std::string::npos) << run.result.output;
+  EXPECT_EQ(run.file("pic.prm"), EARLIER);
 }
 
 // Each odd name is read with r, and l then shows the parameter screen only
