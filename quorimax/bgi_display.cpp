@@ -3,8 +3,10 @@
 #include <cstring>
 #include <utility>
 
-#include "display.h"
 #include "pc/graphics.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 BGIdisplay::BGIdisplay() : gdriver(pc::DETECT), gmode(0) {}
 
@@ -72,3 +74,5 @@ void BGIdisplay::textmode() { pc::restorecrtmode(); }
 void BGIdisplay::graphicsmode() { pc::setgraphmode(pc::getgraphmode()); }
 
 void BGIdisplay::close() { pc::closegraph(); }
+
+}  // namespace quorimax

@@ -6,6 +6,8 @@
 #include "cursor.h"
 #include "pc/graphics.h"
 
+namespace quorimax {
+
 namespace {
 
 // Every button's height comes from this sample, so that all rows match
@@ -211,3 +213,5 @@ void ButtonBox::ShowValButtons() {
   ValButtonArray[1]->Show(ValButtonArray[1]->Get_intval());
   for (int i = 2; i < VALUE_BUTTONS; ++i) ValButtonArray[i]->Show();
 }
+
+}  // namespace quorimax

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 class Cursor;
 
@@ -98,3 +100,5 @@ class ButtonBox {
   void ShowCKQButtons(double cre, double cim, double kre, double kim, double qre, double qim);
   void ShowValButtons();
 };
+
+}  // namespace quorimax

@@ -8,6 +8,8 @@
 #include "pc/graphics.h"
 #include "pc/system.h"
 
+namespace quorimax {
+
 std::uint32_t Cursor::start = 0;
 
 namespace {
@@ -197,3 +199,5 @@ void Cursor::Hidecursor() {
   draw_crosshair();
   xorvisible = 0;
 }
+
+}  // namespace quorimax

@@ -6,6 +6,8 @@
 
 #include "pc/bios.h"
 
+namespace quorimax {
+
 class Display;
 
 // Event codes of Cursor::Update.
@@ -58,3 +60,5 @@ class Cursor {
   void draw_crosshair();
   bool on_text_display() const;
 };
+
+}  // namespace quorimax

@@ -2,8 +2,8 @@
 #include "display.h"
 
 #include "julia.h"
-#include "memcheck.h"
-#include "pc/console.h"
+
+namespace quorimax {
 
 Display::Display()
     : name{}, minx(0), miny(0), maxx(0), maxy(0), midx(0), midy(0), maxcolor(0) {}
@@ -20,12 +20,6 @@ std::int16_t Display::randy() {
 
 std::uint8_t Display::randcolor() { return static_cast<std::uint8_t>(random(maxcolor + 1)); }
 
-void startup_failure(const char* reason) {
-  pc::printf("%s", reason);
-  pc::printf("Press any key to exit the program\n");
-  exit_after_key(1);
-}
-
 void Display::framebox(std::int16_t color) {
   box(static_cast<std::int16_t>(minx - 1), static_cast<std::int16_t>(miny - 1),
       static_cast<std::int16_t>(maxx + 1), static_cast<std::int16_t>(maxy + 1), color);
@@ -37,3 +31,5 @@ void Display::pixels(const int* spots, int count) {
           static_cast<std::uint8_t>(spots[2]));
   }
 }
+
+}  // namespace quorimax

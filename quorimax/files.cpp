@@ -9,6 +9,8 @@
 #include "pc/console.h"
 #include "pc/system.h"
 
+namespace quorimax {
+
 namespace {
 
 constexpr int PAGE_LINES = 23;
@@ -146,3 +148,5 @@ void list_files(const char* ext) {
     }
   }
 }
+
+}  // namespace quorimax

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorimax {
+
 // Pages a plain text file on the text console, 23 lines at a time, wrapping
 // at 80 columns. q, Q or Esc at a page end stops reading.
 void inform(const char* filename);
@@ -15,3 +17,5 @@ std::vector<std::string> matching_names(const char* ext);
 // Lists the names ending in ext, several to a line, a screenful at a time
 // with a prompt between screens.
 void list_files(const char* ext);
+
+}  // namespace quorimax

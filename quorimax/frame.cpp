@@ -3,6 +3,8 @@
 
 #include "display.h"
 
+namespace quorimax {
+
 Frame::Frame(Display* dp) : view{nullptr, 0, 0} { InstallDisplay(dp); }
 
 void Frame::rescale() { scale = halfy / (range * zoomfactor); }
@@ -62,3 +64,5 @@ void Frame::framebox(std::int16_t col) {
   disp->box(static_cast<std::int16_t>(minx - 1), static_cast<std::int16_t>(miny - 1),
             static_cast<std::int16_t>(maxx + 1), static_cast<std::int16_t>(maxy + 1), col);
 }
+
+}  // namespace quorimax

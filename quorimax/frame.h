@@ -6,6 +6,8 @@
 
 #include "display.h"
 
+namespace quorimax {
+
 class Frame {
  public:
   Display* disp;  // not owned
@@ -95,3 +97,5 @@ class Frame {
     return true;
   }
 };
+
+}  // namespace quorimax

@@ -10,6 +10,8 @@
 #include "pc/console.h"
 #include "stow.h"
 
+namespace quorimax {
+
 namespace {
 
 Vpixel* allocate_slots(std::uint32_t slots) { return new (std::nothrow) Vpixel[slots]; }
@@ -154,3 +156,5 @@ int Imagepair_sort(const void* a, const void* b) {
   if (ha > hb) return 1;
   return 0;
 }
+
+}  // namespace quorimax

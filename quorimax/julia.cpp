@@ -9,6 +9,8 @@
 #include "frame.h"
 #include "memcheck.h"
 
+namespace quorimax {
+
 namespace {
 
 constexpr std::uint32_t kGridTableLength = 1777;    // prime
@@ -149,3 +151,5 @@ void Julia::Zoom(double mzs) {
 void Julia::Pan(double dx, double dy) {
   if (frameptr != nullptr) frameptr->pan(dx, dy);
 }
+
+}  // namespace quorimax

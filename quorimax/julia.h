@@ -7,6 +7,8 @@
 
 #include "rcomplex.h"
 
+namespace quorimax {
+
 class Display;
 class Frame;
 
@@ -136,3 +138,5 @@ double randomreal();             // 0 .. 1, both ends reachable
 double randomsignreal();         // -1 .. 1
 Complex randomcomplex();         // a point of the closed unit disc
 Complex randomunitcomplex();     // a point of the unit circle
+
+}  // namespace quorimax

@@ -11,6 +11,8 @@
 #include "julia_stream.h"
 #include "memcheck.h"
 
+namespace quorimax {
+
 namespace {
 
 constexpr int FOCUS_COLOR = 15;  // white
@@ -313,3 +315,5 @@ void JuliaArray::Bump_focus() {
   focusindex = static_cast<std::int16_t>((focusindex + 1) % size);
   arr[focusindex].frameptr->framebox(FOCUS_COLOR);
 }
+
+}  // namespace quorimax

@@ -7,6 +7,8 @@
 
 #include "julia.h"
 
+namespace quorimax {
+
 class ButtonBox;
 class Cursor;
 class Display;
@@ -80,3 +82,5 @@ class JuliaArray {
   // on the affected panels, shows the focus panel's values and restarts.
   void Bump_parameter(void (Julia::*bump)(const Complex&), double dx, double dy);
 };
+
+}  // namespace quorimax

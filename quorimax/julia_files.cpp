@@ -8,6 +8,8 @@
 #include "keycode.h"
 #include "pc/console.h"
 
+namespace quorimax {
+
 namespace {
 
 void wait_after(const char* message) {
@@ -78,3 +80,5 @@ void JuliaArray::Save() {
       return;
   }
 }
+
+}  // namespace quorimax

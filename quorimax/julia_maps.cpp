@@ -2,6 +2,8 @@
 //   degree 2: z^2 + c, degree 3: z^3 + k z + c, degree 4: z^4 + q z^2 + k z + c.
 #include "julia.h"
 
+namespace quorimax {
+
 void Julia::JuliaFixed() {
   switch (degree) {
     case 2: JuliaFixed2(); break;
@@ -40,3 +42,5 @@ void Julia::JuliaPreimage3(const Complex& w) { CubicSolveLeadZero(Complex(0.0), 
 void Julia::JuliaFixed4() { QuarticSolve(Complex(0.0), q, k - Complex(1.0), c, image); }
 
 void Julia::JuliaPreimage4(const Complex& w) { QuarticSolve(Complex(0.0), q, k, c - w, image); }
+
+}  // namespace quorimax

@@ -5,6 +5,8 @@
 #include "julia.h"
 #include "pc/system.h"
 
+namespace quorimax {
+
 namespace {
 
 // A full turn is 2 x 3.1415926 here, the value of pi the program has always
@@ -34,3 +36,5 @@ Complex randomcomplex() {
   const double r = randomreal();
   return r * Complex(std::cos(t), std::sin(t));
 }
+
+}  // namespace quorimax

@@ -9,6 +9,8 @@
 #include "julia.h"
 #include "stow.h"
 
+namespace quorimax {
+
 namespace {
 
 // Hit counts run 1 .. 256 (a colour 0 .. 255 plus one); one more key takes
@@ -192,3 +194,5 @@ void Julia::ShowCopy() {
   if (waiting > 0) frameptr->pixels(spots, waiting);
 }
 
+
+}  // namespace quorimax

@@ -9,6 +9,8 @@
 #include "julia.h"
 #include "pc/files.h"
 
+namespace quorimax {
+
 namespace {
 
 bool valid_degree(long degree) { return degree >= 2 && degree <= 4; }
@@ -111,3 +113,5 @@ void Apply_params(Julia& j, const JuliaParams& p) {
   j.q = p.q;
   j.Reset(0);  // frees the old arrays first
 }
+
+}  // namespace quorimax

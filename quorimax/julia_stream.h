@@ -7,6 +7,8 @@
 
 #include "rcomplex.h"
 
+namespace quorimax {
+
 class Julia;
 
 // What a parameter file holds.
@@ -52,3 +54,5 @@ std::ostream& operator<<(std::ostream& s, const Julia& j);
 // A record whose degree is out of range changes nothing, does not restart j
 // and sets the stream's failbit.
 std::istream& operator>>(std::istream& s, Julia& j);
+
+}  // namespace quorimax

@@ -2,6 +2,8 @@
 
 #include "pc/console.h"
 
+namespace quorimax {
+
 int readkey() {
   if (!pc::kbhit()) return 0;
   return waitkey();
@@ -12,3 +14,5 @@ int waitkey() {
   if (first != 0) return first;
   return 256 + pc::getch();
 }
+
+}  // namespace quorimax

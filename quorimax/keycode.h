@@ -1,6 +1,8 @@
 // Keyboard reading for the explorer's main loop.
 #pragma once
 
+namespace quorimax {
+
 // Key values: 0 when no key is waiting, 1 .. 255 for a character, 256 plus
 // the scan code for a key the console reports as a zero byte followed by its
 // scan code (cursor keys, Ins, Del, End, function keys).
@@ -20,3 +22,5 @@ int readkey();
 // so that its scan code does not linger in the buffer and arrive later as
 // an ordinary character.
 int waitkey();
+
+}  // namespace quorimax

@@ -6,6 +6,8 @@
 #include "pc/console.h"
 #include "pc/system.h"
 
+namespace quorimax {
+
 namespace {
 
 void check(const void* ptr, const char* what, const char* Class_method_name) {
@@ -33,3 +35,5 @@ void newcheck(const void* ptr, const char* Class_method_name) {
 void readcheck(const void* ptr, const char* Class_method_name) {
   check(ptr, "Trying to read a NULL pointer in ", Class_method_name);
 }
+
+}  // namespace quorimax

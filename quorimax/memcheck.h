@@ -1,6 +1,8 @@
 // Allocation checks: end the program with a message naming the place.
 #pragma once
 
+namespace quorimax {
+
 // Returns at once when ptr is not null; otherwise reports the failed
 // allocation, waits for a key and ends the program with status 1.
 void newcheck(const void* ptr, const char* Class_method_name);
@@ -11,3 +13,5 @@ void readcheck(const void* ptr, const char* Class_method_name);
 // program with the given status: the way every fatal failure of the
 // explorer ends once its message is out.
 [[noreturn]] void exit_after_key(int status);
+
+}  // namespace quorimax

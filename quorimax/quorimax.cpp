@@ -2,13 +2,13 @@
 // that turns keys and the grid's command codes into commands.
 #include "button.h"
 #include "cursor.h"
-#include "display.h"
 #include "files.h"
 #include "julia_array.h"
 #include "keycode.h"
 #include "pc/console.h"
 #include "pc/program.h"
 #include "pc/system.h"
+#include "screen_drivers.h"
 
 // Passes of the main loop per second at normal pace (readkey tests the
 // keyboard once a pass). At 100 a grid panel gains 2000 points a second: the
@@ -17,6 +17,8 @@
 // enough to watch each set grow. Keys and clicks still answer within a pass,
 // a hundredth of a second.
 const pc::ProgramInfo program_info{"quorimax", 100};
+
+namespace quorimax {
 
 void randomize() { pc::srand15(static_cast<unsigned>(pc::time_of_day())); }
 
@@ -194,7 +196,7 @@ class Explorer {
 
 }  // namespace
 
-int program_main() {
+int main() {
   BGIdisplay disp;
   JuliaArray jularray(9);
   show_title();
@@ -223,3 +225,7 @@ int program_main() {
   disp.close();
   return 0;
 }
+
+}  // namespace quorimax
+
+int program_main() { return quorimax::main(); }

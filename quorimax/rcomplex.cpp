@@ -5,6 +5,8 @@
 #include <istream>
 #include <ostream>
 
+namespace quorimax {
+
 namespace {
 
 // The angle step between cube roots is two thirds of 3.1415926, the value of
@@ -49,3 +51,5 @@ std::istream& operator>>(std::istream& s, Complex& u) {
   s >> u.re >> u.im;
   return s;
 }
+
+}  // namespace quorimax

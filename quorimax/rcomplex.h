@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iosfwd>
 
+namespace quorimax {
+
 class Complex {
  public:
   double re;
@@ -97,3 +99,5 @@ void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer);
 // Roots of z^4 + a z^3 + b z^2 + c z + d for a = 0 (a is not read): four
 // roots into image[0..3].
 void QuarticSolve(Complex a, Complex b, Complex c, Complex d, Complex* image);
+
+}  // namespace quorimax

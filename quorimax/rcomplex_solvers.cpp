@@ -5,6 +5,8 @@
 // preimages by index.
 #include "rcomplex.h"
 
+namespace quorimax {
+
 namespace {
 
 const Complex kZero(0.0);
@@ -111,3 +113,5 @@ void QuarticSolve(Complex /*a*/, Complex b, Complex c, Complex d, Complex* image
   image[2] = imagebase + E / 2.0;
   image[3] = imagebase - E / 2.0;
 }
+
+}  // namespace quorimax

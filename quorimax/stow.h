@@ -13,6 +13,8 @@
 #include "frame.h"
 #include "julia.h"
 
+namespace quorimax {
+
 // The off-frame half of Stow: the pixel the point would have at zoom 1 is
 // counted in the table, so the counts do not depend on the zoom. Out of
 // line: most preimages land in the frame, and the loops over them stay
@@ -104,3 +106,5 @@ class Pixelmap {
   const std::uint8_t* pixels_;
   int width_;
 };
+
+}  // namespace quorimax

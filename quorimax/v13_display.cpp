@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "display.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 namespace {
 
@@ -88,3 +90,5 @@ void V13display::textmode() { setmode(kTextMode); }
 void V13display::graphicsmode() { setmode(kMode13); }
 
 void V13display::close() { setmode(kTextMode); }
+
+}  // namespace quorimax

@@ -11,6 +11,8 @@
 #include "pc/system.h"
 #include "rcomplex.h"
 
+namespace quorimax {
+
 namespace bench {
 
 enum class Layout { Grid, One };
@@ -70,3 +72,5 @@ class Explorer {
 };
 
 }  // namespace bench
+
+}  // namespace quorimax

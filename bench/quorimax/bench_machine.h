@@ -2,9 +2,11 @@
 // a mouse, and the explorer's screen opened on its VGA.
 #pragma once
 
-#include "display.h"
 #include "headless_host.h"
 #include "pc/host.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 namespace bench {
 
@@ -26,3 +28,5 @@ inline Machine& machine() {
 }
 
 }  // namespace bench
+
+}  // namespace quorimax

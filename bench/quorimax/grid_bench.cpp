@@ -25,6 +25,8 @@
 #include "julia_array.h"
 #include "rcomplex.h"
 
+namespace quorimax {
+
 namespace {
 
 using bench::Explorer;
@@ -115,3 +117,5 @@ BENCHMARK(BM_One)->DenseRange(2, 4)->UseManualTime();
 BENCHMARK(BM_OneRoots)->DenseRange(2, 4);
 
 }  // namespace
+
+}  // namespace quorimax

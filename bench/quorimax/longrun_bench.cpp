@@ -16,6 +16,8 @@
 
 #include "bench_explorer.h"
 
+namespace quorimax {
+
 namespace {
 
 // Resident size in KiB, from the second field of /proc/self/statm.
@@ -48,3 +50,5 @@ void BM_LongRun(benchmark::State& state) {
 BENCHMARK(BM_LongRun)->DenseRange(2, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+}  // namespace quorimax

@@ -23,6 +23,8 @@
 #include "pc/system.h"
 #include "rcomplex.h"
 
+namespace quorimax {
+
 namespace {
 
 using bench::Choose;
@@ -144,5 +146,7 @@ BENCHMARK(BM_CubicSolveOne);
 BENCHMARK(BM_QuarticSolve);
 
 }  // namespace
+
+}  // namespace quorimax
 
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 #include "julia_stream.h"
 #include "scratch_dir.h"
 
+using namespace quorimax;
+
 namespace {
 
 bool same(const JuliaParams& a, const JuliaParams& b) {

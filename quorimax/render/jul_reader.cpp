@@ -6,6 +6,8 @@
 
 #include "julia.h"
 
+namespace quorimax::render {
+
 JulRead Read_jul_file(const std::string& path) {
   JulRead r;
   // A field the file lacks keeps the value of a fresh panel, as a load
@@ -38,3 +40,5 @@ JulRead Read_jul_file(const std::string& path) {
   if (!Read_params(s, r.map)) r.error = "Not loaded: the file's degree must be 2, 3 or 4.";
   return r;
 }
+
+}  // namespace quorimax::render

@@ -6,9 +6,13 @@
 
 #include "julia_stream.h"
 
+namespace quorimax::render {
+
 struct JulRead {
   JuliaParams map;
   std::string error;  // empty when the file was taken
 };
 
 JulRead Read_jul_file(const std::string& path);
+
+}  // namespace quorimax::render

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace quorimax::render {
+
 OffscreenDisplay::OffscreenDisplay(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {
   std::strcpy(name, "OFF");
@@ -34,3 +36,5 @@ std::uint8_t OffscreenDisplay::readpixel(std::int16_t x, std::int16_t y) {
   const int ax = x - kOrigin, ay = y - kOrigin;
   return inside(ax, ay) ? pixels_[index(ax, ay)] : 0;
 }
+
+}  // namespace quorimax::render

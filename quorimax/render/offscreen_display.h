@@ -8,6 +8,8 @@
 
 #include "display.h"
 
+namespace quorimax::render {
+
 class OffscreenDisplay : public Display {
  public:
   // The drawing area is the whole of it, width x height pixels from column
@@ -40,3 +42,5 @@ class OffscreenDisplay : public Display {
   std::vector<std::uint8_t> pixels_;
   long changes_ = 0;
 };
+
+}  // namespace quorimax::render

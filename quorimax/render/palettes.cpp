@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace quorimax::render {
+
 // Strong components 2/3 and weak ones 1/3 of full scale: 0, 85, 170, 255.
 const Rgb kExplorerColours[16] = {
     {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
@@ -35,3 +37,5 @@ void Fire_colour(double density, std::uint16_t rgb[3]) {
   const double channel[3] = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
   for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint16_t>(channel[c] * 65535.0 + 0.5);
 }
+
+}  // namespace quorimax::render

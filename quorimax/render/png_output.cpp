@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace quorimax::render {
+
 namespace {
 
 png_structp as_png(void* p) { return static_cast<png_structp>(p); }
@@ -182,3 +184,5 @@ void PngOutput::Abandon() {
     temp_.clear();
   }
 }
+
+}  // namespace quorimax::render

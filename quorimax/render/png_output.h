@@ -10,6 +10,8 @@
 
 #include "palettes.h"
 
+namespace quorimax::render {
+
 struct PngFormat {
   enum Kind { indexed16, grey, rgb } kind;
   int bits;  // a channel: 8 or 16 (indexed: 4)
@@ -52,3 +54,5 @@ class PngOutput {
   PngFormat format_{PngFormat::indexed16, 4};
   std::vector<std::uint8_t> row_;
 };
+
+}  // namespace quorimax::render

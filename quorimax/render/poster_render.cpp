@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace quorimax::render {
+
 namespace {
 
 constexpr int kTileSamples = 1024;
@@ -204,3 +206,5 @@ bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& b
   if (complete && progress) progress(1.0);
   return complete && !cancel.load();
 }
+
+}  // namespace quorimax::render

@@ -13,6 +13,8 @@
 #include "poster_view.h"
 #include "tile_render.h"
 
+namespace quorimax::render {
+
 struct TilePlan {
   int width;  // pixels
   int height;
@@ -55,3 +57,5 @@ using ProgressSink = std::function<void(double done)>;
 // Draws the poster; false when cancelled or a sink said stop.
 bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& band,
                    const ProgressSink& progress, const std::atomic<bool>& cancel, PosterStats& stats);
+
+}  // namespace quorimax::render

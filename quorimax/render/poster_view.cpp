@@ -5,6 +5,8 @@
 #include "offscreen_display.h"
 #include "random_lock.h"
 
+namespace quorimax::render {
+
 namespace {
 
 // A frame of the given size, as Frame::Set places its centre.
@@ -41,3 +43,5 @@ SampleGrid Grid_of(const PosterView& view, int width, int height, int supersampl
   g.scale = g.midx / view.halfwidth;
   return g;
 }
+
+}  // namespace quorimax::render

@@ -5,6 +5,8 @@
 
 #include "julia_stream.h"
 
+namespace quorimax::render {
+
 struct PosterView {
   double cx;         // world point at the centre sample
   double cy;
@@ -32,3 +34,5 @@ struct SampleGrid {
 PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height);
 
 SampleGrid Grid_of(const PosterView& view, int width, int height, int supersample);
+
+}  // namespace quorimax::render

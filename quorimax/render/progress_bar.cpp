@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quorimax::render {
+
 namespace {
 
 constexpr int kBarWidth = 40;
@@ -45,3 +47,5 @@ void ProgressBar::Finish() {
   std::fflush(stderr);
   drawn_ = false;
 }
+
+}  // namespace quorimax::render

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace quorimax::render {
+
 class ProgressBar {
  public:
   explicit ProgressBar(bool on_terminal);
@@ -17,3 +19,5 @@ class ProgressBar {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_;
 };
+
+}  // namespace quorimax::render

@@ -22,6 +22,8 @@
 #include "progress_bar.h"
 #include "render_options.h"
 
+namespace quorimax::render {
+
 namespace {
 
 constexpr const char* kVersion = "quorimax-render 2.0";
@@ -178,3 +180,7 @@ int main(int argc, char** argv) {
                per_thread);
   return 0;
 }
+
+}  // namespace quorimax::render
+
+int main(int argc, char** argv) { return quorimax::render::main(argc, argv); }

@@ -4,7 +4,13 @@
 // flock does not depend on which thread restarted it or when.
 #pragma once
 
+namespace quorimax {
 class Julia;
+}  // namespace quorimax
+
+namespace quorimax::render {
 
 // j.Reset(1) with the generator seeded from seed, under a lock.
 void Seeded_reset(Julia& j, unsigned seed);
+
+}  // namespace quorimax::render

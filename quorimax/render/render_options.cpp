@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace quorimax::render {
+
 namespace {
 
 constexpr int kMinSide = 16;
@@ -218,3 +220,5 @@ const char* Help_text() {
          "Ctrl+C stops at once and leaves no file. Exit status: 0 done, 1 failed\n"
          "(file, output, disk), 2 bad command line, 130 interrupted.\n";
 }
+
+}  // namespace quorimax::render

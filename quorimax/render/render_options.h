@@ -6,6 +6,8 @@
 
 #include "poster_view.h"
 
+namespace quorimax::render {
+
 enum class Palette { explorer, grey, fire };
 
 struct RenderOptions {
@@ -44,3 +46,5 @@ struct QualityLevel {
 const QualityLevel* Find_quality(const std::string& name);
 
 const char* Help_text();
+
+}  // namespace quorimax::render

@@ -7,6 +7,8 @@
 #include "offscreen_display.h"
 #include "random_lock.h"
 
+namespace quorimax::render {
+
 namespace {
 
 // A frame truncates toward zero, so a point up to a sample left of (or
@@ -88,3 +90,5 @@ TileResult Render_tile(const JuliaParams& map, const SampleGrid& grid, const Til
       result.counts[static_cast<std::size_t>(y) * tile.width + x] = display.at(x + kMargin, y + kMargin);
   return result;
 }
+
+}  // namespace quorimax::render

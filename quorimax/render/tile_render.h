@@ -11,6 +11,8 @@
 #include "julia_stream.h"
 #include "poster_view.h"
 
+namespace quorimax::render {
+
 struct TileRect {
   int x0;  // first sample column and row of the tile in the grid
   int y0;
@@ -42,3 +44,5 @@ long Updates_per_round(const TileRect& tile, int points);
 // Draws the tile; cancel is checked every few updates.
 TileResult Render_tile(const JuliaParams& map, const SampleGrid& grid, const TileRect& tile,
                        const RunLength& run, unsigned seed, const std::atomic<bool>& cancel);
+
+}  // namespace quorimax::render

@@ -5,12 +5,14 @@
 
 #include <array>
 
-#include "display.h"
 #include "engine_recording_host.h"
 #include "frame.h"
 #include "julia.h"
 #include "pc/graphics.h"
 #include "pc/system.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 namespace {
 
@@ -89,3 +91,5 @@ TEST(EngineBuildUp, SetsFillTheirFrameAndRiseThroughTheColours) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -6,6 +6,8 @@
 
 #include "rcomplex.h"
 
+namespace quorimax {
+
 namespace {
 
 void ExpectNear(const Complex& got, double re, double im, double tol, const char* what) {
@@ -114,3 +116,5 @@ TEST(EngineComplex, TextFormIsTwoNumbersInTheStreamsFormat) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "display.h"
 #include "engine_recording_host.h"
 #include "frame.h"
 #include "julia.h"
 #include "pc/host.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 namespace {
 
@@ -231,3 +233,5 @@ TEST(EngineDisplayV13, WritesGoToVideoMemoryAndStopAtItsEnd) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "display.h"
 #include "engine_memory_display.h"
 #include "engine_recording_host.h"
 #include "frame.h"
 #include "julia.h"
 #include "memcheck.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 namespace {
 
@@ -95,3 +97,5 @@ TEST(EngineFatal, ChecksOfGoodPointersReturn) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -7,6 +7,8 @@
 #include "engine_memory_display.h"
 #include "frame.h"
 
+namespace quorimax {
+
 namespace {
 
 class EngineFrame : public ::testing::Test {
@@ -114,3 +116,5 @@ TEST_F(EngineFrame, DrawsThroughItsDisplay) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

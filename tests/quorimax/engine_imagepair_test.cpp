@@ -12,6 +12,8 @@
 #include "frame.h"
 #include "julia.h"
 
+namespace quorimax {
+
 namespace {
 
 // A table of its own, freed at the end.
@@ -288,3 +290,5 @@ TEST(EngineImageOrder, SortsByAscendingHitCount) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -12,6 +12,8 @@
 #include "julia.h"
 #include "pc/system.h"
 
+namespace quorimax {
+
 namespace {
 
 class EngineJulia : public ::testing::Test {
@@ -421,3 +423,5 @@ TEST_F(EngineJulia, ParameterStepsZoomAndPan) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -7,6 +7,8 @@
 
 #include "display.h"
 
+namespace quorimax {
+
 class MemoryDisplay : public Display {
  public:
   static constexpr int kWidth = 640;
@@ -53,3 +55,5 @@ class ViewedDisplay : public MemoryDisplay {
  public:
   Pixelview pixelview() override { return {pixels.data(), kWidth, kHeight}; }
 };
+
+}  // namespace quorimax

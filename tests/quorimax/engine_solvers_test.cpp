@@ -6,6 +6,8 @@
 
 #include "rcomplex.h"
 
+namespace quorimax {
+
 namespace {
 
 Complex Cubic(const Complex& c, const Complex& d, const Complex& z) { return z * z * z + c * z + d; }
@@ -152,3 +154,5 @@ TEST(EngineSolvers, MissingLinearTermStillGivesTrueRoots) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -12,6 +12,8 @@
 #include "headless_run.h"
 #include "shell_machine.h"
 
+namespace quorimax {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -364,3 +366,5 @@ TEST(Scenario, QuitKeysAndTheQuitButtonEndTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

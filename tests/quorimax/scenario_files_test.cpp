@@ -18,6 +18,8 @@
 #include "temp_dir.h"
 #include "shell_machine.h"
 
+namespace quorimax {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -186,3 +188,5 @@ TEST(ExplorerFiles, AStepSizeGrownWithoutEndStaysFiniteAndItsFileLoads) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

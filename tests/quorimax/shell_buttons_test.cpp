@@ -7,6 +7,8 @@
 
 #include "shell_machine.h"
 
+namespace quorimax {
+
 namespace {
 
 using shelltest::Machine;
@@ -141,3 +143,5 @@ TEST_F(Panel, StoredValuesAreWhatTheValueButtonsShow) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

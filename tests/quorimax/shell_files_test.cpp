@@ -12,6 +12,8 @@
 #include "headless_run.h"
 #include "shell_machine.h"
 
+namespace quorimax {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -311,3 +313,5 @@ TEST_F(ParameterFiles, ASaveThatCannotBeMadeSaysSoAndWaits) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

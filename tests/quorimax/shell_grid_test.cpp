@@ -7,6 +7,8 @@
 #include "frame.h"
 #include "shell_machine.h"
 
+namespace quorimax {
+
 namespace {
 
 using shelltest::Explorer;
@@ -326,3 +328,5 @@ TEST(StepSize, StaysFiniteAndAboveZeroAndSoDoTheParameters) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

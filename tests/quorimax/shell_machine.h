@@ -9,13 +9,15 @@
 
 #include "button.h"
 #include "cursor.h"
-#include "display.h"
 #include "headless_host.h"
 #include "julia_array.h"
 #include "pc/console.h"
 #include "pc/graphics.h"
 #include "pc/host.h"
 #include "pc/system.h"
+#include "screen_drivers.h"
+
+namespace quorimax {
 
 namespace shelltest {
 
@@ -98,3 +100,5 @@ class Explorer {
 };
 
 }  // namespace shelltest
+
+}  // namespace quorimax

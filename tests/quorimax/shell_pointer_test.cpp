@@ -7,6 +7,8 @@
 
 #include "shell_machine.h"
 
+namespace quorimax {
+
 namespace {
 
 using shelltest::Machine;
@@ -190,3 +192,5 @@ TEST(Pointer, MousePositionsAreTurnedIntoPixelsByTheDisplaysName) {
 }
 
 }  // namespace
+
+}  // namespace quorimax

@@ -10,6 +10,8 @@
 #include "julia.h"
 #include "julia_stream.h"
 
+namespace quorimax {
+
 namespace {
 
 TEST(JuliaStream, WritesTheFourLinesInGeneralFormatWithSixDigits) {
@@ -119,3 +121,5 @@ TEST(JuliaStream, RefusedRecordLeavesThePanelAloneAndFailsTheStream) {
 }
 
 }  // namespace
+
+}  // namespace quorimax
