@@ -10,6 +10,7 @@
 #include "letterbox.h"
 #include "pointer_cells.h"
 #include "screen_image.h"
+#include "virtual_clock.h"
 
 namespace pc::browser {
 namespace {
@@ -30,9 +31,6 @@ EM_JS(double, page_now_ms, (), { return performance.now(); });
 // A frame of the display; the program gives the page the thread back at
 // least this often even when it has no reason to sleep.
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr int kMouseStride = 4;
-// The headless host's calendar start, so that a virtual run seeds as it does.
-constexpr long kVirtualTimeOfDay = 762523200;
 
 // 0x00RRGGBB to the bytes R, G, B, A that a canvas's image data holds.
 std::uint32_t to_rgba(std::uint32_t rgb) {
@@ -45,14 +43,16 @@ BrowserHost::BrowserHost(const hostlib::HostOptions& options, bool virtual_clock
     : options_(options),
       virtual_clock_(virtual_clock),
       start_ms_(page_now_ms()),
-      pacer_(options.polls_per_second, options.unthrottled) {}
+      loop_(*this, options.polls_per_second, options.unthrottled) {
+  loop_.set_frame_seconds(kFrameSeconds);
+}
 
-double BrowserHost::now_s() const { return (page_now_ms() - start_ms_) / 1000; }
+double BrowserHost::now_s() { return (page_now_ms() - start_ms_) / 1000; }
 
 void BrowserHost::poll() {
   ++polls_run_;
   if (virtual_clock_) {
-    virtual_us_ += 1e6 / pacer_.polls_per_second();
+    virtual_us_ += 1e6 / loop_.pacer().polls_per_second();
     while (allowance_ <= 0) {
       request_frame_if_pending();
       state_ = State::waiting_for_grant;
@@ -62,54 +62,39 @@ void BrowserHost::poll() {
     --allowance_;
     return;
   }
-  ++polls_since_check_;
-  if (--poll_countdown_ > 0) return;
-  check(now_s());
+  loop_.poll();
 }
 
-// A clock check: keep the pace, and give the page the thread at least once a
-// frame.
-void BrowserHost::check(double now) {
-  const double sleep_s = pacer_.check(now, polls_since_check_);
-  polls_since_check_ = 0;
-  poll_countdown_ = pacer_.stride();
-  if (buttons_.holding()) release_held_buttons(now);
-  if (sleep_s > 0) {
-    yield_for(sleep_s);
-  } else if (now - last_yield_s_ >= kFrameSeconds) {
-    yield_for(0);
-  }
-}
+void BrowserHost::frame(double) { yield_for(0); }
 
+void BrowserHost::sleep_until(double deadline) { yield_for(std::max(0.0, deadline - now_s())); }
+
+// The page has the thread while it sleeps: it presents and hands in input.
 void BrowserHost::yield_for(double seconds) {
   request_frame_if_pending();
   page_sleep(seconds * 1000);
-  last_yield_s_ = now_s();
+  loop_.frame_given(now_s());
 }
 
-// Mouse reads do not pace the program, but a program reading only the
-// mouse for a while must still give the page the thread once a frame.
+// On the virtual clock the page grants polls instead; the loop is not run.
 void BrowserHost::mouse_poll() {
-  if (buttons_.holding()) release_held_buttons(now_s());
-  if (--mouse_countdown_ > 0) return;
-  mouse_countdown_ = kMouseStride;
+  if (!virtual_clock_) {
+    loop_.mouse_poll();
+    return;
+  }
+  loop_.buttons().release_held(now_s());
   request_frame_if_pending();
-  if (!virtual_clock_ && now_s() - last_yield_s_ >= kFrameSeconds) yield_for(0);
 }
 
-void BrowserHost::wait_for_input() {
+void BrowserHost::wait_for_input() { loop_.wait_for_input(); }
+
+void BrowserHost::wait_for_key() {
   request_frame_if_pending();
   if (key_available()) return;
   if (virtual_clock_) allowance_ = 0;
   state_ = State::waiting_for_key;
   page_wait_for_input();
   state_ = State::running;
-  const double now = now_s();
-  if (buttons_.holding()) release_held_buttons(now);
-  request_frame_if_pending();
-  // A blocking read is not running ahead of the pace.
-  pacer_.restart(now);
-  last_yield_s_ = now;
 }
 
 std::uint32_t BrowserHost::millis() {
@@ -118,7 +103,7 @@ std::uint32_t BrowserHost::millis() {
 }
 
 long BrowserHost::time_of_day() {
-  if (virtual_clock_) return kVirtualTimeOfDay + static_cast<long>(virtual_us_ / 1e6);
+  if (virtual_clock_) return hostlib::kVirtualStartTimeOfDay + static_cast<long>(virtual_us_ / 1e6);
   return static_cast<long>(std::time(nullptr));
 }
 
@@ -147,22 +132,23 @@ std::optional<hostlib::DosKey> BrowserHost::key_down(const std::string& code, co
       page_screenshot();
       break;
     case HostAction::pace_slower:
-      pacer_.slower();
+      loop_.pacer().slower();
       show_pace();
       break;
     case HostAction::pace_faster:
-      pacer_.faster();
+      loop_.pacer().faster();
       show_pace();
       break;
-    case HostAction::none:
-      break;
+    default:
+      break;  // the window's own hotkeys are not offered here
   }
   return std::nullopt;
 }
 
 void BrowserHost::show_pace() {
-  std::string text = pacer_.describe();
-  if (text.empty()) text = "pace x1 (" + std::to_string(pacer_.polls_per_second()) + " polls/s)";
+  const hostlib::Pacer& pacer = loop_.pacer();
+  std::string text = pacer.describe();
+  if (text.empty()) text = "pace x1 (" + std::to_string(pacer.polls_per_second()) + " polls/s)";
   page_show_pace(text.c_str());
 }
 
@@ -206,21 +192,11 @@ void BrowserHost::pointer_move(double x, double y, double width, double height, 
 }
 
 void BrowserHost::pointer_button(unsigned bit, bool down) {
-  const unsigned before = buttons_.buttons();
-  const unsigned after = down ? buttons_.press(bit, mouse_reads(), now_s())
-                              : buttons_.release(bit, mouse_reads(), now_s());
-  if (after != before) set_mouse_buttons(after);
+  if (down) loop_.buttons().press(bit, now_s());
+  else loop_.buttons().release(bit, now_s());
 }
 
-void BrowserHost::release_held_buttons(double now) {
-  const unsigned before = buttons_.buttons();
-  const unsigned after = buttons_.update(mouse_reads(), now);
-  if (after != before) set_mouse_buttons(after);
-}
-
-void BrowserHost::focus_lost() {
-  if (buttons_.buttons()) set_mouse_buttons(buttons_.clear());
-}
+void BrowserHost::focus_lost() { loop_.buttons().clear(); }
 
 void BrowserHost::grant_polls(long count) { allowance_ += count; }
 

@@ -1,9 +1,9 @@
 // The browser host: the emulated PC in a canvas of a web page, the speaker
 // through Web Audio, files in the browser's own storage.
 //
-// The program runs on the page's one thread. Under ASYNCIFY its keyboard
-// polls give the page the thread back: to keep the program's pace, at
-// least once a frame so that the page stays responsive, and for as long as
+// The program runs on the page's one thread. Under ASYNCIFY the host
+// library's loop gives the page the thread back: to keep the program's
+// pace, at each frame so that the page stays responsive, and for as long as
 // a key wait lasts. The page calls in between (keys, mouse, frames).
 #pragma once
 
@@ -12,25 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "button_hold.h"
+#include "dom_keys.h"
 #include "dos_keyboard.h"
+#include "host_loop.h"
 #include "host_options.h"
-#include "pacer.h"
 #include "pc/host.h"
 
 namespace pc::browser {
 
-// Modifier bits of a DOM key event, as the page passes them.
-enum Modifier : unsigned {
-  kShift = 1,
-  kControl = 2,
-  kAlt = 4,
-  kCapsLock = 8,
-  kNumLock = 16,
-  kRepeat = 32,
-};
-
-class BrowserHost final : public Host {
+class BrowserHost final : public Host, private hostlib::HostLoop::Driver {
  public:
   // A virtual clock, as the headless host has it, makes a run repeatable:
   // the clock moves by one pace interval a poll, and the program runs only
@@ -71,12 +61,16 @@ class BrowserHost final : public Host {
   State state() const { return state_; }
 
  private:
-  double now_s() const;
-  void check(double now);
+  // The loop's driver: a frame and a sleep give the page the thread.
+  double now_s() override;
+  void frame(double now) override;
+  void sleep_until(double deadline) override;
+  void wait_for_key() override;
+  void present_if_changed() override { request_frame_if_pending(); }
+
   void yield_for(double seconds);
   bool frame_pending() const;
   void request_frame_if_pending();
-  void release_held_buttons(double now);
   static void render_rgba(const ScreenView& view, std::vector<std::uint32_t>& rgba);
 
   hostlib::HostOptions options_;
@@ -87,13 +81,8 @@ class BrowserHost final : public Host {
   long polls_run_ = 0;
   State state_ = State::running;
 
-  hostlib::Pacer pacer_;
-  int poll_countdown_ = 1;
-  std::uint64_t polls_since_check_ = 0;
-  double last_yield_s_ = 0;
-  int mouse_countdown_ = 1;
+  hostlib::HostLoop loop_;
 
-  hostlib::ButtonHold buttons_;
   std::uint64_t seen_warps_ = 0;
   bool relative_pointer_ = false;  // since the program set the position
   double pointer_last_x_ = 0, pointer_last_y_ = 0;

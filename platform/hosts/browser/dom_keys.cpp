@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "browser_host.h"
 #include "pc/font.h"
 #include "utf8.h"
 
@@ -35,16 +34,10 @@ KeyDecision decide_dom_key(std::string_view code, std::string_view key, unsigned
   held.num_lock = modifiers & kNumLock;
 
   KeyDecision decision;
-  if (code == "PrintScreen" || (held.ctrl && code == "F5")) {
-    decision.action = HostAction::screenshot;
-  } else if (held.ctrl && code == "F11") {
-    decision.action = HostAction::pace_slower;
-  } else if (held.ctrl && code == "F12") {
-    decision.action = HostAction::pace_faster;
-  }
+  const std::optional<PcKey> pc_key = hostlib::key_from_dom_code(code);
+  decision.action = hostlib::decide_hotkey({pc_key, code == "PrintScreen", held}, kPageActions);
   if (decision.action != HostAction::none) return decision;
 
-  const std::optional<PcKey> pc_key = hostlib::key_from_dom_code(code);
   if (!pc_key) return decision;
   auto yield = [&decision](DosKey dos) {
     decision.has_key = true;

@@ -12,6 +12,7 @@
 #include "headless_script.h"
 #include "pc/host.h"
 #include "screen_recorder.h"
+#include "virtual_clock.h"
 
 namespace pc {
 
@@ -47,8 +48,8 @@ class HeadlessHost : public Host {
   // null, the default, for none).
   void set_console_echo(std::FILE* file) { console_echo_ = file; }
 
-  // The fixed calendar time the virtual clock starts at: 1994-03-01 12:00 UTC.
-  static constexpr long start_time_of_day = 762523200;
+  // The fixed calendar time the virtual clock starts at.
+  static constexpr long start_time_of_day = hostlib::kVirtualStartTimeOfDay;
   // A recording samples the screen as often as a window presents it.
   static constexpr int frames_per_second = 60;
 

@@ -19,9 +19,7 @@ HostAction Input::handle(const SDL_Event& event, double now) {
         request_close();
         break;
       }
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && buttons_.buttons()) {
-        set_mouse_buttons(buttons_.clear());
-      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) buttons_.clear();
       // Exposed, resized, restored, moved, focus: draw again.
       video_.redraw();
       break;
@@ -70,16 +68,8 @@ void Input::handle_button(const SDL_MouseButtonEvent& button, double now) {
   if (button.button == SDL_BUTTON_LEFT) bit = 1;
   if (button.button == SDL_BUTTON_RIGHT) bit = 2;
   if (!bit) return;
-  const unsigned before = buttons_.buttons();
-  const unsigned after = button.type == SDL_MOUSEBUTTONDOWN ? buttons_.press(bit, mouse_reads(), now)
-                                                            : buttons_.release(bit, mouse_reads(), now);
-  if (after != before) set_mouse_buttons(after);
-}
-
-void Input::release_held_buttons(double now) {
-  const unsigned before = buttons_.buttons();
-  const unsigned after = buttons_.update(mouse_reads(), now);
-  if (after != before) set_mouse_buttons(after);
+  if (button.type == SDL_MOUSEBUTTONDOWN) buttons_.press(bit, now);
+  else buttons_.release(bit, now);
 }
 
 void Input::move_mouse(int window_x, int window_y) {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "button_hold.h"
 #include "key_map.h"
+#include "mouse_buttons.h"
 
 namespace pc::sdl {
 
@@ -16,14 +16,11 @@ class Video;
 
 class Input {
  public:
-  explicit Input(Video& video) : video_(video) {}
+  Input(Video& video, hostlib::MouseButtons& buttons) : video_(video), buttons_(buttons) {}
 
   // Hands one event to the machine; a host hotkey comes back for the host
   // to carry out (HostAction::none otherwise).
   HostAction handle(const SDL_Event& event, double now);
-  // Buttons held for a program that had not yet read them go up once it has.
-  void release_held_buttons(double now);
-  bool holding() const { return buttons_.holding(); }
   // Mouse function 4 moved the pointer: the desktop's pointer goes there too.
   void follow_program_pointer();
   bool closing() const { return closing_; }
@@ -36,7 +33,7 @@ class Input {
 
   Video& video_;
   KeyboardInput keyboard_;
-  hostlib::ButtonHold buttons_;
+  hostlib::MouseButtons& buttons_;
   std::uint64_t seen_warps_ = 0;
   bool closing_ = false;
 };

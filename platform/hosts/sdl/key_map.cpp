@@ -59,18 +59,6 @@ constexpr ScancodeEntry kScancodes[] = {
     {SDL_SCANCODE_F10, PcKey::F10}, {SDL_SCANCODE_F11, PcKey::F11}, {SDL_SCANCODE_F12, PcKey::F12},
 };
 
-HostAction hotkey(SDL_Scancode scancode, const hostlib::KeyModifiers& held) {
-  const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-  if ((held.alt && enter) || (scancode == SDL_SCANCODE_F11 && !held.ctrl)) return HostAction::toggle_fullscreen;
-  // Not Ctrl+Alt+F5: Linux desktops keep that for switching consoles.
-  if (held.ctrl && held.shift && !held.alt && scancode == SDL_SCANCODE_F5) return HostAction::record;
-  if (scancode == SDL_SCANCODE_PRINTSCREEN || (held.ctrl && scancode == SDL_SCANCODE_F5))
-    return HostAction::screenshot;
-  if (held.ctrl && scancode == SDL_SCANCODE_F11) return HostAction::pace_slower;
-  if (held.ctrl && scancode == SDL_SCANCODE_F12) return HostAction::pace_faster;
-  return HostAction::none;
-}
-
 bool printable(int character) { return character >= 0x20 && character != 0x7F; }
 
 }  // namespace
@@ -95,10 +83,10 @@ hostlib::KeyModifiers dos_modifiers(std::uint16_t modifiers) {
 KeyDecision decide_key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t modifiers) {
   const hostlib::KeyModifiers held = dos_modifiers(modifiers);
   KeyDecision decision;
-  decision.action = hotkey(scancode, held);
+  const std::optional<PcKey> key = pc_key(scancode);
+  decision.action = hostlib::decide_hotkey({key, scancode == SDL_SCANCODE_PRINTSCREEN, held});
   if (decision.action != HostAction::none) return decision;
 
-  const std::optional<PcKey> key = pc_key(scancode);
   if (!key) {
     decision.text_follows = !held.alt && !held.ctrl;
     return decision;

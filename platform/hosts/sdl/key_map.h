@@ -6,7 +6,8 @@
 // desktop's text input instead, so the user's layout, dead keys and caps
 // lock all apply; with Alt or Ctrl held the physical key decides (the
 // text the desktop may still send, a plain "x" for Alt+X, is dropped).
-// Host hotkeys are recognised first and never reach the program.
+// Host hotkeys (the host library's rules) are recognised first and never
+// reach the program.
 #pragma once
 
 #include <SDL_keyboard.h>
@@ -17,19 +18,12 @@
 #include <vector>
 
 #include "dos_keyboard.h"
+#include "hotkeys.h"
 
 namespace pc::sdl {
 
 using hostlib::DosKey;
-
-enum class HostAction {
-  none,
-  toggle_fullscreen,  // Alt+Enter, F11
-  screenshot,         // PrintScreen, Ctrl+F5
-  record,             // Ctrl+Shift+F5: starts a recording, or stops it
-  pace_slower,        // Ctrl+F11
-  pace_faster,        // Ctrl+F12
-};
+using hostlib::HostAction;
 
 struct KeyDecision {
   HostAction action = HostAction::none;

@@ -11,17 +11,15 @@ namespace {
 // A waiting program wakes this often even with no events; waking costs
 // nothing measurable and keeps title notes expiring on time.
 constexpr int kIdleWakeMs = 500;
-// Mouse reads between looks at the clock.
-constexpr int kMouseStride = 4;
 
 }  // namespace
 
 SdlHost::SdlHost(const hostlib::HostOptions& options)
     : options_(options),
+      loop_(*this, options.polls_per_second, options.unthrottled),
       audio_(options.mute),
       title_(options.program_name),
-      recording_(options.program_name),
-      pacer_(options.polls_per_second, options.unthrottled) {}
+      recording_(options.program_name) {}
 
 SdlHost::~SdlHost() { close(); }
 
@@ -30,6 +28,7 @@ bool SdlHost::open(std::string& error) {
   counter_seconds_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   ticks_start_ = SDL_GetTicks64();
   if (!video_.open(options_, error)) return false;
+  loop_.set_frame_seconds(video_.frame_seconds());
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return true;
@@ -45,28 +44,13 @@ void SdlHost::close() {
   video_.close();
 }
 
-double SdlHost::now_s() const {
+double SdlHost::now_s() {
   return static_cast<double>(SDL_GetPerformanceCounter() - counter_start_) * counter_seconds_;
 }
 
-// A clock check: pace the keyboard polls, then see whether a frame is due.
-void SdlHost::check(double now) {
-  const double sleep_s = pacer_.check(now, polls_since_check_);
-  polls_since_check_ = 0;
-  poll_countdown_ = pacer_.stride();
-  if (sleep_s > 0) {
-    sleep_until(now + sleep_s);
-    return;
-  }
-  if (now >= next_frame_s_) service(now);
-}
-
-// Takes the events and presents, at most once a frame.
-void SdlHost::service(double now) {
-  next_frame_s_ += video_.frame_seconds();
-  if (next_frame_s_ < now) next_frame_s_ = now + video_.frame_seconds();
+// A frame: the events that have come, then the screen.
+void SdlHost::frame(double) {
   take_events();
-  if (input_.holding()) input_.release_held_buttons(now);
   present();
 }
 
@@ -75,18 +59,34 @@ void SdlHost::service(double now) {
 // wakes: at a crawl of a poll a second that would be a second late.
 void SdlHost::sleep_until(double deadline) {
   double now = now_s();
-  if (now >= next_frame_s_) service(now);
+  loop_.frame_if_due(now);
   while (!input_.closing()) {
     now = now_s();
     const int wait_ms = static_cast<int>((deadline - now) * 1000);
     if (wait_ms < 1) break;
-    const bool frame_due_first = video_.frame_pending() && next_frame_s_ < deadline;
+    const double next_frame_s = loop_.next_frame_s();
+    const bool frame_due_first = video_.frame_pending() && next_frame_s < deadline;
     const int frame_ms =
-        frame_due_first ? std::max(static_cast<int>((next_frame_s_ - now) * 1000) + 1, 0) : wait_ms;
+        frame_due_first ? std::max(static_cast<int>((next_frame_s - now) * 1000) + 1, 0) : wait_ms;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::min(wait_ms, frame_ms))) handle(event);
-    now = now_s();
-    if (now >= next_frame_s_) service(now);
+    loop_.frame_if_due(now_s());
+  }
+}
+
+void SdlHost::wait_for_key() {
+  take_events();
+  present();
+  if (input_.closing() || key_available()) return;
+  const double now = now_s();
+  int timeout_ms = kIdleWakeMs;
+  if (title_.has_note()) {
+    timeout_ms = std::clamp(static_cast<int>((title_.note_until() - now) * 1000) + 1, 1, kIdleWakeMs);
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+    handle(event);
+    take_events();
   }
 }
 
@@ -113,17 +113,17 @@ void SdlHost::carry_out(HostAction action) {
       break;
     }
     case HostAction::pace_slower:
-      pacer_.slower();
+      loop_.pacer().slower();
       break;
     case HostAction::pace_faster:
-      pacer_.faster();
+      loop_.pacer().faster();
       break;
   }
   title_.update(video_.window(), state(now_s()), now_s());
 }
 
 std::string SdlHost::state(double now) const {
-  std::string pace = pacer_.describe();
+  std::string pace = loop_.pacer().describe();
   const std::string recording = recording_.status(now);
   if (pace.empty() || recording.empty()) return pace + recording;
   return pace + " - " + recording;
@@ -142,41 +142,11 @@ void SdlHost::present() {
   stats_.end(now);
 }
 
-void SdlHost::poll() {
-  ++polls_since_check_;
-  if (--poll_countdown_ > 0) return;
-  check(now_s());
-}
+void SdlHost::poll() { loop_.poll(); }
 
-void SdlHost::mouse_poll() {
-  if (input_.holding()) input_.release_held_buttons(now_s());
-  if (--mouse_countdown_ > 0) return;
-  mouse_countdown_ = kMouseStride;
-  const double now = now_s();
-  if (now >= next_frame_s_) service(now);
-}
+void SdlHost::mouse_poll() { loop_.mouse_poll(); }
 
-void SdlHost::wait_for_input() {
-  take_events();
-  present();
-  if (input_.closing() || key_available()) return;
-  double now = now_s();
-  int timeout_ms = kIdleWakeMs;
-  if (title_.has_note()) {
-    timeout_ms = std::clamp(static_cast<int>((title_.note_until() - now) * 1000) + 1, 1, kIdleWakeMs);
-  }
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout_ms)) {
-    handle(event);
-    take_events();
-  }
-  now = now_s();
-  if (input_.holding()) input_.release_held_buttons(now);
-  present();
-  // A blocking read is not running ahead of the pace.
-  pacer_.restart(now);
-  next_frame_s_ = now;
-}
+void SdlHost::wait_for_input() { loop_.wait_for_input(); }
 
 std::uint32_t SdlHost::millis() { return static_cast<std::uint32_t>(SDL_GetTicks64() - ticks_start_); }
 
