@@ -46,8 +46,6 @@ constexpr const char* VALUE_LABELS[VALUE_BUTTONS] = {
 constexpr int VALUE_TOP = 120;
 constexpr int VALUE_SPACING = 30;
 
-constexpr int LAYOUT_BUTTON = 5;  // " Show All ", which shares its place with " Show One "
-
 // The panel's closing lines, each centred on midx at 8 pixels a character.
 struct CreditLine {
   const char* text;
@@ -171,7 +169,7 @@ void ButtonBox::Show() {
   for (Button* button : ButtonArray) button->Show();
   // " Show One " was drawn last over " Show All "; while one panel is shown
   // the toggle must offer the way back to all nine.
-  if (oneflag != 0) ButtonArray[LAYOUT_BUTTON]->Show();
+  if (oneflag != 0) ButtonArray[SHOW_ALL_BUTTON]->Show();
   pc::setcolor(BLUE);
   pc::setlinestyle(pc::SOLID_LINE, 0, pc::THICK_WIDTH);
   pc::line(0, 112, 99, 112);
@@ -203,15 +201,15 @@ void ButtonBox::ShowCKQButtons(double cre, double cim, double kre, double kim, d
                                double qim) {
   const double values[6] = {cre, cim, kre, kim, qre, qim};
   for (int i = 0; i < 6; ++i) {
-    ValButtonArray[3 + i]->Set_realval(values[i]);
-    ValButtonArray[3 + i]->Show();
+    ValButtonArray[CRE_BUTTON + i]->Set_realval(values[i]);
+    ValButtonArray[CRE_BUTTON + i]->Show();
   }
 }
 
 void ButtonBox::ShowValButtons() {
-  ValButtonArray[0]->Show(ValButtonArray[0]->Get_intval());
-  ValButtonArray[1]->Show(ValButtonArray[1]->Get_intval());
-  for (int i = 2; i < VALUE_BUTTONS; ++i) ValButtonArray[i]->Show();
+  ValButtonArray[DEGREE_BUTTON]->Show(ValButtonArray[DEGREE_BUTTON]->Get_intval());
+  ValButtonArray[FLOCKCOUNT_BUTTON]->Show(ValButtonArray[FLOCKCOUNT_BUTTON]->Get_intval());
+  for (int i = STEP_BUTTON; i < VALUE_BUTTONS; ++i) ValButtonArray[i]->Show();
 }
 
 }  // namespace quorimax

@@ -69,12 +69,38 @@ class Button_with_value : public Button {
   void draw_value();
 };
 
-// Command codes of ButtonBox::Hit.
+// The panel's buttons in the order of its tables (ButtonArray,
+// ValButtonArray). " Show One " shares its place with " Show All ".
+enum PlainButton : int {
+  QUIT_BUTTON,
+  HELP_BUTTON,
+  RANDOM_BUTTON,
+  LOAD_BUTTON,
+  SAVE_BUTTON,
+  SHOW_ALL_BUTTON,
+  SHOW_ONE_BUTTON,
+  PLAIN_BUTTONS
+};
+enum ValueButton : int {
+  DEGREE_BUTTON,
+  FLOCKCOUNT_BUTTON,
+  STEP_BUTTON,
+  CRE_BUTTON,
+  CIM_BUTTON,
+  KRE_BUTTON,
+  KIM_BUTTON,
+  QRE_BUTTON,
+  QIM_BUTTON,
+  VALUE_BUTTONS
+};
+
+// Command codes of ButtonBox::Hit: a plain button's index, 7 plus a value
+// button's index for a left click on it, 16 plus the index for a right one.
 inline constexpr int BUTTON_NONE = -1;
-inline constexpr int PLAIN_BUTTONS = 7;
-inline constexpr int VALUE_BUTTONS = 9;
-inline constexpr int VALUE_LEFT_BASE = 7;    // left click on value button i: 7 + i
-inline constexpr int VALUE_RIGHT_BASE = 16;  // right click on value button i: 16 + i
+inline constexpr int VALUE_LEFT_BASE = PLAIN_BUTTONS;
+inline constexpr int VALUE_RIGHT_BASE = VALUE_LEFT_BASE + VALUE_BUTTONS;
+constexpr int left_click_code(ValueButton button) { return VALUE_LEFT_BASE + button; }
+constexpr int right_click_code(ValueButton button) { return VALUE_RIGHT_BASE + button; }
 
 class ButtonBox {
  public:

@@ -101,9 +101,9 @@ void JuliaArray::Locate(int xsize, int ysize) {
 
 void JuliaArray::Reset() {
   Julia& focus = arr[focusindex];
-  Buttons->ValButtonArray[0]->Set_intval(focus.Get_degree());
-  Buttons->ValButtonArray[1]->Set_intval(focus.Get_flockcount());
-  Buttons->ValButtonArray[2]->Set_realval(step);
+  Buttons->ValButtonArray[DEGREE_BUTTON]->Set_intval(focus.Get_degree());
+  Buttons->ValButtonArray[FLOCKCOUNT_BUTTON]->Set_intval(focus.Get_flockcount());
+  Buttons->ValButtonArray[STEP_BUTTON]->Set_realval(step);
   // Each Reset frees the panel's old arrays; in the one-panel layout the
   // hidden panels keep none.
   if (oneflag) {
