@@ -36,8 +36,16 @@ extern INT COLOR;
 extern WORD COUNTER, LENGTH, METACOUNTER, METALENGTH;
 extern FLAG TRIANGLEFLAG, RANDOMIZEFLAG, MONOFLAG, PAUSEFLAG, SOUNDFLAG, EXITFLAG;
 
-// Puts every variable back to the value it has when the program loads
-// (the values that come from the hardware or from chance to zero).
+// The window's half width the program starts with (and INITGLOBALS sets).
+inline constexpr REAL STARTHALFX = 7.0;
+
+// Gives the drawing state its start values, once graphics is up: the curve
+// at its start, the colour cadence at its first step, triangles and
+// automatic randomisation on, mono, pause, sound and exit off.
+void STARTVALUES();
+
+// Puts every variable back to its start value (STARTHALFX, COLOR 1 and
+// those of STARTVALUES); zero for what comes from the hardware or chance.
 void INITGLOBALS();
 
 }  // namespace velko3

@@ -18,19 +18,11 @@ const pc::ProgramInfo program_info{"velko3", 200};
 int program_main() {
   using namespace velko3;
   pc::srand15(static_cast<unsigned>(pc::time_of_day()));
-  HALFX = 7.0;
+  HALFX = STARTHALFX;
   SETBOUNDS();
   STARTGRAPHICS();
 
-  T = 0.0;
-  LENGTH = 50;
-  METALENGTH = 16;
-  OUTSIDE = 1.0;
-  RANDOMIZEFLAG = true;
-  COUNTER = 1;
-  METACOUNTER = 1;
-  EXITFLAG = SOUNDFLAG = PAUSEFLAG = MONOFLAG = false;
-  TRIANGLEFLAG = true;
+  STARTVALUES();
   READKEYBOARD('r');
 
   pc::restorecrtmode();
