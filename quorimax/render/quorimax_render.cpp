@@ -85,15 +85,6 @@ void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<
   }
 }
 
-const char* palette_name(Palette p) {
-  switch (p) {
-    case Palette::explorer: return "explorer";
-    case Palette::grey: return "grey";
-    case Palette::fire: return "fire";
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +167,7 @@ int main(int argc, char** argv) {
                "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d tiles, "
                "%.1f s on %d threads, %.3g preimages (%.3g a second a thread)\n",
                o.output.c_str(), o.width, o.height, jul.map.degree, view.cx, view.cy, view.halfwidth,
-               palette_name(o.palette), plan.tiles(), seconds, o.threads, static_cast<double>(stats.preimages),
+               Palette_name(o.palette), plan.tiles(), seconds, o.threads, static_cast<double>(stats.preimages),
                per_thread);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace quorimax::render {
 
@@ -81,6 +82,13 @@ bool parse_view(const char* text, PosterView& view) {
 }
 
 }  // namespace
+
+const char* Palette_name(Palette palette) {
+  for (const auto& p : kPalettes) {
+    if (p.palette == palette) return p.name;
+  }
+  return "";
+}
 
 const QualityLevel* Find_quality(const std::string& name) {
   for (const QualityLevel& q : kQualities)
@@ -161,13 +169,16 @@ ParseResult Parse_options(int argc, const char* const* argv) {
         o.seed = static_cast<unsigned>(seed);
       } else if (name == "--palette") {
         bool found = false;
+        std::string names;
         for (const auto& p : kPalettes) {
           if (value == p.name) {
             o.palette = p.palette;
             found = true;
           }
+          if (!names.empty()) names += &p == &kPalettes[std::size(kPalettes) - 1] ? " or " : ", ";
+          names += p.name;
         }
-        if (!found) return fail("bad --palette '" + value + "': give explorer, grey or fire");
+        if (!found) return fail("bad --palette '" + value + "': give " + names);
       } else if (name == "--bits") {
         if (value != "8" && value != "16") return fail("bad --bits '" + value + "': give 8 or 16");
         o.bits = value == "8" ? 8 : 16;

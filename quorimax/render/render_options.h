@@ -9,6 +9,8 @@
 namespace quorimax::render {
 
 enum class Palette { explorer, grey, fire };
+// The palette's name on the command line.
+const char* Palette_name(Palette palette);
 
 struct RenderOptions {
   std::string input;   // the .JUL file
