@@ -29,6 +29,10 @@ function(pc_manual_page source name)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endfunction()
 
+if(TARGET quorimax-render)
+  pc_manual_page(${CMAKE_SOURCE_DIR}/data/man/quorimax-render.6 quorimax-render)
+endif()
+
 foreach(program ${PC_INSTALLED_PROGRAMS})
   if(NOT TARGET ${program}-headless)
     continue()

@@ -118,7 +118,7 @@ constexpr const char* HELP_FILE = "quorimax.hlp";
 
 void show_title() {
   pc::clrscr();
-  pc::printf("\n\n\n         QUORIMAX     (version 2.0 for the emulated PC, built %s)", __DATE__);
+  pc::printf("\n\n\n         QUORIMAX     (version " PC_VERSION " for the emulated PC, built %s)", __DATE__);
   pc::printf("\n\n\nQuadratic, Cubic, and *Quartic* Julia sets computed by the inverse");
   pc::printf("\niteration method.  The quartics have never before been seen by human eye!");
   pc::printf("\n\n\nWritten by the quorimax authors.");

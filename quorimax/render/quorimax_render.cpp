@@ -26,7 +26,7 @@ namespace quorimax::render {
 
 namespace {
 
-constexpr const char* kVersion = "quorimax-render 2.0";
+constexpr const char* kVersion = "quorimax-render " PC_VERSION;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kInterrupted = 130;

@@ -24,6 +24,9 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/home" && cd "$work/home"
 printf 'key Space\nwait 100\nkey h\nwait 100\ndump help.txt\n' > help.script
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$work/root/usr/bin/quorimax-headless" --version)" = "quorimax-headless $version" ] ||
+  fail "quorimax-headless unpacked from $deb does not show the package's version $version"
 "$work/root/usr/bin/quorimax-headless" help.script >/dev/null
 grep -q '^QUORIMAX HELP' help.txt || fail "quorimax unpacked from $deb did not find quorimax.hlp"
 "$work/root/usr/bin/zolt-headless" help.script >/dev/null

@@ -192,7 +192,7 @@ TEST(RenderCommand, HelpAndVersion) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   const auto version = render(dir.path, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, "quorimax-render 2.0\n");
+  EXPECT_EQ(version.output, "quorimax-render " PC_VERSION "\n");
 }
 
 }  // namespace
