@@ -234,7 +234,12 @@ TEST(Scenario, HelpIsPagedFromTheShippedFile) {
                     "key q\nwait 500\ndump back.png\n");
   ASSERT_EQ(r.result.exit_status, 0) << r.result.output;
   const std::vector<std::string> page1 = r.text("page1.txt");
-  EXPECT_EQ(page1[0], "QUORIMAX HELP");
+  const std::vector<std::string> shipped = pc::testsupport::read_text_dump(DATA_DIR "/quorimax.hlp");
+  ASSERT_GE(shipped.size(), 23u);
+  ASSERT_GE(page1.size(), 25u);
+  // 23 lines of the file a page, then the pager's rule and prompt.
+  EXPECT_EQ(std::vector<std::string>(page1.begin(), page1.begin() + 23),
+            std::vector<std::string>(shipped.begin(), shipped.begin() + 23));
   EXPECT_EQ(page1[24], " Press ENTER for more.  Press Q to quit reading.");
   EXPECT_NE(joined(r.text("page2.txt")), joined(page1));
   const IndexedImage back = r.png("back.png");

@@ -135,8 +135,8 @@ TEST(HelpPager, FromTheParameterScreenReturnsToIt) {
 // The shipped help texts page through to their ends.
 TEST(HelpPager, ShippedTextsAreFoundBesideTheProgram) {
   const ZoltRun run = runzolt("shipped", "key Enter\nkey h\ndump hlp.txt\nkey x x x x\nkey H\ndump inf.txt\n");
-  EXPECT_EQ(run.text("hlp.txt")[0], "ZOLT KEYS");
-  EXPECT_EQ(run.text("inf.txt")[0], "WHAT ZOLT DRAWS");
+  EXPECT_EQ(run.text("hlp.txt")[0], pc::testsupport::read_text_dump(DATA_DIR "/zolt.hlp")[0]);
+  EXPECT_EQ(run.text("inf.txt")[0], pc::testsupport::read_text_dump(DATA_DIR "/zolt.inf")[0]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "dump_reading.h"
 #include "globals.h"
 #include "prmformat.h"
 
@@ -39,8 +40,7 @@ void expectvalues(const Values& expected, const std::string& label) {
 
 TEST(ParamText, DefaultsAreWrittenAsTheShippedFile) {
   initglobals();
-  EXPECT_EQ(formatparams(),
-            "2.700000 2.000000 0 -20.000000 20.000000 -16.000000 16.000000 0.100000 50 4");
+  EXPECT_EQ(formatparams(), pc::testsupport::read_file(DATA_DIR "/zolt.prm"));
 }
 
 TEST(ParamText, ReadsFieldsUpToTheFirstMismatch) {
