@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 
 PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick sox
-          clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db)
+          clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db strace)
 # Only for building and checking the package.
 PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need
 
