@@ -7,6 +7,7 @@
 
 #include "frame.h"
 #include "julia.h"
+#include "preimage_map.h"
 #include "stow.h"
 
 namespace quorimax {
@@ -37,6 +38,7 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
   int* const counts = j.keycount;
   const Complex* const points = j.flock;
   const int total = d * j.runflockcount;
+  const PreimageMap solve(j);
   int highest = -1;
   const auto count = [&](int from) {
     for (int e = from; e < from + d; ++e) {
@@ -56,8 +58,8 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
     }
   };
   for (int e = 0, i = 0; e < total; e += d, ++i) {
-    j.JuliaPreimage(points[i]);
-    const Complex* const roots = j.image;
+    Complex roots[4];  // the most any map has
+    solve(points[i], roots);
     for (int r = 0; r < d; ++r) entries[e + r].root = roots[r];
     if (e > 0) count(e - d);
   }
@@ -86,8 +88,9 @@ void Julia::ComputeStow() {
   Imagepair* const entries = flockimage;
   const int d = rundegree;
   const int points = runflockcount;
+  const PreimageMap solve(*this);
   for (int i = 0; i < points; ++i) {
-    JuliaPreimage(flock[i]);
+    solve(flock[i], image);
     for (int j = 0; j < d; ++j) entries[d * i + j].root = image[j];
   }
   stow_roots(entries, d * points, frameptr, hasharray, hashlength);

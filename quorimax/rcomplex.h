@@ -78,11 +78,49 @@ inline int operator!=(const Complex& u, const Complex& v) {
   return u.re != v.re || u.im != v.im;
 }
 
+// The roots are inline: every preimage takes one or more, and where they are
+// inlined the compiler keeps their values in registers.
+
 // Principal square root, cut along the negative real axis.
-Complex Sqrt(const Complex& u);
+inline Complex Sqrt(const Complex& u) {
+  if (u.re == 0.0 && u.im == 0.0) return u;
+  const double m = std::sqrt(u.Magnitude());
+  const double a = std::atan2(u.im, u.re) / 2.0;
+  return Complex(m * std::cos(a), m * std::sin(a));
+}
+
+// The angle step between cube roots is two thirds of 3.1415926, the value of
+// pi the program has always used, so the second and third roots sit about
+// 4e-8 radians off the exact 120 degrees. Roots are picked by index, so the
+// pictures depend on this.
+constexpr double kThirdTurn = 2.0 * 3.1415926 / 3.0;
+constexpr double kOneThird = 0.3333333333333333;
+
 // The three cube roots, the principal one first, the others following it
 // counter-clockwise.
-void Cuberoot(const Complex& u, Complex& root0, Complex& root1, Complex& root2);
+inline void Cuberoot(const Complex& u, Complex& root0, Complex& root1, Complex& root2) {
+  if (u.re == 0.0 && u.im == 0.0) {
+    const Complex zero = u;
+    root0 = zero;
+    root1 = zero;
+    root2 = zero;
+    return;
+  }
+  const double m = std::pow(u.Magnitude(), kOneThird);
+  double a = std::atan2(u.im, u.re) / 3.0;
+  root0 = Complex(m * std::cos(a), m * std::sin(a));
+  a = a + kThirdTurn;
+  root1 = Complex(m * std::cos(a), m * std::sin(a));
+  a = a + kThirdTurn;
+  root2 = Complex(m * std::cos(a), m * std::sin(a));
+}
+// The first of them alone, formed as Cuberoot forms it.
+inline Complex Principalcuberoot(const Complex& u) {
+  if (u.re == 0.0 && u.im == 0.0) return u;
+  const double m = std::pow(u.Magnitude(), kOneThird);
+  const double a = std::atan2(u.im, u.re) / 3.0;
+  return Complex(m * std::cos(a), m * std::sin(a));
+}
 
 // "re im" in the stream's current number format; reading takes two doubles.
 std::ostream& operator<<(std::ostream& s, const Complex& u);

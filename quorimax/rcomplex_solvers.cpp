@@ -38,6 +38,16 @@ void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image) {
   const Complex first = -qover2 + SqrtR;
   const Complex second = -qover2 - SqrtR;
   Cuberoot(first, image[0], cand[1], cand[2]);
+  // The usual case: the first term's three cube roots are distinct and
+  // nonzero and carry the solution. The second term's cube roots are
+  // computed only where they are read.
+  if (!(image[0] == kZero) && !(cand[1] == image[0]) && !(cand[2] == image[0]) && !(cand[2] == cand[1]) &&
+      !second_term_carries(pover3, first, second)) {
+    image[0] = cardano_root(image[0], pover3);
+    image[1] = cardano_root(cand[1], pover3);
+    image[2] = cardano_root(cand[2], pover3);
+    return;
+  }
   Cuberoot(second, cand[3], cand[4], cand[5]);
 
   if (image[0] == kZero || second_term_carries(pover3, first, second)) {
@@ -50,12 +60,14 @@ void CubicSolveLeadZero(Complex b, Complex c, Complex d, Complex* image) {
     return;
   }
 
+  // Candidates that coincide (a first term so small that its cube roots
+  // round alike) are passed over for the next distinct ones.
   int index1 = 1;
   while (index1 < 6 && cand[index1] == image[0]) ++index1;
   int index2 = index1 + 1;
   while (index2 < 6 && (cand[index2] == image[0] || cand[index2] == cand[index1])) ++index2;
-  // The principal cube root is nonzero here, so its three cube roots are
-  // distinct and both indices are found; the guards only keep them in range.
+  // The guards only keep the indices in range when fewer than three
+  // distinct candidates exist.
   if (index1 > 5) index1 = 1;
   if (index2 > 5) index2 = 2;
 
@@ -71,12 +83,12 @@ void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer) {
 
   const Complex first = -qover2 + SqrtR;
   const Complex second = -qover2 - SqrtR;
-  Complex u, root1, root2;
-  Cuberoot(first, u, root1, root2);
+  // Only the principal cube root is read.
+  Complex u = Principalcuberoot(first);
   if (u == kZero || second_term_carries(pover3, first, second)) {
     // The other Cardano term; both vanish only for a triple root, which is
     // then -b/3.
-    Cuberoot(second, u, root1, root2);
+    u = Principalcuberoot(second);
   }
   answer = cardano_root(u, pover3) - b / 3.0;
 }

@@ -8,21 +8,27 @@
 // Julia::Update alone, without the mouse. BM_One: JuliaArray::Update of the
 // single panel at full size with its 60 points (the grid's 20 tripled, as
 // the layout button makes them). Before each timed pass the flocks are
-// copied out; after it the root formulas (Julia::JuliaPreimage: Sqrt,
-// Cuberoot and the solvers) run alone on those copies, timed apart. The
-// benchmark's own time is the pass; the counters give both rates in
-// preimages per second and "share", roots time over pass time: the part of
-// a pass the root formulas take, which is 1 when nothing else costs.
+// copied out; after it the root formulas run alone on those copies, timed
+// apart: written lean (lean_roots.h, the limit) and as the engine has them
+// (PreimageMap, what Julia::Update solves with). The benchmark's
+// own time is the pass; the counters give the rates in preimages per
+// second and "share", lean roots time over pass time: the part of a pass
+// the root formulas take, which is 1 when nothing else costs;
+// "engine_share" is the same for the engine's own roots.
 //
-// BM_GridRoots and BM_OneRoots run the root formulas alone, untimed
-// interleaving aside, on points recorded from a running grid.
+// BM_GridRoots and BM_OneRoots run the engine's root formulas alone, and
+// BM_GridLean and BM_OneLean the lean ones, on points recorded from a
+// running grid.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "bench_explorer.h"
 #include "julia_array.h"
+#include "lean_roots.h"
+#include "preimage_map.h"
 #include "rcomplex.h"
 
 namespace quorimax {
@@ -45,13 +51,39 @@ Flocks Copy(const std::vector<Julia*>& panels) {
 }
 
 void SolveAll(const std::vector<Julia*>& panels, const Flocks& flocks) {
+  Complex out[4];
   for (std::size_t p = 0; p < panels.size(); ++p) {
-    Julia& j = *panels[p];
+    const PreimageMap solve(*panels[p]);
     for (const Complex& z : flocks[p]) {
-      j.JuliaPreimage(z);
-      benchmark::DoNotOptimize(j.image[0]);
+      solve(z, out);
+      benchmark::DoNotOptimize(out);
     }
   }
+}
+
+// The lean formulas on the same points; false when a root differs from the
+// engine's in any bit, which would make them no limit of it.
+bool SolveLean(const std::vector<Julia*>& panels, const std::vector<bench::lean::Map>& maps, const Flocks& flocks,
+               bool check) {
+  Complex out[4];
+  for (std::size_t p = 0; p < panels.size(); ++p) {
+    const int d = panels[p]->rundegree;
+    for (const Complex& z : flocks[p]) {
+      maps[p].preimages(z, out);
+      benchmark::DoNotOptimize(out);
+      if (check) {
+        panels[p]->JuliaPreimage(z);
+        if (std::memcmp(out, panels[p]->image, d * sizeof(Complex)) != 0) return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<bench::lean::Map> Maps(const std::vector<Julia*>& panels) {
+  std::vector<bench::lean::Map> maps;
+  for (const Julia* j : panels) maps.emplace_back(*j);
+  return maps;
 }
 
 double Preimages(const std::vector<Julia*>& panels) {
@@ -63,8 +95,13 @@ double Preimages(const std::vector<Julia*>& panels) {
 void RunPasses(benchmark::State& state, Layout layout, Pass pass) {
   Explorer explorer(static_cast<int>(state.range(0)), layout);
   const std::vector<Julia*> panels = explorer.panels();
+  const std::vector<bench::lean::Map> maps = Maps(panels);
+  if (!SolveLean(panels, maps, Copy(panels), true)) {
+    state.SkipWithError("the lean roots differ from the engine's");
+    return;
+  }
   using Clock = std::chrono::steady_clock;
-  double pass_seconds = 0, roots_seconds = 0;
+  double pass_seconds = 0, roots_seconds = 0, lean_seconds = 0;
   for (auto _ : state) {
     const Flocks flocks = Copy(panels);
     const Clock::time_point t0 = Clock::now();
@@ -76,19 +113,26 @@ void RunPasses(benchmark::State& state, Layout layout, Pass pass) {
     const Clock::time_point t1 = Clock::now();
     SolveAll(panels, flocks);
     const Clock::time_point t2 = Clock::now();
+    SolveLean(panels, maps, flocks, false);
+    const Clock::time_point t3 = Clock::now();
     const double pass = std::chrono::duration<double>(t1 - t0).count();
     pass_seconds += pass;
     roots_seconds += std::chrono::duration<double>(t2 - t1).count();
+    lean_seconds += std::chrono::duration<double>(t3 - t2).count();
     state.SetIterationTime(pass);
   }
   const double preimages = Preimages(panels) * static_cast<double>(state.iterations());
   state.counters["pass_pre/s"] = preimages / pass_seconds;
   state.counters["roots_pre/s"] = preimages / roots_seconds;
-  state.counters["share"] = roots_seconds / pass_seconds;
+  state.counters["lean_pre/s"] = preimages / lean_seconds;
+  state.counters["share"] = lean_seconds / pass_seconds;
+  state.counters["engine_share"] = roots_seconds / pass_seconds;
 }
 
+enum class Roots { Engine, Lean };
+
 // The root formulas alone, cycling through 64 recorded passes.
-void RunRoots(benchmark::State& state, Layout layout) {
+void RunRoots(benchmark::State& state, Layout layout, Roots roots) {
   Explorer explorer(static_cast<int>(state.range(0)), layout);
   const std::vector<Julia*> panels = explorer.panels();
   std::vector<Flocks> recorded;
@@ -96,9 +140,14 @@ void RunRoots(benchmark::State& state, Layout layout) {
     recorded.push_back(Copy(panels));
     explorer.grid.Update();
   }
+  const std::vector<bench::lean::Map> maps = Maps(panels);
   std::size_t next = 0;
   for (auto _ : state) {
-    SolveAll(panels, recorded[next]);
+    if (roots == Roots::Engine) {
+      SolveAll(panels, recorded[next]);
+    } else {
+      SolveLean(panels, maps, recorded[next], false);
+    }
     next = (next + 1) % recorded.size();
   }
   state.counters["pre/s"] = benchmark::Counter(Preimages(panels) * static_cast<double>(state.iterations()),
@@ -108,13 +157,17 @@ void RunRoots(benchmark::State& state, Layout layout) {
 void BM_Grid(benchmark::State& s) { RunPasses(s, Layout::Grid, Pass::Grid); }
 void BM_Panels(benchmark::State& s) { RunPasses(s, Layout::Grid, Pass::Panels); }
 void BM_One(benchmark::State& s) { RunPasses(s, Layout::One, Pass::Grid); }
-void BM_GridRoots(benchmark::State& s) { RunRoots(s, Layout::Grid); }
-void BM_OneRoots(benchmark::State& s) { RunRoots(s, Layout::One); }
+void BM_GridRoots(benchmark::State& s) { RunRoots(s, Layout::Grid, Roots::Engine); }
+void BM_OneRoots(benchmark::State& s) { RunRoots(s, Layout::One, Roots::Engine); }
+void BM_GridLean(benchmark::State& s) { RunRoots(s, Layout::Grid, Roots::Lean); }
+void BM_OneLean(benchmark::State& s) { RunRoots(s, Layout::One, Roots::Lean); }
 BENCHMARK(BM_Grid)->DenseRange(2, 4)->UseManualTime();
 BENCHMARK(BM_Panels)->DenseRange(2, 4)->UseManualTime();
 BENCHMARK(BM_GridRoots)->DenseRange(2, 4);
+BENCHMARK(BM_GridLean)->DenseRange(2, 4);
 BENCHMARK(BM_One)->DenseRange(2, 4)->UseManualTime();
 BENCHMARK(BM_OneRoots)->DenseRange(2, 4);
+BENCHMARK(BM_OneLean)->DenseRange(2, 4);
 
 }  // namespace
 
