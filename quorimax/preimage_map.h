@@ -3,8 +3,8 @@
 // root computed only where it is read. The same operations in the same
 // order as JuliaPreimage2 and the solvers, so the same bits; the rare
 // inputs on which the solvers branch (a Cardano term or cube root that
-// vanishes, cube roots that coincide, a quartic without linear term or
-// with R = 0) are handed to the solvers themselves.
+// vanishes, cube roots that coincide, a quartic without linear term) are
+// handed to the solvers themselves.
 #pragma once
 
 #include "julia.h"
@@ -21,7 +21,7 @@ class PreimageMap {
         // The quartic's resolvent y^3 + B y^2 + C y + D with B = -q, C = -4 (c - w),
         // D = 4 q (c - w) - k^2.
         B(-q), fourq(4.0 * q), ksquared(k * k), Bsquared(B * B), twoBcubed(((2.0 * B) * B) * B), nineB(9.0 * B),
-        Bover3(B / 3.0), twoq(2.0 * q), minustwok(-2.0 * k) {}
+        Bover3(B / 3.0) {}
 
   // The degree preimages of w into image, as Julia::JuliaPreimage writes
   // them. Inline wherever used: the loops over a flock keep the map's parts
@@ -59,7 +59,7 @@ class PreimageMap {
   }
 
   // QuarticSolve(0, q, k, d, image), with CubicSolveOne's formulas for the
-  // resolvent written out.
+  // resolvent root written out.
   void quartic(const Complex& d, Complex* image) const {
     const Complex zero(0.0);
     const Complex C = -4.0 * d;
@@ -72,28 +72,13 @@ class PreimageMap {
       QuarticSolve(Complex(0.0), q, k, d, image);
       return;
     }
-    const Complex y = (u - rpover3 / u) - Bover3;
-    const Complex R = Sqrt(-q + y);
-    if (R == zero) {
-      QuarticSolve(Complex(0.0), q, k, d, image);
-      return;
-    }
-    const Complex DE1 = (-R) * R - twoq;
-    const Complex DE2 = minustwok / R;
-    const Complex Droot = Sqrt(DE1 + DE2);
-    const Complex Eroot = Sqrt(DE1 - DE2);
-    Complex imagebase = R / 2.0;
-    image[0] = imagebase + Droot / 2.0;
-    image[1] = imagebase - Droot / 2.0;
-    imagebase = (-R) / 2.0;
-    image[2] = imagebase + Eroot / 2.0;
-    image[3] = imagebase - Eroot / 2.0;
+    QuarticFromResolvent(q, k, d, (u - rpover3 / u) - Bover3, image);
   }
 
   int degree;
   Complex c, k, q;
   Complex pover3, pover3cubed, bterm;
-  Complex B, fourq, ksquared, Bsquared, twoBcubed, nineB, Bover3, twoq, minustwok;
+  Complex B, fourq, ksquared, Bsquared, twoBcubed, nineB, Bover3;
 };
 
 }  // namespace quorimax

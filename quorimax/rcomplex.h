@@ -137,5 +137,29 @@ void CubicSolveOne(Complex b, Complex c, Complex d, Complex& answer);
 // Roots of z^4 + a z^3 + b z^2 + c z + d for a = 0 (a is not read): four
 // roots into image[0..3].
 void QuarticSolve(Complex a, Complex b, Complex c, Complex d, Complex* image);
+// Its last steps once y, a root of the resolvent cubic, is known: the four
+// roots from R = sqrt(y - b). Inline: a degree-4 step runs it for every
+// point.
+inline void QuarticFromResolvent(Complex b, Complex c, Complex d, Complex y, Complex* image) {
+  const Complex R = Sqrt(-b + y);
+
+  Complex DE1, DE2;
+  if (R != Complex(0.0)) {
+    DE1 = (-R) * R - 2.0 * b;
+    DE2 = (-2.0 * c) / R;
+  } else {
+    DE1 = -2.0 * b;
+    DE2 = 2.0 * Sqrt(y * y - 4.0 * d);
+  }
+  const Complex D = Sqrt(DE1 + DE2);
+  const Complex E = Sqrt(DE1 - DE2);
+
+  Complex imagebase = R / 2.0;
+  image[0] = imagebase + D / 2.0;
+  image[1] = imagebase - D / 2.0;
+  imagebase = (-R) / 2.0;
+  image[2] = imagebase + E / 2.0;
+  image[3] = imagebase - E / 2.0;
+}
 
 }  // namespace quorimax

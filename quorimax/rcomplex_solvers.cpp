@@ -105,25 +105,7 @@ void QuarticSolve(Complex /*a*/, Complex b, Complex c, Complex d, Complex* image
     const double to_b = (y - b).Magnitude();
     if (to_b < (y - twice_root_d).Magnitude() && to_b < (y + twice_root_d).Magnitude()) y = b;
   }
-  const Complex R = Sqrt(-b + y);
-
-  Complex DE1, DE2;
-  if (R != kZero) {
-    DE1 = (-R) * R - 2.0 * b;
-    DE2 = (-2.0 * c) / R;
-  } else {
-    DE1 = -2.0 * b;
-    DE2 = 2.0 * Sqrt(y * y - 4.0 * d);
-  }
-  const Complex D = Sqrt(DE1 + DE2);
-  const Complex E = Sqrt(DE1 - DE2);
-
-  Complex imagebase = R / 2.0;
-  image[0] = imagebase + D / 2.0;
-  image[1] = imagebase - D / 2.0;
-  imagebase = (-R) / 2.0;
-  image[2] = imagebase + E / 2.0;
-  image[3] = imagebase - E / 2.0;
+  QuarticFromResolvent(b, c, d, y, image);
 }
 
 }  // namespace quorimax

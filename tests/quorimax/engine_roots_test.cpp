@@ -207,6 +207,13 @@ std::string shown(const Complex* z, int n) {
   return s;
 }
 
+void set_map(Julia& j, const MapCase& m) {
+  j.Set_degree(m.degree);
+  j.c = m.c;
+  j.k = m.k;
+  j.q = m.q;
+}
+
 // The flock points of 300 steps of a running panel, zoomed in a little so
 // that its table takes part as well.
 std::vector<Complex> recorded_points(const MapCase& m) {
@@ -214,10 +221,7 @@ std::vector<Complex> recorded_points(const MapCase& m) {
   Julia j;
   j.InstallDisplay(&display);
   j.frameptr->Set(110, 10, 310, 210);
-  j.Set_degree(m.degree);
-  j.c = m.c;
-  j.k = m.k;
-  j.q = m.q;
+  set_map(j, m);
   j.flockcount = 30;
   pc::srand15(11);
   j.Reset(0);
@@ -241,10 +245,7 @@ std::vector<Complex> edge_points(const MapCase& m) {
 TEST(EngineRoots, EveryDegreeGivesTheFormerRootsBitForBit) {
   for (const MapCase& m : kMaps) {
     Julia j;
-    j.Set_degree(m.degree);
-    j.c = m.c;
-    j.k = m.k;
-    j.q = m.q;
+    set_map(j, m);
     const PreimageMap solve(j);
     std::vector<Complex> points = recorded_points(m);
     ASSERT_GT(points.size(), 1000u) << m.name;
@@ -273,10 +274,7 @@ TEST(EngineRoots, EveryDegreeGivesTheFormerRootsBitForBit) {
 TEST(EngineRoots, FixedPointsAreTheFormerOnes) {
   for (const MapCase& m : kMaps) {
     Julia j;
-    j.Set_degree(m.degree);
-    j.c = m.c;
-    j.k = m.k;
-    j.q = m.q;
+    set_map(j, m);
     Complex expected[4], engine[4];
     switch (m.degree) {
       case 3: reference::cubic_lead_zero(Complex(0.0), m.k - Complex(1.0), m.c, expected); break;
