@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pc/files.h"
+#include "pc/host.h"
 #include "save_in_place.h"
 #include "save_temporary.h"
 
@@ -103,9 +104,7 @@ Replaced replace_by_new_file(const std::string& target, const std::string& conte
   return Replaced::Yes;
 }
 
-}  // namespace
-
-bool replace_file(const char* name, const std::string& contents) {
+bool save_file(const char* name, const std::string& contents) {
   if (!name || !*name) return false;
   std::string target(name);
   struct stat status;
@@ -130,6 +129,16 @@ bool replace_file(const char* name, const std::string& contents) {
     if (replaced != Replaced::CannotKeepTheFile) return replaced == Replaced::Yes;
   }
   return detail::save_in_place(target, contents, status);
+}
+
+}  // namespace
+
+bool replace_file(const char* name, const std::string& contents) {
+  if (!save_file(name, contents)) return false;
+  // Where the host keeps files elsewhere as well (the browser's storage),
+  // the save is done once it has kept them there.
+  Host* host = current_host();
+  return !host || host->keep_file(name);
 }
 
 }  // namespace pc

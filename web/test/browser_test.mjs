@@ -334,6 +334,84 @@ async function savedFileSurvives(page, url, program) {
   if (program === 'zolt') await shippedFiles(page);
 }
 
+// Once the browser's storage is full a save fails as a save that cannot be
+// written does (the program's own message), the page says why and offers
+// the file for download, and what was kept before stays, in the tab and
+// after a restart. The quota is made tiny through the DevTools protocol,
+// in a browser started afresh on a profile of its own: one that has
+// already written to the site's storage goes on by the room it saw then.
+const STORAGE_FULL = {
+  quorimax: { name: 'first.JUL', save: ['s', 'first'], refused: "Can't write pic file.",
+              earlier: '3\n0.25 -0.5\n0.125 0\n0 0\n', written: /^[234]\n\S+ \S+\n\S+ \S+\n\S+ \S+\n$/ },
+  zolt: { name: 'first.prm', save: ['w', 'first.prm'], refused: 'File creation error.',
+          earlier: '1.5 -0.5 7 -3 3.25 -2 2 0.001 123 3\n', written: /^(\S+ ){9}\S+\n?$/ },
+};
+async function storageFull(origin, program) {
+  const want = STORAGE_FULL[program];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `web_storage_${program}_`));
+  let context = null;
+  // A browser on the profile, at the program's page, waiting for a key.
+  const start = async (quota) => {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: chromiumPath, args: ['--no-sandbox'], acceptDownloads: true,
+      viewport: { width: 1024, height: 800 } });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => check(false, `${program}: no error in the page`, error.stack || error.message));
+    if (process.env.PC_WEB_DEBUG) page.on('console', (message) => console.log(`${program} console: ${message.text()}`));
+    if (quota) await (await context.newCDPSession(page)).send('Storage.overrideQuotaForOrigin', { origin, quotaSize: quota });
+    await open(page, `${origin}/${program}/`);
+    await untilState(page, 'waiting for a key');
+    return page;
+  };
+  const stop = async () => { await context.close(); context = null; };
+  const listed = (page, name) =>
+    until(page, (n) => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === n), name);
+  const contents = (page, name) => page.evaluate((n) => new TextDecoder().decode(FS.readFile(n)), name);
+  const upload = (page, name, text) =>
+    page.setInputFiles('#upload', { name, mimeType: 'text/plain', buffer: Buffer.from(text) });
+  try {
+    let page = await start();
+    await upload(page, want.name, want.earlier);
+    await listed(page, want.name);
+    await stop();
+
+    page = await start(1);
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press(want.save[0]);
+    await untilState(page, 'waiting for a key');
+    await page.keyboard.type(want.save[1]);
+    await page.keyboard.press('Enter');
+    await until(page, (text) => PCPAGE.screenText().includes(text), want.refused, 10000).catch(() => {});
+    check((await page.evaluate(() => PCPAGE.screenText())).includes(want.refused),
+          `${program}: with the storage full a save ends with "${want.refused}"`);
+    const notice = await page.evaluate(() => !document.getElementById('storage').hidden &&
+                                               document.getElementById('storage-text').textContent);
+    check(notice && /storage for this site is full/.test(notice) && notice.includes(want.name),
+          `${program}: the page says the browser's storage is full`, String(notice));
+    check(await contents(page, want.name) === want.earlier, `${program}: the tab keeps the file saved before`);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#storage-download')]);
+    const offered = fs.readFileSync(await download.path()).toString();
+    check(download.suggestedFilename() === want.name && want.written.test(offered),
+          `${program}: the file that was not saved downloads from the notice`, JSON.stringify(offered));
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');
+    await upload(page, 'more.txt', 'more\n');
+    await until(page, () => /more\.txt could not be kept/.test(document.getElementById('storage-text').textContent));
+    check(!(await fileNames(page)).includes('more.txt'), `${program}: an upload the storage cannot hold is not listed`);
+    await stop();
+
+    page = await start();
+    const names = await fileNames(page);
+    check(names.includes(want.name) && !names.includes('more.txt') && await contents(page, want.name) === want.earlier,
+          `${program}: after a restart what was saved before the storage was full is there as it was`,
+          JSON.stringify(names));
+  } finally {
+    if (context) await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 // zolt.prm as the user made it stays after a reload; a copy that is still
 // an earlier shipped one is replaced by the file shipped now.
 async function shippedFiles(page) {
@@ -520,6 +598,7 @@ try {
     await step('quit and start again', () => quitAndAgain(page, home, program));
     if (program === 'zolt') await step('settings', () => settings(page, home, program));
     if (program !== 'velko3') await step('saved files', () => savedFileSurvives(page, home, program));
+    if (program in STORAGE_FULL) await step('storage full', () => storageFull(url, program));
     if (program === 'quorimax') await step('click and screenshot', () => clickAndScreenshot(page, home));
     if (program === 'velko3') await step('tone', () => tone(page, home));
     if (program === 'velko3' && args['key-cases']) await step('key cases', () => keyCases(page, home, args['key-cases']));

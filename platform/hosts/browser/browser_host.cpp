@@ -20,6 +20,7 @@ EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await PCPAGE.sleep(millis
 EM_ASYNC_JS(void, page_wait_for_input, (), { await PCPAGE.waitForInput(); });
 EM_ASYNC_JS(void, page_wait_for_grant, (), { await PCPAGE.waitForGrant(); });
 EM_ASYNC_JS(void, page_finish, (int status), { await PCPAGE.finish(status); });
+EM_ASYNC_JS(int, page_keep_file, (const char* path), { return await PCPAGE.keepFile(UTF8ToString(path)); });
 EM_JS(void, page_request_frame, (), { PCPAGE.requestFrame(); });
 EM_JS(void, page_put_frame, (const void* rgba, int width, int height),
       { PCPAGE.putFrame(rgba, width, height); });
@@ -116,6 +117,8 @@ void BrowserHost::shutdown(int status) {
   present();
   page_finish(status);
 }
+
+bool BrowserHost::keep_file(const char* path) { return page_keep_file(path) != 0; }
 
 std::optional<hostlib::DosKey> BrowserHost::key_down(const std::string& code, const std::string& key,
                                                      unsigned modifiers) {

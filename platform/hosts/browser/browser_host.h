@@ -34,6 +34,9 @@ class BrowserHost final : public Host, private hostlib::HostLoop::Driver {
   long time_of_day() override;
   void speaker(unsigned frequency_hz) override;
   void shutdown(int status) override;
+  // Writes the program's directory back to the browser's storage and waits
+  // for it: a save is not done while it lives only in the tab.
+  bool keep_file(const char* path) override;
 
   // From the page.
   // Returns the key the program gets, character and scan code, if any.

@@ -254,25 +254,40 @@ var PCPAGE = (function () {
   });
 
   // ---- files ------------------------------------------------------------
-  // The program's directory lives in IndexedDB: written back shortly after
-  // the program closes a file it wrote, and when the page goes away.
-  let syncing = null, syncAgain = false;
-  page.sync = () => {
-    if (syncing) {
-      syncAgain = true;
-      return syncing;
-    }
-    syncing = new Promise((resolve) => FS.syncfs(false, (error) => {
-      if (error) console.error('saving files: ' + error);
-      syncing = null;
-      listFiles();
-      resolve();
-      if (syncAgain) {
-        syncAgain = false;
-        page.sync();
+  // The program's directory lives in IndexedDB (page_storage.js): a save is
+  // written back before the program goes on, other changes shortly after
+  // the program closes a file it wrote, and all when the page goes away.
+  // Write-backs run one after another, each after what was asked before it.
+  // One that fails puts the directory back as it was last kept and says so;
+  // failed, if given, names the file that was not kept and gives its bytes.
+  let syncQueue = Promise.resolve(true);
+  page.sync = (failed) => {
+    syncQueue = syncQueue.then(async () => {
+      const error = await PCSTORAGE.persist();
+      if (error) {
+        console.error('saving files: ' + error);
+        const lost = failed ? failed() : null;
+        const restored = await PCSTORAGE.load();
+        if (restored) console.error('reading files back: ' + restored);
+        PCSTORAGE.tell(error, lost ? lost.text : 'the latest changes to the files could not be kept.',
+                       lost && lost.bytes ? { name: lost.name, download: () => download(new Blob([lost.bytes]), lost.name) }
+                                          : null);
       }
-    }));
-    return syncing;
+      listFiles();
+      return !error;
+    });
+    return syncQueue;
+  };
+  // The program saved path: true once the browser's storage holds it.
+  page.keepFile = async (path) => {
+    clearTimeout(syncTimer);
+    const name = path.split('/').pop();
+    const kept = await page.sync(() => {
+      let bytes = null;
+      try { bytes = FS.readFile(path); } catch (error) { /* gone already */ }
+      return { name, bytes, text: `${name} was not saved. Download it to keep it.` };
+    });
+    return kept ? 1 : 0;
   };
   let syncTimer = 0;
   function syncSoon() {
@@ -320,6 +335,7 @@ var PCPAGE = (function () {
   }
   page.listFiles = listFiles;
   $('upload').addEventListener('change', async (event) => {
+    const names = [];
     for (const file of event.target.files) {
       const name = file.name.replace(/[\/\\]/g, '_');
       // "." and ".." name the directory itself and its parent, not a file.
@@ -328,9 +344,10 @@ var PCPAGE = (function () {
         continue;
       }
       FS.writeFile(workDir + '/' + name, new Uint8Array(await file.arrayBuffer()));
+      names.push(name);
     }
     event.target.value = '';
-    await page.sync();
+    await page.sync(() => ({ text: `${names.join(', ')} could not be kept.` }));
     canvas.focus();
   });
 
@@ -371,7 +388,7 @@ var PCPAGE = (function () {
     FS.mkdirTree(workDir);
     FS.mount(IDBFS, {}, workDir);
     addRunDependency('pc-files');
-    FS.syncfs(true, (error) => {
+    PCSTORAGE.load().then((error) => {
       if (error) console.error('reading files: ' + error);
       const copied = shipFiles();
       FS.chdir(workDir);

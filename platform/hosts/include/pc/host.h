@@ -56,6 +56,13 @@ class Host {
   // The program is ending with this status (the window closes, the headless
   // host writes its final records).
   virtual void shutdown(int status) = 0;
+  // Called when a save has put new contents under path. A host whose files
+  // live somewhere else as well (the browser's storage) keeps them there
+  // before the save returns; false when it could not, and the save fails.
+  virtual bool keep_file(const char* path) {
+    (void)path;
+    return true;
+  }
   // Everything the program writes to the console, as it is written
   // (character codes of code page 437). Hosts may mirror it; by default
   // nothing happens.
