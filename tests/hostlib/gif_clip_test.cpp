@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "full_disk.h"
 #include "temp_dir.h"
 
 namespace pc::hostlib {
@@ -228,16 +229,24 @@ TEST(GifClip, AFileThatCannotBeCreatedIsReported) {
 }
 
 TEST(GifClip, AFullDiskIsReportedWhenTheClipIsFinished) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const testsupport::TempDir dir("gif-full");
   GifClip clip;
   std::string error;
-  ASSERT_TRUE(clip.open("/dev/full", error));
+  const testsupport::FileSizeLimit full(4096);
+  ASSERT_TRUE(clip.open((dir / "clip.gif").string(), error)) << error;
   IndexedFrame frame = blank(640, 480, kFour);
   for (int i = 0; i < 10; ++i) {
     frame.pixels.assign(frame.pixels.size(), static_cast<std::uint8_t>(i % 4));
     clip.add(frame, i * 0.1);
   }
   EXPECT_FALSE(clip.finish(1.0, error));
+}
+
+TEST(GifClip, OnlyARegularFileIsTaken) {
+  GifClip clip;
+  std::string error;
+  EXPECT_FALSE(clip.open("/dev/null", error));
+  EXPECT_EQ(error, "cannot create /dev/null: not a regular file");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "full_disk.h"
 #include "gif_read.h"
 #include "pc/font.h"
 #include "temp_dir.h"
@@ -54,12 +55,14 @@ TEST(ScreenRecorder, TheTextModeIsDrawnInTheEightBySixteenFont) {
 }
 
 TEST(ScreenRecorder, AFullDiskIsReportedWhenTheRecordingStops) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const testsupport::TempDir dir("recorder-full");
+  const std::string path = (dir / "clip.gif").string();
   std::vector<std::uint8_t> pixels(640 * 480, 0);
   ScreenView view = graphics_view(pixels);
   ScreenRecorder recorder;
   std::string error;
-  ASSERT_TRUE(recorder.start("/dev/full", view, 0, error));
+  const testsupport::FileSizeLimit full(4096);
+  ASSERT_TRUE(recorder.start(path, view, 0, error)) << error;
   for (int i = 0; i < 20; ++i) {
     std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(i % 16));
     recorder.add(view, i * 0.1);
@@ -67,7 +70,7 @@ TEST(ScreenRecorder, AFullDiskIsReportedWhenTheRecordingStops) {
   EXPECT_FALSE(recorder.stop(2, error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(recorder.recording());
-  EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // only a clip file of its own is removed
+  EXPECT_FALSE(std::filesystem::exists(path));  // a clip that would not play is not left
 }
 
 }  // namespace

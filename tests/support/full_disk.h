@@ -33,4 +33,19 @@ class FullDisk {
 // give run_headless in place of the binary.
 std::filesystem::path write_nothing_wrapper(const std::string& binary, const std::filesystem::path& dir);
 
+// While it lives, this process writes no regular file beyond the given size:
+// a write past it fails (EFBIG) as on a full disk, the signal that would end
+// the process ignored. The limit and the signal's handling are restored after.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long old_soft_limit_;
+  void (*old_handler_)(int);
+};
+
 }  // namespace pc::testsupport

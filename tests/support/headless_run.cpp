@@ -14,7 +14,8 @@
 
 namespace pc::testsupport {
 
-RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir) {
+RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir,
+                       std::chrono::seconds limit) {
   static std::atomic<int> counter{0};
   const std::filesystem::path script_path =
       workdir / ("script-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".txt");
@@ -38,7 +39,7 @@ RunResult run_headless(const std::string& binary, const std::string& script, con
   }
   close(pipe_fds[1]);
   RunResult result{-1, {}};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   char chunk[4096];
   for (;;) {
     pollfd watch{pipe_fds[0], POLLIN, 0};

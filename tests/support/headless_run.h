@@ -4,6 +4,7 @@
 // object owning it goes (see TempDir for keeping one of a failed test).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -20,8 +21,9 @@ struct RunResult {
 };
 
 // Writes the script into workdir and runs `binary SCRIPT` there. A run
-// that takes longer than two minutes is killed.
-RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir);
+// that takes longer than the limit is killed.
+RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir,
+                       std::chrono::seconds limit = std::chrono::minutes(2));
 
 // Files put in a run's directory before it starts: name, then contents.
 using Files = std::vector<std::pair<std::string, std::string>>;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output_file.h"
+
 namespace pc::hostlib {
 namespace {
 
@@ -109,9 +111,11 @@ int GifClip::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length
 
 bool GifClip::open(const std::string& path, std::string& error) {
   close_on_failure();
-  file_ = std::fopen(path.c_str(), "wb");
+  std::string reason;
+  file_ = open_output_file(path, reason);
   if (!file_) {
-    error = "cannot create " + path;
+    // A missing folder says its own name; a FIFO or a device needs telling.
+    error = "cannot create " + path + (reason == kNotRegularFile ? ": " + reason : "");
     return false;
   }
   path_ = path;

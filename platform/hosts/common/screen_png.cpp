@@ -1,10 +1,13 @@
 // Paletted PNG screenshots.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
+#include "output_file.h"
 #include "screen_image.h"
 #include "screen_png.h"
 
@@ -26,9 +29,10 @@ void set_four_by_three(png_structp png, png_infop info, int width, int height) {
 }
 
 bool write_indexed(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
-                   const std::uint32_t* rgb, int colours) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+                   const std::uint32_t* rgb, int colours, std::string& reason) {
+  std::FILE* file = open_output_file(path, reason);
   if (!file) return false;
+  reason = "out of memory";
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
@@ -37,6 +41,8 @@ bool write_indexed(const std::string& path, int width, int height, const std::ve
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
+    // libpng gives up on a short write (a full disk), errno still saying why.
+    reason = std::strerror(errno);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     return false;
@@ -58,21 +64,29 @@ bool write_indexed(const std::string& path, int width, int height, const std::ve
     png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  if (std::fclose(file) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
 }
 
 }  // namespace
 
-bool write_screen_png(const ScreenView& view, const std::string& path) {
+bool write_screen_png(const ScreenView& view, const std::string& path, std::string& reason) {
+  reason = "no screen";
   if (view.kind != ScreenKind::Text) {
     if (!view.pixels) return false;
     std::vector<std::uint8_t> pixels(view.pixels, view.pixels + static_cast<std::size_t>(view.width) * view.height);
-    return write_indexed(path, view.width, view.height, pixels, view.rgb, view.colour_count);
+    return write_indexed(path, view.width, view.height, pixels, view.rgb, view.colour_count, reason);
   }
   if (!view.cells) return false;
   std::vector<std::uint8_t> pixels;
   render_text_colours(view, pixels, TextCursor::omitted);
-  return write_indexed(path, image_width(view), image_height(view), pixels, view.rgb, 16);
+  return write_indexed(path, image_width(view), image_height(view), pixels, view.rgb, 16, reason);
+}
+
+bool write_screen_png(const ScreenView& view, const std::string& path) {
+  std::string ignored;
+  return write_screen_png(view, path, ignored);
 }
 
 }  // namespace pc::hostlib

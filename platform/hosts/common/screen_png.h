@@ -12,6 +12,9 @@
 
 namespace pc::hostlib {
 
+// Only a regular file is written (see open_output_file); false, with the
+// reason in the second form, when the file cannot be made or written.
 bool write_screen_png(const ScreenView& view, const std::string& path);
+bool write_screen_png(const ScreenView& view, const std::string& path, std::string& reason);
 
 }  // namespace pc::hostlib

@@ -4,8 +4,11 @@
 // key. Each time, commands run until one of them has to wait.
 #include "headless_host.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include "output_file.h"
 #include "pc/font.h"
 #include "screen_image.h"
 #include "screen_png.h"
@@ -34,7 +37,7 @@ HeadlessHost::HeadlessHost(const std::string& script, int polls_per_second)
 }
 
 HeadlessHost::~HeadlessHost() {
-  if (speaker_log_) std::fclose(speaker_log_);
+  close_speaker_log();
   if (recorder_.recording()) stop_recording(0);
 }
 
@@ -143,9 +146,7 @@ void HeadlessHost::execute(const Command& command) {
       stop_recording(command.line);
       break;
     case Op::SpeakerLog:
-      if (speaker_log_) std::fclose(speaker_log_);
-      speaker_log_ = std::fopen(command.file.c_str(), "w");
-      if (!speaker_log_) std::fprintf(stderr, "script line %d: cannot write %s\n", command.line, command.file.c_str());
+      open_speaker_log(command);
       break;
   }
 }
@@ -153,16 +154,42 @@ void HeadlessHost::execute(const Command& command) {
 void HeadlessHost::dump(const std::string& path) {
   const ScreenView view = screen();
   bool written = false;
+  std::string reason;
   if (view.kind == ScreenKind::Text) {
-    if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+    if (std::FILE* file = hostlib::open_output_file(path, reason)) {
       const std::string text = hostlib::screen_text(view);
       written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
       written = std::fclose(file) == 0 && written;
+      if (!written) reason = std::strerror(errno);
     }
   } else {
-    written = hostlib::write_screen_png(view, path);
+    written = hostlib::write_screen_png(view, path, reason);
   }
-  if (!written) std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
+  if (!written) std::fprintf(stderr, "headless: cannot write %s: %s\n", path.c_str(), reason.c_str());
+}
+
+// The log is written as the program plays; a write that fails (a full
+// disk) is told once, when the log is closed, with its script line.
+void HeadlessHost::open_speaker_log(const Command& command) {
+  close_speaker_log();
+  std::string reason;
+  speaker_log_ = hostlib::open_output_file(command.file, reason);
+  if (!speaker_log_) {
+    std::fprintf(stderr, "script line %d: cannot write %s: %s\n", command.line, command.file.c_str(), reason.c_str());
+    return;
+  }
+  speaker_log_path_ = command.file;
+  speaker_log_line_ = command.line;
+  speaker_log_error_ = 0;
+}
+
+void HeadlessHost::close_speaker_log() {
+  if (!speaker_log_) return;
+  if (std::fclose(speaker_log_) != 0 && speaker_log_error_ == 0) speaker_log_error_ = errno;
+  speaker_log_ = nullptr;
+  if (speaker_log_error_ != 0)
+    std::fprintf(stderr, "script line %d: cannot write %s: %s\n", speaker_log_line_, speaker_log_path_.c_str(),
+                 std::strerror(speaker_log_error_));
 }
 
 // A recording holds what a window running on the virtual clock would have
@@ -240,16 +267,14 @@ std::uint32_t HeadlessHost::millis() {
 long HeadlessHost::time_of_day() { return start_time_of_day + static_cast<long>(now_us_ / 1e6); }
 
 void HeadlessHost::speaker(unsigned frequency_hz) {
-  if (speaker_log_) std::fprintf(speaker_log_, "%u %u\n", millis(), frequency_hz);
+  if (speaker_log_ && std::fprintf(speaker_log_, "%u %u\n", millis(), frequency_hz) < 0 && speaker_log_error_ == 0)
+    speaker_log_error_ = errno;
 }
 
 void HeadlessHost::shutdown(int status) {
   exit_status_ = status;
   if (recorder_.recording()) stop_recording(0);
-  if (speaker_log_) {
-    std::fclose(speaker_log_);
-    speaker_log_ = nullptr;
-  }
+  close_speaker_log();
   if (console_echo_) std::fflush(console_echo_);
 }
 
@@ -269,10 +294,7 @@ void HeadlessHost::finish() {
     advance(true);
     if (!closed_ && block_ == Block::KeyTaken) block_ = Block::None;  // the key stays in the buffer
   }
-  if (speaker_log_) {
-    std::fclose(speaker_log_);
-    speaker_log_ = nullptr;
-  }
+  close_speaker_log();
   if (recorder_.recording()) stop_recording(0);
 }
 

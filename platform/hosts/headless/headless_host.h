@@ -63,6 +63,8 @@ class HeadlessHost : public Host {
   bool block_satisfied() const;
   void execute(const Command& command);
   void dump(const std::string& path);
+  void open_speaker_log(const Command& command);
+  void close_speaker_log();  // reports a write that failed
   void start_recording(const Command& command);
   void record_change();      // a frame when the screen changed since the last one
   void stop_recording(int line);
@@ -90,6 +92,9 @@ class HeadlessHost : public Host {
   bool mouse_present_ = true;
   Adapter adapter_ = Adapter::VGA;
   std::FILE* speaker_log_ = nullptr;
+  std::string speaker_log_path_;
+  int speaker_log_line_ = 0;
+  int speaker_log_error_ = 0;  // errno of the first write that failed
   std::FILE* console_echo_ = nullptr;
   hostlib::ScreenRecorder recorder_;
   std::uint64_t recorded_generation_ = 0;
