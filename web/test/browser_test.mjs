@@ -412,6 +412,72 @@ async function storageFull(origin, program) {
   }
 }
 
+// After one visit the site opens and runs with the network gone: every file
+// of the build comes from the service worker's cache, named after the build.
+// The site has a server of its own here, which is ended once the pages are
+// offline (a service worker's own requests are not held by setOffline), and
+// it is served from a folder below the server's root, as any site may be.
+async function offline(browser) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'web_offline_'));
+  fs.mkdirSync(path.join(root, 'some'));
+  fs.symlinkSync(site, path.join(root, 'some', 'where'));
+  const { server, url: top } = await serve(root);
+  const url = `${top}/some/where`;
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, 'offline: no error in the page', error.stack || error.message));
+  try {
+    await open(page, `${url}/zolt/`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const build = (await (await fetch(`${url}/sw.js`)).text()).match(/const BUILD = '(\w+)'/)[1];
+    check(JSON.stringify(await page.evaluate(() => caches.keys())) === JSON.stringify([`dospc-${build}`]),
+          'offline: the files are kept in one cache, named after the build', build);
+    await context.setOffline(true);
+    await new Promise((resolve) => { server.once('exit', resolve); server.kill(); });
+    check(await page.evaluate(() => fetch('../not-kept.txt').then(() => 'fetched', () => 'offline')) === 'offline',
+          'offline: the network is gone');
+    for (const program of ['zolt', 'velko3', 'quorimax']) {
+      await open(page, `${url}/${program}/`);
+      await untilState(page, 'waiting for a key');
+      const before = await canvasDigest(page);
+      await page.keyboard.press(PROGRAMS[program].begin);
+      await until(page, (digest) => {
+        const c = document.getElementById('screen');
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let hash = 2166136261;
+        for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
+        return `${c.width}x${c.height}:${hash >>> 0}` !== digest;
+      }, before);
+      check(true, `offline: ${program} opens and runs`);
+    }
+    await page.goto(`${url}/`);
+    check(await page.locator('a[href="quorimax/"]').count() > 0, 'offline: the index page opens');
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+// Opened as a file, a page says how to serve it and loads no program.
+async function openedAsFile(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    for (const where of ['index.html', 'zolt/index.html']) {
+      await page.goto('file://' + path.join(site, where));
+      const line = await page.textContent('#served');
+      check(/must be served/.test(line) && /\.\/run\.sh web/.test(line) && errors.length === 0 &&
+            await page.evaluate(() => typeof PCPAGE === 'undefined'),
+            `opened as a file, ${where} says how to serve it`, `${line} ${errors}`);
+    }
+  } finally {
+    await context.close();
+  }
+}
+
 // zolt.prm as the user made it stays after a reload; a copy that is still
 // an earlier shipped one is replaced by the file shipped now.
 async function shippedFiles(page) {
@@ -563,6 +629,10 @@ const { server, url } = await serve(site);
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 const only = args.only;
 try {
+  if (!only || only === 'offline') {
+    await offline(browser);
+    await openedAsFile(browser);
+  }
   for (const program of Object.keys(PROGRAMS)) {
     if (only && only !== program) continue;
     const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, acceptDownloads: true });

@@ -1,0 +1,27 @@
+# The site as an app that installs and runs offline: a manifest with the
+# desktop's icons (cut from the programs' own screens), the script every
+# page loads first, and a service worker that keeps every file of the build.
+set(PC_OFFLINE_DIR ${CMAKE_CURRENT_LIST_DIR})
+configure_file(${PC_OFFLINE_DIR}/site.js ${PC_SITE}/site.js COPYONLY)
+configure_file(${PC_OFFLINE_DIR}/manifest.webmanifest ${PC_SITE}/manifest.webmanifest COPYONLY)
+
+find_program(PC_IMAGEMAGICK_CONVERT NAMES convert-im6.q16 convert)
+if(PC_IMAGEMAGICK_CONVERT)
+  set(icons "")
+  foreach(program ${PC_PROGRAMS})
+    # The desktop build's 256 px icon (cmake/desktop.cmake).
+    set(icon ${CMAKE_BINARY_DIR}/desktop/icons/${program}/256/${PC_APP_ID_PREFIX}.${program}.png)
+    add_custom_command(OUTPUT ${PC_SITE}/icons/${program}.png
+      COMMAND ${CMAKE_COMMAND} -E copy ${icon} ${PC_SITE}/icons/${program}.png
+      DEPENDS ${icon})
+    list(APPEND icons ${PC_SITE}/icons/${program}.png)
+  endforeach()
+  add_custom_target(pc_web_icons DEPENDS ${icons})
+  add_dependencies(pc_web_icons pc_desktop_files)
+  add_dependencies(web pc_web_icons)
+endif()
+
+# Last, once every other file of the site is there.
+add_custom_command(TARGET web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${PC_SITE} -DTEMPLATE=${PC_OFFLINE_DIR}/sw.js.in
+          -P ${PC_OFFLINE_DIR}/make_service_worker.cmake)
