@@ -1,6 +1,7 @@
 // The key table: what each key changes, and whether the curve restarts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,13 @@ class Keys : public OnMachine {
   }
   bool restarted() const { return T == 0.0; }
 };
+
+// Colours 1 to 15 as the screen shows them.
+std::vector<std::uint32_t> shown_colours() {
+  const pc::ScreenView view = pc::screen();
+  return std::vector<std::uint32_t>(view.rgb + 1, view.rgb + 16);
+}
+std::vector<std::uint32_t> shown_before;
 
 struct KeyCase {
   const char* what;
@@ -96,8 +104,9 @@ const KeyCase KEY_CASES[] = {
     {"a key without an action", '#', nothing, [] { EXPECT_DOUBLE_EQ(A, 2.0); }, true},
     {"v sounds", 'v', nothing, [] { EXPECT_TRUE(SOUNDFLAG); }, false},
     {"v falls silent", 'v', [] { SOUNDFLAG = true; }, [] { EXPECT_FALSE(SOUNDFLAG); }, false},
-    {"p changes the palette", 'p', nothing, nothing, false},
-    {"x clears", 'x', nothing, nothing, false},
+    {"p changes the palette", 'p', [] { shown_before = shown_colours(); },
+     [] { EXPECT_NE(shown_colours(), shown_before); }, false},
+    {"x clears", 'x', [] { pc::putpixel(300, 300, 4); }, [] { EXPECT_EQ(pc::getpixel(300, 300), 0u); }, false},
     {"space pauses", ' ', nothing, [] { EXPECT_TRUE(PAUSEFLAG); }, false},
     {"space resumes", ' ', [] { PAUSEFLAG = true; }, [] { EXPECT_FALSE(PAUSEFLAG); }, false},
     {"paused, a still shrinks A", 'a', [] { PAUSEFLAG = true; },
