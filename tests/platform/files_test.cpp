@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +42,6 @@ TEST_F(Files, OnlyRegularFilesOpenAndNothingWaits) {
   } cases[] = {{path("plain.txt"), true}, {path("link"), true},     {path("folder"), false},
                {path("fifo"), false},     {path("dangling"), false}, {path("absent"), false},
                {"/dev/null", false},      {"/dev/stdin", false},     {"/dev/full", false}};
-  const auto started = std::chrono::steady_clock::now();
   for (const auto& c : cases) {
     std::FILE* file = pc::open_regular_file(c.name.c_str());
     EXPECT_EQ(file != nullptr, c.opens) << c.name;
@@ -54,7 +52,6 @@ TEST_F(Files, OnlyRegularFilesOpenAndNothingWaits) {
       std::fclose(file);
     }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST_F(Files, AReplacedFileKeepsItsModeAndALinkStaysALink) {

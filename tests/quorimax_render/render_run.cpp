@@ -1,47 +1,18 @@
 #include "render_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <stdexcept>
 
 namespace rendertest {
 
-namespace {
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-}  // namespace
-
 Run render(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& shell_prefix) {
-  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) about
-  // a literal + a temporary string.
-  std::string command = "cd ";
-  command += quoted(dir.string());
-  command += " && " + shell_prefix + " exec ";
-  command += quoted(QUORIMAX_RENDER);
-  for (const std::string& a : args) {
-    command += " ";
-    command += quoted(a);
-  }
-  command += " 2>&1";
-  Run r{-1, ""};
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) r.status = 128 + WTERMSIG(status);
-  return r;
+  std::vector<std::string> argv;
+  if (!shell_prefix.empty()) argv = {"/bin/sh", "-c", shell_prefix + " exec \"$0\" \"$@\""};
+  argv.push_back(QUORIMAX_RENDER);
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pc::testsupport::RunResult result = pc::testsupport::run_command(argv, dir);
+  return {result.exit_status, result.output};
 }
 
 TempDir::TempDir(const std::string& name) : owner("render_" + name), path(owner.path()) {}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "dump_reading.h"
 #include "temp_dir.h"
 

@@ -1,21 +1,49 @@
 #include "headless_run.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 namespace pc::testsupport {
 
+namespace {
+
+// With PC_SCENARIO_CORPUS=DIR, every run of a headless program is first
+// kept as DIR/NAME: `cmd` (the program's file name, then the script's) and
+// `in/`, the directory as the program finds it, script included. Replaying
+// the corpus with two builds (tests/replay_corpus.sh) shows whether a
+// change altered what the programs do. Files other than regular ones and
+// directories (a FIFO a test made) are left out.
+void keep_in_corpus(const std::string& binary, const std::filesystem::path& script,
+                    const std::filesystem::path& workdir) {
+  const char* corpus = std::getenv("PC_SCENARIO_CORPUS");
+  const std::string program = std::filesystem::path(binary).filename().string();
+  if (corpus == nullptr || *corpus == '\0' || !program.ends_with("-headless")) return;
+  namespace fs = std::filesystem;
+  // Named after the script; a process id can come again in a long run.
+  const std::string name = script.stem().string().substr(std::string("script-").size());
+  std::error_code error;
+  fs::create_directories(corpus, error);
+  fs::path kept = fs::path(corpus) / name;
+  for (int again = 1; !fs::create_directory(kept, error) && !error; ++again)
+    kept = fs::path(corpus) / (name + "." + std::to_string(again));
+  if (error) return;
+  fs::create_directory(kept / "in", error);
+  for (auto it = fs::recursive_directory_iterator(workdir, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    const fs::path to = kept / "in" / fs::relative(it->path(), workdir);
+    if (it->is_directory()) fs::create_directories(to, error);
+    else if (it->is_regular_file()) fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, error);
+  }
+  std::ofstream(kept / "cmd") << program << "\n" << script.filename().string() << "\n";
+}
+
+}  // namespace
+
 RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir,
-                       std::chrono::seconds limit) {
+                       std::chrono::milliseconds limit) {
   static std::atomic<int> counter{0};
   const std::filesystem::path script_path =
       workdir / ("script-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".txt");
@@ -23,49 +51,8 @@ RunResult run_headless(const std::string& binary, const std::string& script, con
     std::ofstream out(script_path, std::ios::binary);
     out << script;
   }
-  const std::string absolute = std::filesystem::absolute(binary).string();
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {-1, "pipe failed"};
-  const pid_t child = fork();
-  if (child < 0) return {-1, "fork failed"};
-  if (child == 0) {
-    dup2(pipe_fds[1], 1);
-    dup2(pipe_fds[1], 2);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    if (chdir(workdir.c_str()) != 0) _exit(127);
-    execl(absolute.c_str(), absolute.c_str(), script_path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  RunResult result{-1, {}};
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  char chunk[4096];
-  for (;;) {
-    pollfd watch{pipe_fds[0], POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      kill(child, SIGKILL);
-      result.output += "\n[killed: took too long]\n";
-      break;
-    }
-    const int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      kill(child, SIGKILL);  // cannot watch it any longer: do not wait on it for ever
-      break;
-    }
-    if (ready == 0) continue;
-    const ssize_t got = read(pipe_fds[0], chunk, sizeof chunk);
-    if (got <= 0) break;
-    result.output.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.exit_status = 128 + WTERMSIG(status);
-  return result;
+  keep_in_corpus(binary, script_path, workdir);
+  return run_command({std::filesystem::absolute(binary).string(), script_path.string()}, workdir, limit);
 }
 
 namespace {

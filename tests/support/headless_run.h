@@ -10,20 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "dump_reading.h"
 #include "temp_dir.h"
 
 namespace pc::testsupport {
 
-struct RunResult {
-  int exit_status;     // the program's status; 128 + signal when killed; -1 when it could not start
-  std::string output;  // everything it wrote to stdout and stderr
-};
-
-// Writes the script into workdir and runs `binary SCRIPT` there. A run
-// that takes longer than the limit is killed.
+// Writes the script into workdir and runs `binary SCRIPT` there as a child
+// process (child_process.h), killed when it outlives the time limit.
 RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir,
-                       std::chrono::seconds limit = std::chrono::minutes(2));
+                       std::chrono::milliseconds limit = kChildTimeLimit);
 
 // Files put in a run's directory before it starts: name, then contents.
 using Files = std::vector<std::pair<std::string, std::string>>;

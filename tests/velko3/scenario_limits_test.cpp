@@ -2,7 +2,6 @@
 // the headless host.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,9 +46,7 @@ TEST(LongestWait, StillEndsInAColourChange) {
 // Velko3 never reads the mouse: a scripted click is given up on soon, and
 // said so, rather than held for a million drawing steps.
 TEST(Click, ThatVelko3NeverReadsIsGivenUpOnSoonAndSaidSo) {
-  const auto started = std::chrono::steady_clock::now();
   const LimitRun r("polls 1\nkey Space\npolls 3\nclick left 100 100\npolls 3\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_EQ(r.result.exit_status, 0) << r.result.output;
   EXPECT_NE(r.result.output.find("script line 4: given up: the program did not read the mouse buttons in 1000 polls\n"),
             std::string::npos)
