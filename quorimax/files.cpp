@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "keycode.h"
 #include "pc/console.h"
+#include "pc/files.h"
 #include "pc/system.h"
 
 namespace quorimax {
@@ -101,14 +101,7 @@ void inform(const char* filename) {
 std::vector<std::string> matching_names(const char* ext) {
   std::vector<std::string> names;
   const std::size_t ext_length = std::strlen(ext);
-  // Errors end the listing with what was found so far: a range-for would
-  // throw from a failed step to the next entry.
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code type_error;
-    if (it->is_directory(type_error)) continue;
-    std::string name = it->path().filename().string();
+  for (std::string& name : pc::list_user_files()) {
     if (name.size() > ext_length && name.compare(name.size() - ext_length, ext_length, ext) == 0) {
       names.push_back(std::move(name));
     }

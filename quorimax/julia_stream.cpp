@@ -73,7 +73,7 @@ std::string Params_text(const JuliaParams& p) {
 bool Params_finite(const JuliaParams& p) { return Isfinite(p.c) && Isfinite(p.k) && Isfinite(p.q); }
 
 LoadResult Load_params_file(const char* filename, JuliaParams& p) {
-  std::FILE* file = pc::open_regular_file(filename);
+  std::FILE* file = pc::open_user_file(filename);
   if (!file) return LoadResult::Missing;
   std::string text;
   char chunk[4096];
@@ -91,7 +91,7 @@ LoadResult Load_params_file(const char* filename, JuliaParams& p) {
 
 SaveResult Save_params_file(const char* filename, const JuliaParams& p) {
   if (!Params_finite(p)) return SaveResult::NotFinite;
-  return pc::replace_file(filename, Params_text(p)) ? SaveResult::Saved : SaveResult::Failed;
+  return pc::save_user_file(filename, Params_text(p)) ? SaveResult::Saved : SaveResult::Failed;
 }
 
 std::ostream& operator<<(std::ostream& s, const Julia& j) { return write_params(s, Params_of(j)); }

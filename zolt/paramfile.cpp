@@ -31,7 +31,7 @@ std::string readall(std::FILE* fp) {
 
 bool readparamfile(const char* filename, Source source) {
   std::FILE* fp = source == Source::Shipped ? pc::open_shipped_file(filename, "r")
-                                            : pc::open_regular_file(filename);
+                                            : pc::open_user_file(filename);
   if (fp == nullptr) return false;
   scanparams(readall(fp).c_str());
   std::fclose(fp);
@@ -44,7 +44,7 @@ bool writeparamfile(const char* filename) {
   for (const double value : {alpha, beta, lox, hix, loy, hiy, h}) {
     if (!std::isfinite(value)) return false;
   }
-  return pc::replace_file(filename, formatparams());
+  return pc::save_user_file(filename, formatparams());
 }
 
 }  // namespace zolt

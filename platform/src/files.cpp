@@ -1,4 +1,5 @@
 // Reading and replacing the files a program names.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "file_names.h"
 #include "pc/files.h"
 #include "pc/host.h"
 #include "save_in_place.h"
@@ -139,6 +141,30 @@ bool replace_file(const char* name, const std::string& contents) {
   // the save is done once it has kept them there.
   Host* host = current_host();
   return !host || host->keep_file(name);
+}
+
+std::FILE* open_user_file(const char* name) {
+  return name ? open_regular_file(detail::host_name(name).c_str()) : nullptr;
+}
+
+bool save_user_file(const char* name, const std::string& contents) {
+  return name && replace_file(detail::host_name(name).c_str(), contents);
+}
+
+std::vector<std::string> list_user_files() {
+  std::vector<std::string> names;
+  DIR* listing = opendir(".");
+  if (!listing) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Links are followed; one that leads nowhere is listed.
+    struct stat status;
+    if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+    names.push_back(detail::program_name(name));
+  }
+  closedir(listing);
+  return names;
 }
 
 }  // namespace pc

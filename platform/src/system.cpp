@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "file_names.h"
 #include "machine.h"
 #include "pc/files.h"
 #include "pc/system.h"
@@ -42,7 +43,7 @@ int rand15() {
 std::FILE* open_shipped_file(const char* name, const char* mode) {
   // Shipped files are only ever read.
   if (!name || !mode || mode[0] != 'r') return nullptr;
-  const std::string plain(name);
+  const std::string plain = detail::host_name(name);
   if (std::FILE* file = open_regular_file(plain.c_str())) return file;
   if (plain.find('/') != std::string::npos) return nullptr;  // only bare names are looked up elsewhere
   // Beside the executable (a build tree), then in the data directory found

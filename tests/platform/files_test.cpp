@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "dump_reading.h"
 #include "pc/files.h"
+#include "pc/font.h"
 #include "temp_dir.h"
 
 namespace {
@@ -78,6 +80,30 @@ TEST_F(Files, WhatCannotBeReplacedIsLeftAsItWasWithNothingBeside) {
   EXPECT_EQ(fs::read_symlink(dir / "full"), "/dev/full");
   EXPECT_EQ(contents("plain.txt"), "earlier");
   EXPECT_EQ(entries(), 6u);
+}
+
+// Every character code from 0x80 up leaves the program as its character in
+// UTF-8 and comes back from a listing as the same code.
+TEST_F(Files, NamesCrossToTheHostAsUtf8AndComeBackAsTheSameCodes) {
+  const fs::path subdir = dir / "names";
+  fs::create_directory(subdir);
+  std::set<std::string> saved;
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    const std::string name = std::string("n") + static_cast<char>(code);
+    ASSERT_TRUE(pc::save_user_file((subdir.string() + "/" + name).c_str(), "x")) << code;
+    saved.insert(name);
+  }
+  for (const auto& entry : fs::directory_iterator(subdir)) {
+    const std::string host = entry.path().filename().string();
+    std::size_t at = 1;
+    EXPECT_TRUE(pc::decode_utf8(host, at).has_value() && at == host.size()) << host;  // one character, in UTF-8
+  }
+  const fs::path before = fs::current_path();
+  fs::current_path(subdir);
+  const std::vector<std::string> listed = pc::list_user_files();
+  fs::current_path(before);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), saved);
+  EXPECT_EQ(listed.size(), saved.size());
 }
 
 }  // namespace

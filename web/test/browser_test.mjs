@@ -275,6 +275,16 @@ async function quitAndAgain(page, url, program) {
   check(true, `${program}: starts again`);
 }
 
+// Types text, also characters the test browser's keyboard layout lacks:
+// those come as the key events of a layout that has them on the 2 key (a
+// French one has é there).
+async function typeText(page, text) {
+  for (const character of text) {
+    if (character.charCodeAt(0) < 0x80) await page.keyboard.type(character);
+    else await page.dispatchEvent('canvas', 'keydown', { key: character, code: 'Digit2' });
+  }
+}
+
 const fileNames = (page) => page.$$eval('#files li a', (links) => links.map((a) => a.textContent));
 
 async function savedFileSurvives(page, url, program) {
@@ -282,16 +292,18 @@ async function savedFileSurvives(page, url, program) {
   await untilState(page, 'waiting for a key');
   await page.keyboard.press('Enter');
   await page.waitForTimeout(300);
+  // Names outside ASCII: the program types them in code page 437, the
+  // browser's file system holds them in UTF-8.
   let name;
   if (program === 'quorimax') {
-    name = 'pic.JUL';
+    name = 'pié.JUL';
     await page.keyboard.press('s');
-    await page.keyboard.type('pic');
+    await typeText(page, 'pié');
     await page.keyboard.press('Enter');
   } else {
-    name = 'mine.prm';
+    name = 'mïne.prm';
     await page.keyboard.press('w');
-    await page.keyboard.type('mine.prm');
+    await typeText(page, 'mïne.prm');
     await page.keyboard.press('Enter');
   }
   await until(page, (n) => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === n), name);
@@ -305,7 +317,7 @@ async function savedFileSurvives(page, url, program) {
     await page.keyboard.press('l');
     await untilState(page, 'waiting for a key');
     const listing = await page.evaluate(() => PCPAGE.screenText());
-    check(listing.includes('pic.JUL'), 'quorimax: the load listing shows the saved file', listing);
+    check(listing.includes('pié.JUL'), 'quorimax: the load listing shows the saved file', listing);
     await page.keyboard.press('.');
     await page.keyboard.press('Enter');
   }

@@ -1,12 +1,27 @@
 // Files a program names on the host's disk. Reading opens regular files
 // only, and never waits: a FIFO, a device or a directory of the typed name
 // is as good as missing. Writing replaces a file whole or not at all.
+//
+// A program's names are in code page 437, as it types and shows them; the
+// *_user_file calls take and give names so and turn them into the host's
+// UTF-8 and back. open_regular_file and replace_file take the host's own
+// paths (a command line's, the executable's directory).
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pc {
+
+// open_regular_file and replace_file for a name in code page 437.
+std::FILE* open_user_file(const char* name);
+bool save_user_file(const char* name, const std::string& contents);
+
+// The names, in code page 437, of what the current directory holds other
+// than directories, in the directory's order. A character of a name that
+// code page 437 does not have is shown as '?'.
+std::vector<std::string> list_user_files();
 
 // Opens name for reading as a text stream if it is a regular file (links
 // followed); null otherwise, or when it cannot be opened.

@@ -1,6 +1,7 @@
-#include "utf8.h"
+// UTF-8 decoding, for the machine's file names and the hosts' text alike.
+#include "pc/font.h"
 
-namespace pc::hostlib {
+namespace pc {
 
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);
@@ -39,4 +40,4 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
   return value;
 }
 
-}  // namespace pc::hostlib
+}  // namespace pc
