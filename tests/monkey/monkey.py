@@ -12,6 +12,13 @@ directory that was there is still there as it was, or, for a parameter file
 the program saved, holds a well-formed file; nothing but parameter files is
 added. A failing run's script is kept, with its seed, in --keep.
 
+Random keys can type any path at a file prompt, so each run is kept to its
+own directory: run as root, the program runs as a user id of its own with
+no groups (it can write only its fixture and the world-writable places),
+and after the run nothing outside the fixture may have changed: no entry
+of that user anywhere it could write, and no entry added to or changed in
+/, /dev or the directory around the fixture.
+
     monkey.py --program zolt --binary build/bin/zolt-headless --events 100000 --keep DIR [--seed N]
 """
 
@@ -27,6 +34,14 @@ import tempfile
 import time
 
 EVENTS_PER_SCRIPT = 2000
+# The user and group a run has when the monkey runs as root: ids no account
+# uses, so that whatever they own after the run is the run's.
+CONFINED_ID = 65533
+# Where that user could write outside its fixture.
+WORLD_WRITABLE = ["/tmp", "/var/tmp", "/dev/shm"]
+# Places an unconfined run could write by a typed absolute or parent path;
+# their entries are compared before and after.
+WATCHED = ["/", "/dev"]
 END_DUMP = "monkey-end.dump"
 RUN_TIMEOUT_S = 120
 
@@ -133,6 +148,100 @@ def snapshot(directory):
         else:
             entries[name] = ("other", None)
     return entries
+
+
+def confinement(binary):
+    """The user id runs get (None: the monkey's own), and why not, if not."""
+    if os.geteuid() != 0:
+        return None, "not running as root: runs keep the monkey's own user"
+    try:
+        done = subprocess.run(["test", "-x", binary], timeout=30, **as_user(CONFINED_ID))
+    except OSError as error:
+        return None, "cannot take another user id (%s): runs stay root" % error
+    if done.returncode != 0:
+        return None, "the confined user cannot run %s: runs stay root" % binary
+    return CONFINED_ID, None
+
+
+def as_user(uid):
+    """subprocess arguments that run a child as uid with no groups."""
+    return {} if uid is None else {"user": uid, "group": uid, "extra_groups": []}
+
+
+def give_to(directory, uid):
+    """Hands the fixture to the confined user."""
+    for root, dirs, files in os.walk(directory):
+        os.lchown(root, uid, uid)
+        for name in dirs + files:
+            os.lchown(os.path.join(root, name), uid, uid)
+
+
+def outside(around):
+    """What an escaped run could have changed: name -> (kind, size, mtime)
+    for the entries of the watched places and of the fixture's surroundings."""
+    seen = {}
+    for place in WATCHED + [around]:
+        try:
+            names = os.listdir(place)
+        except OSError:
+            continue
+        for name in names:
+            path = os.path.join(place, name)
+            try:
+                st = os.lstat(path)
+            except OSError:
+                continue
+            kind = stat.S_IFMT(st.st_mode)
+            # Only regular files are compared by contents' size and time: the
+            # devices and mount points of /dev change as other programs run.
+            seen[path] = (kind, st.st_size, st.st_mtime_ns) if stat.S_ISREG(st.st_mode) else (kind,)
+    return seen
+
+
+def owned_outside(uid):
+    """Entries of the confined user where it could write."""
+    found = []
+    for place in WORLD_WRITABLE:
+        for root, dirs, files in os.walk(place, onerror=lambda error: None):
+            for name in dirs + files:
+                path = os.path.join(root, name)
+                try:
+                    if os.lstat(path).st_uid == uid:
+                        found.append(path)
+                except OSError:
+                    pass
+            # A directory of someone else's is no way out for the confined
+            # user unless it is world-writable too: the walk stays shallow.
+            dirs[:] = [d for d in dirs if writable_by_all(os.path.join(root, d))]
+    return found
+
+
+def writable_by_all(path):
+    try:
+        st = os.lstat(path)
+    except OSError:
+        return False
+    return stat.S_ISDIR(st.st_mode) and st.st_mode & stat.S_IWOTH
+
+
+def escapes(before, after, uid):
+    """What a run changed outside its fixture, as lines of text; what the
+    confined user left there is removed."""
+    problems = []
+    for path in sorted(set(before) | set(after)):
+        if before.get(path) != after.get(path):
+            problems.append("changed outside the fixture: %s" % path)
+    if uid is not None:
+        for path in owned_outside(uid):
+            problems.append("left outside the fixture: %s" % path)
+            try:
+                if os.path.isdir(path) and not os.path.islink(path):
+                    shutil.rmtree(path)
+                else:
+                    os.remove(path)
+            except OSError:
+                pass
+    return problems
 
 
 def well_formed(program, data):
@@ -256,23 +365,29 @@ def script_for(rng, program, words, events):
     return "\n".join(lines) + "\n"
 
 
-def run_once(program, binary, seed, events, keep):
+def run_once(program, binary, seed, events, keep, uid):
     """One script in a fresh directory; returns (problems, seconds, entries checked)."""
     rng = random.Random(seed)
-    directory = tempfile.mkdtemp(prefix="monkey-%s-" % program.name)
+    around = tempfile.mkdtemp(prefix="monkey-%s-" % program.name)
+    directory = os.path.join(around, "fixture")
+    os.mkdir(directory)
     try:
         words = fixture(program, directory)
         script = script_for(rng, program, words, events)
         script_name = "monkey-script.txt"
         with open(os.path.join(directory, script_name), "w", encoding="utf-8") as out:
             out.write(script)
+        if uid is not None:
+            os.chmod(around, 0o711)
+            give_to(directory, uid)
         before = snapshot(directory)
+        outside_before = outside(around)
         started = time.monotonic()
         problems = []
         try:
             done = subprocess.run([binary, script_name], cwd=directory, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                  timeout=RUN_TIMEOUT_S)
+                                  timeout=RUN_TIMEOUT_S, **as_user(uid))
             if done.returncode != 0:
                 problems.append("exit status %d" % done.returncode)
             errors = done.stderr.decode("utf-8", "replace")
@@ -287,6 +402,7 @@ def run_once(program, binary, seed, events, keep):
         elif not problems:
             problems.append("the program ended before the script did")
         problems += losses(program, before, snapshot(directory), script_name, directory)
+        problems += escapes(outside_before, outside(around), uid)
         if problems:
             os.makedirs(keep, exist_ok=True)
             kept = os.path.join(keep, "%s-seed%d.txt" % (program.name, seed))
@@ -296,7 +412,7 @@ def run_once(program, binary, seed, events, keep):
             problems.append("script kept in " + kept)
         return problems, seconds, len(before) - 1
     finally:
-        shutil.rmtree(directory, ignore_errors=True)
+        shutil.rmtree(around, ignore_errors=True)
 
 
 def main():
@@ -321,8 +437,10 @@ def main():
     total_seconds = 0.0
     checked = 0
     binary = os.path.abspath(args.binary)
+    uid, why_not = confinement(binary)
+    print("monkey %s: %s" % (program.name, why_not or "runs as user id %d, kept to its fixture" % uid), flush=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        runs = [pool.submit(run_once, program, binary, seed + index, args.per_script, args.keep)
+        runs = [pool.submit(run_once, program, binary, seed + index, args.per_script, args.keep, uid)
                 for index in range(scripts)]
         for index, run in enumerate(runs):
             problems, seconds, entries = run.result()
