@@ -2,26 +2,21 @@
 // the program reads it.
 #include <gtest/gtest.h>
 
-#include "headless_host.h"
 #include "key_cases.h"
 #include "pc/console.h"
+#include "test_machine.h"
 
 namespace {
 
-class HeadlessKeys : public ::testing::TestWithParam<keycases::KeyCase> {
- protected:
-  void TearDown() override { pc::attach_host(nullptr); }
-};
+class HeadlessKeys : public ::testing::TestWithParam<keycases::KeyCase> {};
 
 TEST_P(HeadlessKeys, ReachTheProgramAsOnAPc) {
   const keycases::KeyCase& c = GetParam();
-  pc::HeadlessHost host(std::string("key ") + c.script);
-  pc::attach_host(&host);
+  const pc::testsupport::TestMachine machine(std::string("key ") + c.script);
   std::vector<int> bytes;
   // The end of the script ends the program at its next wait for a key.
-  pc::run_program([&] {
+  pc::testsupport::TestMachine::run([&] {
     for (;;) bytes.push_back(pc::getch());
-    return 0;
   });
   EXPECT_EQ(bytes, c.bytes) << c.script;
 }

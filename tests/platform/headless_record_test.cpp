@@ -14,8 +14,7 @@ using pc::testsupport::read_gif;
 class HeadlessRecord : public MachineTest {
  protected:
   void TearDown() override {
-    MachineTest::TearDown();
-    host.reset();  // finishes a recording still open before its directory goes
+    machine.detach();  // finishes a recording still open before its directory goes
   }
   pc::testsupport::TempDir dir{"headless-record"};
   std::string clip = (dir / "clip.gif").string();

@@ -82,7 +82,7 @@ TEST_F(Headless, ExitEndsTheProgramWithItsStatusAndRunsDestructors) {
   });
   EXPECT_EQ(status, 4);
   EXPECT_TRUE(destroyed);
-  EXPECT_EQ(host->exit_status(), 4);
+  EXPECT_EQ(machine.host().exit_status(), 4);
 }
 
 TEST_F(Headless, SpeakerLogRecordsStartsAndStopsInVirtualTime) {
@@ -138,8 +138,8 @@ TEST_F(Headless, FinishRunsTheRestOfTheScript) {
   const TempDir dir("finish");
   start("wait 500\nkey a\ndump " + (dir / "end.txt").string());
   pc::printf("drawn in-process");
-  host->finish();
-  EXPECT_TRUE(host->script_done());
+  machine.host().finish();
+  EXPECT_TRUE(machine.host().script_done());
   EXPECT_EQ(pc::testsupport::read_text_dump(dir / "end.txt")[0], "drawn in-process");
   EXPECT_TRUE(pc::key_available());
 }

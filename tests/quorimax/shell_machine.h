@@ -9,13 +9,13 @@
 
 #include "button.h"
 #include "cursor.h"
-#include "headless_host.h"
 #include "julia_array.h"
 #include "pc/console.h"
 #include "pc/graphics.h"
 #include "pc/host.h"
 #include "pc/system.h"
 #include "screen_drivers.h"
+#include "test_machine.h"
 
 namespace quorimax {
 
@@ -29,23 +29,17 @@ inline constexpr int kPollsPerSecond = 1000;
 class Machine {
  public:
   explicit Machine(const std::string& script = "", bool mouse_present = true)
-      : host_("pace 1000\n" + script + "\nwait 1000000000\n") {
-    pc::attach_host(&host_, mouse_present);
+      : machine_(script + "\n" + pc::testsupport::kEndlessWait,
+                 {std::nullopt, mouse_present, kPollsPerSecond}) {
     Cursor::start = 0;
   }
-  ~Machine() { host_.finish(); }
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
 
   // Lets ms milliseconds of virtual time pass, as the main loop's keyboard
   // polls do.
-  static void advance_ms(int ms) {
-    const std::uint32_t until = pc::millis() + static_cast<std::uint32_t>(ms);
-    while (pc::millis() < until) pc::kbhit();
-  }
+  static void advance_ms(int ms) { pc::testsupport::TestMachine::advance_ms(ms); }
 
  private:
-  pc::HeadlessHost host_;
+  pc::testsupport::TestMachine machine_;
 };
 
 // The lines of a text screen as one string, each with its line end, for

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "globals.h"
-#include "headless_host.h"
 #include "headless_run.h"
 #include "pc/graphics.h"
-#include "pc/host.h"
 #include "screen.h"
+#include "test_machine.h"
 
 namespace zolt {
 
@@ -20,22 +19,12 @@ namespace zolt {
 // out, so the program is never closed under a test's feet.
 class ZoltMachine : public ::testing::Test {
  protected:
-  pc::HeadlessHost host{"polls 2000000000\n"};
+  pc::testsupport::TestMachine machine{pc::testsupport::kEndlessWait, {pc::Adapter::VGA}};
 
-  void SetUp() override {
-    pc::attach_host(&host);
-    pc::set_adapter(pc::Adapter::VGA);
-    run(started);
-  }
-  void TearDown() override { host.finish(); }
+  void SetUp() override { run(started); }
 
   // Runs body as the program runs, so that an exit ends only the body.
-  static int run(const std::function<void()>& body) {
-    return pc::run_program([&] {
-      body();
-      return 0;
-    });
-  }
+  static int run(const std::function<void()>& body) { return pc::testsupport::TestMachine::run(body); }
 
   // The program's state as its start leaves it: every global at its start
   // value, and graphics started once, which detected the VGA. After it,
