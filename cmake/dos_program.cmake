@@ -1,4 +1,4 @@
-# add_dos_program(NAME <name> SOURCES <files...> [DATA <files...>])
+# add_dos_program(NAME <name> SOURCES <files...> [DATA <files...>] [BROWSER_DATA <files...>])
 #
 # Builds a program for the emulated PC in three pieces:
 #   <name>_core      a static library of the program's own sources, which
@@ -8,11 +8,12 @@
 #   <name>-headless  the program on the headless host: <name>-headless SCRIPT
 #   <name>-web       instead of both, in a browser build: the program's page
 # DATA files are copied beside the executables, where the machine looks for
-# shipped files after the current directory. data/usage/<name>.txt, where
+# shipped files after the current directory; the page puts them and the
+# BROWSER_DATA files in the program's directory. data/usage/<name>.txt, where
 # there is one, is the program's own part of --help (what it is, a blank
 # line, its keys and files), compiled into both executables as program_usage.
 function(add_dos_program)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DATA" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DATA;BROWSER_DATA" ${ARGN})
   add_library(${ARG_NAME}_core STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME}_core PUBLIC pc_machine)
@@ -30,7 +31,7 @@ function(add_dos_program)
   if(TARGET pc_host_browser)
     add_executable(${ARG_NAME}-web ${CMAKE_SOURCE_DIR}/platform/hosts/browser/browser_main.cpp ${usage_cpp})
     target_link_libraries(${ARG_NAME}-web PRIVATE ${ARG_NAME}_core pc_host_browser)
-    pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA})
+    pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA} ${ARG_BROWSER_DATA})
     return()
   endif()
 

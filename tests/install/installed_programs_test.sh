@@ -25,6 +25,8 @@ for program in quorimax zolt velko3; do
   "$bin/$program-headless" --version | grep -q "^$program-headless [0-9]" || fail "$program-headless --version"
 done
 [ -f "$work/moved/share/doc/dospc/headless.md" ] || fail "headless.md is not installed"
+sets=("$work"/moved/share/dospc/gallery/*.JUL)
+[ ${#sets[@]} -ge 12 ] && [ -f "${sets[0]}" ] || fail "the gallery's sets are not installed in share/dospc/gallery"
 
 # Help texts from the data directory.
 printf 'key Space\nwait 100\nkey h\nwait 100\ndump help.txt\n' > help.script

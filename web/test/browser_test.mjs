@@ -4,7 +4,7 @@
 // clock), the canvas is held to the headless host's dump of the same script.
 //
 //   node browser_test.mjs --site DIR --bin DIR [--data DIR] [--key-cases FILE]
-//                         [--python PYTHON] [--only NAME]
+//                         [--python PYTHON] [--only PROGRAM|site]
 //
 // Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
 // playwright-core (npm ci in web/) is not there.
@@ -471,6 +471,42 @@ async function offline(browser) {
   }
 }
 
+// The index page's gallery: twelve or more sets of the three degrees, each
+// with its picture; choosing one opens the explorer, which loads it from its
+// directory: saved again at once, the focus panel gives the same file.
+async function gallery(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, 'gallery: no error in the page', error.stack || error.message));
+  try {
+    await page.goto(`${url}/`);
+    await page.waitForFunction(() => [...document.querySelectorAll('.gallery img')].every((img) => img.complete));
+    const groups = await page.$$eval('.gallery ul', (lists) => lists.map((list) =>
+      [...list.querySelectorAll('li')].map((item) => ({
+        href: item.querySelector('a').getAttribute('href'), name: item.textContent.trim(),
+        drawn: item.querySelector('img').naturalWidth === 320 }))));
+    const sets = groups.flat();
+    check(groups.length === 3 && groups.every((group) => group.length >= 3) && sets.length >= 12 &&
+          sets.every((set) => set.drawn && set.href === `quorimax/?open=${set.name}.JUL`),
+          'gallery: twelve or more sets across the three degrees, each drawn', JSON.stringify(groups));
+    const chosen = 'rabbit';
+    const file = fs.readFileSync(path.join(dataDir, 'gallery', `${chosen}.JUL`), 'utf8');
+    await page.click(`.gallery a[href="quorimax/?open=${chosen}.JUL"]`);
+    await until(page, (name) => window.PCPAGE && PCPAGE.opened === name && PCPAGE.state() !== 'waiting for a key',
+                `${chosen}.JUL`);
+    check((await fileNames(page)).includes(`${chosen}.JUL`), 'gallery: the set is in the explorer\'s directory');
+    await page.keyboard.press('s');
+    await untilState(page, 'waiting for a key');
+    await page.keyboard.type('again');
+    await page.keyboard.press('Enter');
+    await until(page, () => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === 'again.JUL'));
+    const saved = await page.evaluate(() => new TextDecoder().decode(FS.readFile('again.JUL')));
+    check(saved === file, `gallery: choosing ${chosen} loads it into the explorer`, JSON.stringify([saved, file]));
+  } finally {
+    await context.close();
+  }
+}
+
 // Opened as a file, a page says how to serve it and loads no program.
 async function openedAsFile(browser) {
   const context = await browser.newContext();
@@ -641,9 +677,19 @@ const { server, url } = await serve(site);
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 const only = args.only;
 try {
-  if (!only || only === 'offline') {
-    await offline(browser);
-    await openedAsFile(browser);
+  if (!only || only === 'site') {
+    const step = async (name, run) => {
+      const started = Date.now();
+      try {
+        await run();
+        console.log(`site: ${name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        check(false, `site: ${name}`, error.stack);
+      }
+    };
+    await step('offline', () => offline(browser));
+    await step('gallery', () => gallery(browser, url));
+    await step('opened as a file', () => openedAsFile(browser));
   }
   for (const program of Object.keys(PROGRAMS)) {
     if (only && only !== program) continue;

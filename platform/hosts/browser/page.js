@@ -141,6 +141,12 @@ var PCPAGE = (function () {
     inputArrived();
   });
 
+  // A key the page itself gives (the gallery's load), as the keyboard would.
+  page.pressKey = (code, key) => {
+    withStrings([code, key], (c, k) => Module._pc_key_down(c, k, 0));
+    inputArrived();
+  };
+
   // ---- mouse ------------------------------------------------------------
   function pointerAt(event, relative) {
     const box = canvas.getBoundingClientRect();
@@ -401,11 +407,12 @@ var PCPAGE = (function () {
 
   // ---- settings -----------------------------------------------------------
   // The address's query as the window's command-line options, for example
-  // ?adapter=cga&pace=400&mute&no-mouse; clock=virtual is the page's own.
+  // ?adapter=cga&pace=400&mute&no-mouse; clock=virtual and open=NAME are the
+  // page's own.
   page.settings = () => {
     const words = [];
     query.forEach((value, name) => {
-      if (name === 'clock') return;
+      if (name === 'clock' || name === 'open') return;
       words.push('--' + name);
       if (value !== '') words.push(value);
     });

@@ -1,0 +1,36 @@
+# The index page's gallery: each set of data/gallery/ drawn by quorimax-render
+# while building, and listed by degree; a set's link opens the explorer,
+# which has the gallery in its directory, and loads it (page_gallery.js).
+file(GLOB PC_GALLERY_SETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/gallery/*.JUL)
+set(PC_GALLERY_MAPS_2 "z² + c")
+set(PC_GALLERY_MAPS_3 "z³ + kz + c")
+set(PC_GALLERY_MAPS_4 "z⁴ + qz² + kz + c")
+set(gallery_pictures "")
+set(PC_GALLERY_ITEMS_2 "")
+set(PC_GALLERY_ITEMS_3 "")
+set(PC_GALLERY_ITEMS_4 "")
+foreach(set ${PC_GALLERY_SETS})
+  get_filename_component(name ${set} NAME_WE)
+  set(picture ${PC_SITE}/gallery/${name}.png)
+  add_custom_command(OUTPUT ${picture}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PC_SITE}/gallery
+    COMMAND $<TARGET_FILE:quorimax-render> ${set} -o ${picture} --size 320x240 --palette fire --force
+            > ${PC_WEB_DIR}/gallery-${name}.log 2>&1
+    DEPENDS quorimax-render ${set}
+    COMMENT "The gallery's picture of ${name}")
+  list(APPEND gallery_pictures ${picture})
+  file(STRINGS ${set} degree LIMIT_COUNT 1)
+  string(STRIP "${degree}" degree)
+  if(NOT degree MATCHES "^[234]$")
+    message(FATAL_ERROR "${set}: the first line must be the degree, 2, 3 or 4")
+  endif()
+  string(APPEND PC_GALLERY_ITEMS_${degree}
+    "    <li><a href=\"quorimax/?open=${name}.JUL\"><img src=\"gallery/${name}.png\" width=\"160\" height=\"120\" "
+    "alt=\"${name}: a Julia set of ${PC_GALLERY_MAPS_${degree}}\">${name}</a></li>\n")
+endforeach()
+set(PC_GALLERY "")
+foreach(degree 2 3 4)
+  string(APPEND PC_GALLERY "  <h3>${PC_GALLERY_MAPS_${degree}}</h3>\n  <ul class=\"gallery\">\n"
+                           "${PC_GALLERY_ITEMS_${degree}}  </ul>\n")
+endforeach()
+add_custom_target(pc_web_gallery DEPENDS ${gallery_pictures})
