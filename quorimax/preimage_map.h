@@ -14,8 +14,10 @@ namespace quorimax {
 
 class PreimageMap {
  public:
-  explicit PreimageMap(const Julia& j)
-      : degree(j.degree), c(j.c), k(j.k), q(j.q),
+  explicit PreimageMap(const Julia& j) : PreimageMap(j.degree, j.c, j.k, j.q) {}
+  // The map of that degree with those parameters.
+  PreimageMap(int mapdegree, const Complex& mapc, const Complex& mapk, const Complex& mapq)
+      : degree(mapdegree), c(mapc), k(mapk), q(mapq),
         // The cubic z^3 + 0 z^2 + k z + (c - w): p/3, its cube and the b term of q/2.
         pover3((3.0 * k) / 9.0), pover3cubed(pover3 * pover3 * pover3), bterm((-9.0 * Complex(0.0)) * k),
         // The quartic's resolvent y^3 + B y^2 + C y + D with B = -q, C = -4 (c - w),

@@ -2,209 +2,193 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "orbit.h"
+#include "sample_counts.h"
 
 namespace quorimax::render {
 
 namespace {
 
-constexpr int kTileSamples = 1024;
-// What memory allows at once: a drawing tile holds its display, its counts
-// and its panel's table (a few megabytes); the finished bands waiting for
-// their turn to be written hold two bytes a pixel.
-constexpr int kMaxWorkers = 64;
-constexpr long long kBandBudgetBytes = 256LL << 20;
+// Orbits a run follows, whatever the threads: one for every 2^18 samples,
+// up to enough to keep many cores busy in every round. Orbits do not see
+// each other's paints until the round ends, so a small picture, which a
+// single panel fills best, gets few.
+constexpr int kMaxOrbits = 32;
+constexpr int kSamplesPerOrbit = 1 << 18;
+// A round paints at least this many times each orbit's flock, and about
+// sixteen times as many samples as are lit so far: the picture's own size,
+// not the poster's, sets the pace. An orbit paints at most kMaxPaints a
+// round, which bounds what it keeps until the round ends.
+constexpr long kMinStepsPerRound = 8;
+constexpr long kPaintsPerLit = 16;
+constexpr long kMaxPaints = 1 << 16;
+constexpr int kBandPixels = 256;
 
-// Starts of n nearly equal parts of size.
-std::vector<int> split(int size, int parts) {
-  std::vector<int> starts(parts + 1);
-  for (int i = 0; i <= parts; ++i) starts[i] = static_cast<int>(static_cast<long long>(size) * i / parts);
-  return starts;
+// Runs task(0 .. tasks - 1) on up to threads threads; each thread's busy
+// seconds are added to busy.
+template <typename Task>
+void in_parallel(int tasks, int threads, double& busy, Task task) {
+  std::atomic<int> next{0};
+  std::mutex lock;
+  auto work = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = next++; t < tasks; t = next++) task(t);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::lock_guard<std::mutex> hold(lock);
+    busy += seconds;
+  };
+  const int n = std::clamp(threads, 1, tasks);
+  std::vector<std::thread> pool;
+  pool.reserve(n - 1);
+  for (int i = 1; i < n; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
 }
 
-struct Band {
-  std::vector<std::uint16_t> sums;
-  int tiles_done = 0;
-};
-
-// Preview pixels at most along a side and for a tile, and a tile's weight
-// when full of the set against an empty one (which still runs its first
-// rounds).
-constexpr int kPreviewSide = 512;
-constexpr int kPreviewTile = 32;
-constexpr double kFullTileWeight = 5.0;
-
-// How long each tile will take, roughly: a quick small picture of the whole
-// view tells the tiles that hold much of the set from the empty ones. Only
-// the order of drawing follows from it, never a pixel.
-std::vector<double> estimate_costs(const PosterJob& job, const TilePlan& plan, const std::atomic<bool>& cancel) {
-  const int columns = plan.columns(), bands = plan.bands();
-  if (plan.tiles() == 1) return {1.0};
-  const int look = std::clamp(kPreviewSide / std::max(columns, bands), 1, kPreviewTile);
-  const int width = std::max(16, columns * look), height = std::max(16, bands * look);
-  const PosterView view{job.grid.cx, job.grid.cy, job.grid.midx / job.grid.scale};
-  const SampleGrid grid = Grid_of(view, width, height, 1);
-  const RunLength run{job.run.points, 0, 0.01, 2, 8, 0};
-  const TileResult preview = Render_tile(job.map, grid, TileRect{0, 0, width, height}, run, job.seed, cancel);
-  std::vector<double> lit(static_cast<std::size_t>(plan.tiles()), 0.0);
-  if (preview.cancelled) return std::vector<double>(lit.size(), 1.0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (preview.counts[static_cast<std::size_t>(y) * width + x] != 0)
-        lit[static_cast<std::size_t>(std::min(y / look, bands - 1)) * columns + std::min(x / look, columns - 1)] += 1;
-  const double most = std::max(1.0, *std::max_element(lit.begin(), lit.end()));
-  for (double& l : lit) l = 1.0 + (kFullTileWeight - 1.0) * l / most;
-  return lit;
+// Sums of each pixel's k x k samples for rows y0 .. y0 + rows - 1, every
+// lit sample drawn as a square of side samples with it near the middle.
+std::vector<std::uint16_t> band_sums(const SampleCounts& counts, const BandPlan& plan, int side, int y0, int rows) {
+  const int k = plan.supersample;
+  const int width = counts.width(), top = y0 * k, bottom = (y0 + rows) * k;
+  std::vector<std::uint8_t> drawn;
+  const std::uint8_t* samples = nullptr;
+  if (side > 1) {
+    // Only the lit samples are drawn: a set lights a small share of a
+    // poster, and squares are cheap rows of bytes.
+    drawn.assign(static_cast<std::size_t>(width) * (bottom - top), 0);
+    const int before = (side - 1) / 2, after = side / 2;
+    for (int sy = std::max(0, top - after); sy < std::min(counts.height(), bottom + before); ++sy) {
+      for (int sx = 0; sx < width; ++sx) {
+        const std::uint8_t c = counts.at(sx, sy);
+        if (c == 0) continue;
+        const int x0 = std::max(0, sx - before), x1 = std::min(width - 1, sx + after);
+        for (int ty = std::max(top, sy - before); ty <= std::min(bottom - 1, sy + after); ++ty) {
+          std::uint8_t* row = &drawn[static_cast<std::size_t>(ty - top) * width];
+          for (int x = x0; x <= x1; ++x) row[x] = std::max(row[x], c);
+        }
+      }
+    }
+    samples = drawn.data();
+  }
+  std::vector<std::uint16_t> sums(static_cast<std::size_t>(plan.width) * rows, 0);
+  for (int sy = top; sy < bottom; ++sy) {
+    std::uint16_t* row = &sums[static_cast<std::size_t>(sy / k - y0) * plan.width];
+    const std::uint8_t* drawn_row = samples != nullptr ? samples + static_cast<std::size_t>(sy - top) * width : nullptr;
+    for (int sx = 0; sx < plan.width * k; ++sx) {
+      const std::uint8_t c = drawn_row != nullptr ? drawn_row[sx] : counts.at(sx, sy);
+      row[sx / k] = static_cast<std::uint16_t>(row[sx / k] + c);
+    }
+  }
+  return sums;
 }
 
 }  // namespace
 
-TilePlan Plan_tiles(int width, int height, int supersample) {
-  TilePlan plan;
-  plan.width = width;
-  plan.height = height;
-  plan.supersample = supersample;
-  const int tile_pixels = std::max(16, kTileSamples / supersample);
-  plan.column_x = split(width, (width + tile_pixels - 1) / tile_pixels);
-  plan.band_y = split(height, (height + tile_pixels - 1) / tile_pixels);
+BandPlan Plan_bands(int width, int height, int supersample) {
+  BandPlan plan{width, height, supersample, {}};
+  for (int y = 0; y < height; y += kBandPixels) plan.band_y.push_back(y);
+  plan.band_y.push_back(height);
   return plan;
 }
 
-unsigned Tile_seed(unsigned seed, int tile) {
-  // A multiplicative mix, so that neighbouring tiles and seeds start far
+unsigned Orbit_seed(unsigned seed, int orbit) {
+  // A multiplicative mix, so that neighbouring orbits and seeds start far
   // apart in the generator's sequence.
-  std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(tile) * 0x85EBCA77u;
+  std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(orbit) * 0x85EBCA77u;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
   return h;
 }
 
-bool Render_poster(const PosterJob& job, const TilePlan& plan, const BandSink& band_sink,
+bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band_sink,
                    const ProgressSink& progress, const std::atomic<bool>& cancel, PosterStats& stats) {
-  const int columns = plan.columns();
-  const int bands = plan.bands();
-  const int tiles = plan.tiles();
-  const int k = plan.supersample;
-  const int threads = std::clamp(std::min(job.threads, kMaxWorkers), 1, tiles);
-  // Bands in memory at once: as many as their share of the memory allows,
-  // so that the costliest tiles of many bands can start early and no thread
-  // is left waiting for a slow one at the end.
-  const long long band_bytes = static_cast<long long>(plan.width) * (plan.band_y[1] - plan.band_y[0]) * 2;
-  const int window = static_cast<int>(std::min<long long>(bands, std::max<long long>(2, kBandBudgetBytes / band_bytes)));
+  const SampleGrid& grid = job.grid;
+  const RunLength& run = job.run;
+  const int orbit_count = static_cast<int>(
+      std::clamp<long long>(static_cast<long long>(grid.width) * grid.height / kSamplesPerOrbit, 1, kMaxOrbits));
+  std::vector<std::unique_ptr<Orbit>> orbits(orbit_count);
+  for (int i = 0; i < orbit_count; ++i)
+    orbits[i] = std::make_unique<Orbit>(job.map, grid, run.points, Orbit_seed(job.seed, i));
+  SampleCounts counts(grid.width, grid.height);
+  // The paints of a round by orbit and by band of one block row, so that
+  // the bands are added up at once without two touching the same block.
+  const int band_rows = SampleCounts::kBlockSide;
+  const int bands = (grid.height + band_rows - 1) / band_rows;
+  std::vector<std::vector<std::vector<Paint>>> paints(orbit_count, std::vector<std::vector<Paint>>(bands));
+  std::vector<long long> changed(bands), newly_lit(bands);
 
-  const std::vector<double> cost = estimate_costs(job, plan, cancel);
-  double total_cost = 0.0;
-  for (double c : cost) total_cost += c;
-  double done_cost = 0.0;
-
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<std::unique_ptr<Band>> band(bands);
-  std::vector<bool> taken(static_cast<std::size_t>(tiles), false);
-  int taken_count = 0;
-  int written = 0;  // bands handed on
-  bool stop = false;
-  // The costliest tile not yet taken among the bands that may be in memory,
-  // or -1: the long tiles start first, so no thread is left with one at the
-  // end while the others wait.
-  auto pick = [&] {
-    int best = -1;
-    const int end = std::min(tiles, (written + window) * columns);
-    for (int t = written * columns; t < end; ++t)
-      if (!taken[t] && (best < 0 || cost[t] > cost[best])) best = t;
-    return best;
-  };
-
-  auto worker = [&] {
-    for (;;) {
-      int tile;
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return stop || taken_count == tiles || pick() >= 0; });
-        if (stop || taken_count == tiles) return;
-        tile = pick();
-        taken[tile] = true;
-        ++taken_count;
-        const int b = tile / columns;
-        if (!band[b]) {
-          band[b] = std::make_unique<Band>();
-          band[b]->sums.assign(static_cast<std::size_t>(plan.width) * (plan.band_y[b + 1] - plan.band_y[b]), 0);
+  long long lit = 0;
+  int restarts = 0;
+  double shown = 0.0;
+  const int rounds = run.passes > 0 ? run.passes : run.max_rounds;
+  for (int r = 0; r < rounds; ++r) {
+    const long flocks = static_cast<long>(orbit_count) * run.points;
+    const long wanted = static_cast<long>(std::min<long long>(kPaintsPerLit * lit, kMaxPaints * orbit_count));
+    const long steps = std::max(kMinStepsPerRound, (wanted + flocks - 1) / flocks);
+    // The lit samples the round's paints are meant for.
+    const double meant = static_cast<double>(steps * flocks) / kPaintsPerLit;
+    std::atomic<bool> stopped{false};
+    in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) {
+      if (!orbits[i]->Run(steps, counts, cancel)) stopped = true;
+      orbits[i]->Hand_over(band_rows, paints[i]);
+    });
+    if (stopped || cancel.load()) return false;
+    in_parallel(bands, job.threads, stats.busy_seconds, [&](int b) {
+      long long c = 0, l = 0;
+      for (auto& orbit_paints : paints) {
+        for (const Paint& p : orbit_paints[b]) {
+          const int x = static_cast<int>(p.first % static_cast<std::uint64_t>(grid.width));
+          const int y = static_cast<int>(p.first / static_cast<std::uint64_t>(grid.width));
+          const bool was_dark = counts.at(x, y) == 0;
+          if (counts.raise(x, y, p.second)) {
+            ++c;
+            l += was_dark;
+          }
         }
+        orbit_paints[b].clear();
       }
-      const int b = tile / columns;
-      const int c = tile % columns;
-      const TileRect rect{plan.column_x[c] * k, plan.band_y[b] * k, (plan.column_x[c + 1] - plan.column_x[c]) * k,
-                          (plan.band_y[b + 1] - plan.band_y[b]) * k};
-      const auto start = std::chrono::steady_clock::now();
-      const TileResult result = Render_tile(job.map, job.grid, rect, job.run, Tile_seed(job.seed, tile), cancel);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (result.cancelled) {
-        const std::lock_guard<std::mutex> hold(lock);
-        stop = true;
-        changed.notify_all();
-        return;
-      }
-      // Each tile owns its own pixels of the band: no lock needed to fill them.
-      std::vector<std::uint16_t>& sums = band[b]->sums;
-      const int x0 = plan.column_x[c];
-      for (int sy = 0; sy < rect.height; ++sy) {
-        std::uint16_t* row = &sums[static_cast<std::size_t>(sy / k) * plan.width + x0];
-        const std::uint8_t* counts = &result.counts[static_cast<std::size_t>(sy) * rect.width];
-        for (int sx = 0; sx < rect.width; ++sx) row[sx / k] = static_cast<std::uint16_t>(row[sx / k] + counts[sx]);
-      }
-      const std::lock_guard<std::mutex> hold(lock);
-      ++band[b]->tiles_done;
-      done_cost += cost[tile];
-      stats.preimages += result.preimages;
-      stats.tile_seconds += seconds;
-      ++stats.tiles;
-      changed.notify_all();
+      changed[b] = c;
+      newly_lit[b] = l;
+    });
+    long long changes = 0;
+    for (int b = 0; b < bands; ++b) {
+      changes += changed[b];
+      lit += newly_lit[b];
     }
-  };
-
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
-
-  bool complete = true;
-  for (int b = 0; b < bands && complete; ++b) {
-    std::unique_lock<std::mutex> hold(lock);
-    for (;;) {
-      if (stop || cancel.load()) {
-        complete = false;
-        break;
-      }
-      if (band[b] && band[b]->tiles_done == columns) break;
-      changed.wait_for(hold, std::chrono::milliseconds(100));
-      if (progress) {
-        const double done = done_cost / total_cost;
-        hold.unlock();
-        progress(done);
-        hold.lock();
-      }
+    ++stats.rounds;
+    if (progress && run.passes == 0 && lit > 0) {
+      // Rounds change ever fewer samples: the share done is how far the
+      // last one came towards the settling share, on a log scale.
+      const double share = std::max(1e-12, static_cast<double>(changes) / std::max(1.0, meant));
+      shown = std::max(shown, std::clamp(std::log(share) / std::log(run.settle) * (restarts + 1) / (run.restarts + 1),
+                                         0.0, 0.99));
+      progress(shown);
+    } else if (progress) {
+      progress(static_cast<double>(r + 1) / rounds);
     }
-    if (!complete) break;
-    std::unique_ptr<Band> finished = std::move(band[b]);
-    hold.unlock();
-    if (!band_sink(plan.band_y[b], plan.band_y[b + 1] - plan.band_y[b], finished->sums)) complete = false;
-    finished.reset();
-    hold.lock();
-    ++written;
-    if (!complete) stop = true;
-    changed.notify_all();
+    if (run.passes > 0 || r + 1 < run.min_rounds) continue;
+    if (changes <= run.settle * std::min(meant, static_cast<double>(lit))) {
+      if (restarts >= run.restarts) break;
+      ++restarts;
+      for (auto& orbit : orbits) orbit->Restart();
+    }
   }
-  {
-    const std::lock_guard<std::mutex> hold(lock);
-    stop = true;
-    changed.notify_all();
+  for (const auto& orbit : orbits) stats.preimages += orbit->preimages();
+  stats.orbits = orbit_count;
+
+  for (int b = 0; b < plan.bands(); ++b) {
+    if (cancel.load()) return false;
+    const int y = plan.band_y[b], rows = plan.band_y[b + 1] - y;
+    if (!band_sink(y, rows, band_sums(counts, plan, job.point_size * plan.supersample, y, rows))) return false;
   }
-  for (std::thread& t : pool) t.join();
-  if (complete && progress) progress(1.0);
-  return complete && !cancel.load();
+  if (progress) progress(1.0);
+  return !cancel.load();
 }
 
 }  // namespace quorimax::render

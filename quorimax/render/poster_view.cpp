@@ -1,8 +1,8 @@
 #include "poster_view.h"
 
-#include "frame.h"
+#include <algorithm>
+
 #include "julia.h"
-#include "offscreen_display.h"
 #include "random_lock.h"
 
 namespace quorimax::render {
@@ -15,17 +15,12 @@ int centre_of(int size) { return (size - 1) / 2; }
 }  // namespace
 
 PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height) {
-  OffscreenDisplay probe(16, 16);
   Julia j;
-  j.InstallDisplay(&probe);
-  j.flockcount = static_cast<std::int16_t>(points);
-  j.degree = static_cast<std::int16_t>(map.degree);
-  j.c = map.c;
-  j.k = map.k;
-  j.q = map.q;
-  Seeded_reset(j, seed);
-  // Reset fitted the frame's half-height to the largest modulus it met.
-  const double halfheight = j.frameptr->range;
+  Seeded_start(j, map, points, seed);
+  // A panel's frame is fitted to the largest modulus its restart met: that
+  // of its flock's points.
+  double halfheight = 0.0;
+  for (int i = 0; i < j.runflockcount; ++i) halfheight = std::max(halfheight, j.flock[i].Magnitude());
   const double samples_per_unit = centre_of(height) / halfheight;
   return PosterView{0.0, 0.0, centre_of(width) / samples_per_unit};
 }

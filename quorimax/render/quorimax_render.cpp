@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
   job.run = RunLength{o.points, o.passes, quality->settle, 2, 1000, quality->restarts};
   job.seed = o.seed;
   job.threads = o.threads;
-  const TilePlan plan = Plan_tiles(o.width, o.height, o.supersample);
+  job.point_size = o.point_size > 0 ? o.point_size : Default_point_size(o.height);
+  const BandPlan plan = Plan_bands(o.width, o.height, o.supersample);
 
   if (!png.Begin(o.width, o.height, format_of(o))) return complain(png.error(), kFailed);
   const int channels = o.palette == Palette::fire ? 3 : 1;
@@ -162,12 +163,12 @@ int main(int argc, char** argv) {
   temporary_path = nullptr;
   if (!png.Commit(o.force)) return complain(png.error(), kFailed);
 
-  const double per_thread = stats.tile_seconds > 0 ? stats.preimages / stats.tile_seconds : 0.0;
+  const double per_thread = stats.busy_seconds > 0 ? stats.preimages / stats.busy_seconds : 0.0;
   std::fprintf(stderr,
-               "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d tiles, "
+               "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d orbits, %d rounds, "
                "%.1f s on %d threads, %.3g preimages (%.3g a second a thread)\n",
                o.output.c_str(), o.width, o.height, jul.map.degree, view.cx, view.cy, view.halfwidth,
-               Palette_name(o.palette), plan.tiles(), seconds, o.threads, static_cast<double>(stats.preimages),
+               Palette_name(o.palette), stats.orbits, stats.rounds, seconds, o.threads, static_cast<double>(stats.preimages),
                per_thread);
   return 0;
 }

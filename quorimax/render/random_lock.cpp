@@ -14,4 +14,13 @@ void Seeded_reset(Julia& j, unsigned seed) {
   j.Reset(1);
 }
 
+void Seeded_start(Julia& j, const JuliaParams& map, int points, unsigned seed) {
+  j.degree = static_cast<std::int16_t>(map.degree);
+  j.c = map.c;
+  j.k = map.k;
+  j.q = map.q;
+  j.flockcount = static_cast<std::int16_t>(points);
+  Seeded_reset(j, seed);
+}
+
 }  // namespace quorimax::render

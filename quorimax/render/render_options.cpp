@@ -1,5 +1,6 @@
 #include "render_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -131,7 +132,7 @@ ParseResult Parse_options(int argc, const char* const* argv) {
       }
       static const char* const kValued[] = {"-o", "--output", "--size", "--view", "--points", "--quality",
                                             "--passes", "--threads", "--seed", "--palette", "--bits",
-                                            "--supersample"};
+                                            "--supersample", "--point-size"};
       bool known = false;
       for (const char* v : kValued) known = known || name == v;
       if (!known) return fail("unknown option '" + arg + "' (see --help)");
@@ -182,6 +183,8 @@ ParseResult Parse_options(int argc, const char* const* argv) {
       } else if (name == "--bits") {
         if (value != "8" && value != "16") return fail("bad --bits '" + value + "': give 8 or 16");
         o.bits = value == "8" ? 8 : 16;
+      } else if (name == "--point-size") {
+        if (!parse_int(v, 1, 100, o.point_size)) return fail("bad --point-size '" + value + "': give 1 to 100");
       } else if (name == "--supersample") {
         if (!parse_int(v, 1, 16, o.supersample))
           return fail("bad --supersample '" + value + "': give 1 to 16");
@@ -197,6 +200,8 @@ ParseResult Parse_options(int argc, const char* const* argv) {
   return r;
 }
 
+int Default_point_size(int height) { return std::max(1, height / 480); }
+
 const char* Help_text() {
   return "Usage: quorimax-render FILE.JUL -o OUT.png [options]\n"
          "Draws a set saved by the explorer as a PNG of any size, by the explorer's\n"
@@ -209,20 +214,24 @@ const char* Help_text() {
          "                          its width (default: the view a one-panel frame\n"
          "                          starts with, stretched to the picture's shape)\n"
          "  --points N              flock size, 1 to 10000 (default 200)\n"
-         "  --quality Q             draft, normal or fine (default normal): each tile\n"
-         "                          runs in rounds (one point drawn a sample each) until\n"
-         "                          a round changes fewer than 1 %, 0.1 % or 0.01 % of\n"
-         "                          its lit samples; normal and fine then restart the\n"
-         "                          flock 1 or 4 times and go on until it settles again\n"
-         "  --passes N              exactly N rounds a tile instead (1 to 100000)\n"
-         "  --threads N             threads (default: one a core, at most 64 drawing\n"
-         "                          at once); the picture does not depend on it\n"
+         "  --quality Q             draft, normal or fine (default normal): the flocks\n"
+         "                          run in rounds (about 16 points drawn a lit sample)\n"
+         "                          until a round changes fewer than 1 %, 0.1 % or\n"
+         "                          0.01 % of the lit samples; normal and fine then\n"
+         "                          restart the flocks 1 or 4 times and go on until\n"
+         "                          the picture settles again\n"
+         "  --passes N              exactly N rounds instead (1 to 100000)\n"
+         "  --threads N             threads (default: one a core; at most 32 draw at\n"
+         "                          once); the picture does not depend on it\n"
          "  --seed S                seed of the random starts, 0 to 4294967295 (default 1)\n"
          "  --palette P             explorer: the panels' 16 colours, indexed PNG\n"
          "                          (default); grey or fire: hit density as a smooth\n"
          "                          ramp\n"
          "  --bits 8|16             bits a channel for grey and fire (default 8)\n"
          "  --supersample K         K x K samples a pixel, 1 to 16 (default 1)\n"
+         "  --point-size N          draw each point N x N pixels, 1 to 100 (default: a\n"
+         "                          pixel of the 640 x 480 screen enlarged to the\n"
+         "                          picture's height, 1 below 960 rows, 12 at 6000)\n"
          "  --force                 overwrite OUT.png if it exists\n"
          "  -h, --help              this text\n"
          "  --version               the version\n"

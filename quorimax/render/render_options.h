@@ -26,6 +26,7 @@ struct RenderOptions {
   Palette palette = Palette::explorer;
   int bits = 8;
   int supersample = 1;
+  int point_size = 0;  // pixels a side a point is drawn with; 0: Default_point_size
   bool force = false;
   bool help = false;
   bool version = false;
@@ -38,8 +39,13 @@ struct ParseResult {
 
 ParseResult Parse_options(int argc, const char* const* argv);
 
-// How long each quality runs a tile: a tile stops once a round changes fewer
-// than this share of its lit samples, after this many restarts of its flock.
+// A point as big as a pixel of the explorer's 640 x 480 screen would be,
+// enlarged to this height: one pixel up to 959 rows, two up to 1439, 12 at
+// 6000 rows. The poster then looks like the panel enlarged, only sharper.
+int Default_point_size(int height);
+
+// How long each quality runs the flocks: they stop once a round changes fewer
+// than this share of the lit samples, after this many restarts of the flocks.
 struct QualityLevel {
   const char* name;
   double settle;

@@ -154,9 +154,11 @@ TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
   std::string first;
   for (const char* threads : {"1", "3", "8"}) {
     const std::string name = std::string("t") + threads + ".png";
-    // Supersampled 16 times: tiles of 64 x 64 pixels, three by two.
+    // Supersampled 16 times: 2080 x 1120 samples, which eight orbits
+    // share, for three rounds.
     const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "130x70", "--supersample", "16", "--threads",
-                                     threads, "--seed", "77", "--passes", "1", "--palette", "grey", "--bits", "16"});
+                                     threads, "--seed", "77", "--passes", "3", "--palette", "grey", "--bits", "16"});
+    EXPECT_NE(r.output.find("8 orbits, 3 rounds"), std::string::npos) << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string bytes = read_file(dir.path / name);
     if (first.empty()) first = bytes;
@@ -167,6 +169,31 @@ TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
                                    "--passes", "1", "--palette", "grey", "--bits", "16"});
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(read_file(dir.path / "s.png"), first);
+}
+
+// Points follow the picture's scale: below 960 rows a point is a pixel, at
+// 1080 rows two by two. The squares cover the points and only add around
+// them, about doubling a line's lit pixels.
+TEST(RenderCommand, PointsAreDrawnAtThePicturesScale) {
+  TempDir dir("points");
+  dir.write("set.JUL", kDegree2);
+  auto picture = [&](const char* size, const char* point) {
+    std::vector<std::string> args{"set.JUL", "-o", "p.png", "--force", "--size", size, "--quality", "draft"};
+    if (point != nullptr) args.insert(args.end(), {"--point-size", point});
+    const auto r = render(dir.path, args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string bytes = read_file(dir.path / "p.png");
+    return std::make_pair(bytes, read_picture(dir.path / "p.png"));
+  };
+  EXPECT_EQ(picture("640x479", nullptr).first, picture("640x479", "1").first);
+  const Picture fine = picture("1440x1080", "1").second;
+  const Picture drawn = picture("1440x1080", nullptr).second;
+  int covered = 0;
+  for (int y = 0; y < fine.height; ++y)
+    for (int x = 0; x < fine.width; ++x) covered += fine.lit(x, y) && drawn.lit(x, y);
+  EXPECT_EQ(covered, lit_pixels(fine));
+  EXPECT_GT(lit_pixels(drawn), 3 * lit_pixels(fine) / 2);
+  EXPECT_LT(lit_pixels(drawn), 4 * lit_pixels(fine));
 }
 
 TEST(RenderCommand, HelpAndVersion) {

@@ -1,0 +1,86 @@
+// One flock followed backwards over the whole poster, as a panel of the
+// explorer follows its flock over its frame: each step solves every point's
+// preimages, counts each where it lands and keeps the least hit ones as the
+// next flock, which it paints. Every preimage counts in the picture.
+//
+// Many orbits share one picture. During a round each reads the picture as
+// the last round left it, plus its own paints since; what it painted is
+// handed over at the end of the round and added to the picture. Sums do
+// not depend on the order they are added in, so the picture does not
+// depend on which thread ran which orbit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "preimage_map.h"
+#include "poster_view.h"
+#include "sample_counts.h"
+
+namespace quorimax::render {
+
+// Hits a round added to one sample: its index (row by row) and the count.
+using Paint = std::pair<std::uint64_t, std::uint8_t>;
+
+class Orbit {
+ public:
+  // A flock of points started as a one-panel restart draws it from seed.
+  Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed);
+
+  // Steps the flock; false when cancelled first.
+  bool Run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel);
+  // Starts the flock over from the next seed of its own; the coarse counts
+  // outside the picture start over too, as a panel's table does.
+  void Restart();
+  // What this round painted, by band of band_rows sample rows, appended;
+  // the orbit's own paints start over.
+  void Hand_over(int band_rows, std::vector<std::vector<Paint>>& bands);
+
+  long long preimages() const { return preimages_; }
+
+ private:
+  struct Entry {
+    Complex root;
+    double fx, fy;        // its place in samples
+    std::int64_t sample;  // -1 outside the picture
+    int key;              // the hit count it was found with; kBadKey for no number
+  };
+  static constexpr int kBadKey = 17;
+
+  void seed_flock(unsigned seed);
+  void step(const SampleCounts& picture);
+  void locate(Entry& e, const SampleCounts& picture) const;
+  int count(const Entry& e, const SampleCounts& picture);
+  // This round's own paints at a sample.
+  std::uint8_t& own(std::uint64_t sample);
+  std::uint8_t own_at(std::uint64_t sample) const;
+
+  JuliaParams params_;
+  SampleGrid grid_;
+  int points_;
+  unsigned seed_;
+  int restarts_ = 0;
+  PreimageMap solve_;
+  int degree_;
+  Complex start_;
+  std::vector<Complex> flock_;
+  std::vector<Entry> entries_, sorted_;
+
+  // Off the picture the hits are counted coarsely, in cells of cell_ x cell_
+  // samples over three times the picture's width and height around it, and
+  // in one count for everything beyond.
+  int cell_;
+  int cells_x_, cells_y_;
+  std::vector<std::uint8_t> coarse_;
+  std::uint8_t far_ = 0;
+
+  // Own paints: an open table of samples (index + 1; 0 is empty).
+  std::vector<std::uint64_t> own_keys_;
+  std::vector<std::uint8_t> own_counts_;
+  std::size_t own_used_ = 0;
+  long long preimages_ = 0;
+};
+
+}  // namespace quorimax::render

@@ -1,0 +1,52 @@
+// The poster's hit counts, one a sample (0 .. 15, as the explorer's screen
+// colours count), kept only where the set is: in blocks of 64 x 64 samples
+// made on the first hit. A set's outline lights a small share of a poster
+// (a few hundred thousand samples of 48 million at 8000 x 6000), so the
+// largest poster needs some megabytes, not a byte for every sample.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorimax::render {
+
+class SampleCounts {
+ public:
+  static constexpr int kBlockShift = 6;
+  static constexpr int kBlockSide = 1 << kBlockShift;
+  static constexpr std::uint8_t kTop = 15;
+
+  SampleCounts(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  std::uint8_t at(int x, int y) const {
+    const std::uint8_t* b = blocks_[block_of(x, y)].get();
+    return b == nullptr ? 0 : b[within(x, y)];
+  }
+  // Asks for the memory of a sample's count ahead of reading it.
+  void prefetch(int x, int y) const {
+    const std::uint8_t* b = blocks_[block_of(x, y)].get();
+    if (b != nullptr) __builtin_prefetch(b + within(x, y));
+  }
+  // Adds n hits, up to kTop; true when the count changed. Writers of
+  // different block rows may run at once.
+  bool raise(int x, int y, int n);
+
+  // Samples hit at least once.
+  long long lit() const;
+
+ private:
+  std::size_t block_of(int x, int y) const {
+    return static_cast<std::size_t>(y >> kBlockShift) * columns_ + static_cast<std::size_t>(x >> kBlockShift);
+  }
+  static int within(int x, int y) { return (y & (kBlockSide - 1)) << kBlockShift | (x & (kBlockSide - 1)); }
+
+  int width_, height_;
+  std::size_t columns_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+};
+
+}  // namespace quorimax::render
