@@ -18,8 +18,7 @@ class MachineTest : public ::testing::Test {
   static constexpr const char* idle_script = "wait 3600000";
 
   // Restarts the machine under a new script, taken as it is.
-  void start(const std::string& script, pc::Adapter adapter = pc::Adapter::VGA, bool mouse = true,
-             int pace = 1000) {
+  void start(const std::string& script, pc::Adapter adapter = pc::Adapter::VGA, bool mouse = true, int pace = 1000) {
     machine.restart(script, {adapter, mouse, pace});
   }
 

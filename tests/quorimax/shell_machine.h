@@ -29,8 +29,7 @@ inline constexpr int kPollsPerSecond = 1000;
 class Machine {
  public:
   explicit Machine(const std::string& script = "", bool mouse_present = true)
-      : machine_(script + "\n" + pc::testsupport::kEndlessWait,
-                 {std::nullopt, mouse_present, kPollsPerSecond}) {
+      : machine_(script + "\n" + pc::testsupport::kEndlessWait, {std::nullopt, mouse_present, kPollsPerSecond}) {
     Cursor::start = 0;
   }
 

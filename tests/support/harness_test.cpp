@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using pc::testsupport::LoneBinary;
-using pc::testsupport::RunResult;
 using pc::testsupport::run_command;
+using pc::testsupport::RunResult;
 using pc::testsupport::Scenario;
 using pc::testsupport::TempDir;
 
@@ -95,8 +95,8 @@ TEST(ChildProcess, RunsInItsDirectoryAndGivesItsOutputAndStatus) {
 
 TEST(ChildProcess, OneThatOutlivesItsTimeLimitIsKilledAndSaidSo) {
   const TempDir dir("harness-hang");
-  const RunResult r = run_command({"/bin/sh", "-c", "echo started; exec sleep 600"}, dir.path(),
-                                  std::chrono::milliseconds(100));
+  const RunResult r =
+      run_command({"/bin/sh", "-c", "echo started; exec sleep 600"}, dir.path(), std::chrono::milliseconds(100));
   EXPECT_EQ(r.exit_status, 128 + 9);
   EXPECT_EQ(r.output, "started\n\n[killed: took too long]\n");
 }

@@ -66,8 +66,6 @@ inline ZoltRun runzolt(const std::string& name, const std::string& script, const
   return runzolt(name, script, prm != nullptr ? Files{{"zolt.prm", prm}} : Files{}, binary);
 }
 
-inline int litpixels(const pc::testsupport::IndexedImage& image) {
-  return image.width * image.height - image.count(0);
-}
+inline int litpixels(const pc::testsupport::IndexedImage& image) { return image.width * image.height - image.count(0); }
 
 }  // namespace zolt
