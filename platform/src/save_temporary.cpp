@@ -14,6 +14,11 @@
 #include <cstring>
 #include <random>
 
+#if __has_include(<sys/xattr.h>) && !defined(__EMSCRIPTEN__)
+#include <sys/xattr.h>
+#define PC_SAVE_MARK_ATTRIBUTE 1
+#endif
+
 namespace pc::detail {
 
 namespace {
@@ -66,13 +71,29 @@ int open_directory(const std::string& directory) {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Where the file system keeps extended attributes, the file also carries
+// one while it is a temporary file, which marks it even in the moment
+// between taking its final mode and its final name.
+#ifdef PC_SAVE_MARK_ATTRIBUTE
+constexpr char kMarkAttribute[] = "user.pc-save";
+void mark(int fd) { fsetxattr(fd, kMarkAttribute, "1", 1, 0); }
+void unmark(int fd) { fremovexattr(fd, kMarkAttribute); }
+bool marked(int fd) {
+  char value[2];
+  return fgetxattr(fd, kMarkAttribute, value, sizeof value) == 1 && value[0] == '1';
+}
+#else
+void mark(int) {}
+void unmark(int) {}
+bool marked(int) { return false; }
+#endif
+
 // A temporary file is left to the one who holds its lock; one whose lock
 // no one holds, of the mark mode and with no other name, is a dead save's.
 bool is_ours_and_dead(int directory_fd, const char* name, int fd) {
   struct stat by_name, opened;
-  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || (opened.st_mode & 07777) != kMarkMode ||
-      opened.st_nlink != 1)
-    return false;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1) return false;
+  if ((opened.st_mode & 07777) != kMarkMode && !marked(fd)) return false;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
   // Still the file under that name, now that no saver can take it.
   return fstatat(directory_fd, name, &by_name, AT_SYMLINK_NOFOLLOW) == 0 && same_file(by_name, opened);
@@ -155,8 +176,7 @@ void remove_stale_temporaries(const std::string& directory, const std::string& b
       if (!is_temporary_name(entry->d_name, prefix)) continue;
       // Looked at before it is opened: opening a device could do something.
       struct stat status;
-      if (fstatat(directory_fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
-          (status.st_mode & 07777) != kMarkMode)
+      if (fstatat(directory_fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
         continue;
       const int fd = openat(directory_fd, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) continue;
@@ -175,6 +195,16 @@ TemporaryFile::TemporaryFile(const std::string& directory, const std::string& ba
     return;
   }
   const std::string prefix = name_prefix(base);
+  // The ending signals wait until the handler that removes the file is in
+  // place.
+  const sigset_t ending = ending_signals();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  create(prefix);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void TemporaryFile::create(const std::string& prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = random_name(prefix);
     const int fd = openat(directory_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMarkMode);
@@ -193,6 +223,7 @@ TemporaryFile::TemporaryFile(const std::string& directory, const std::string& ba
       continue;
     }
     if ((opened.st_mode & 07777) != kMarkMode) fchmod(fd, kMarkMode);  // a umask took bits off
+    mark(fd);
     fd_ = fd;
     name_ = std::move(name);
     // Only one save at a time can be guarded: one from another thread goes
@@ -230,6 +261,7 @@ bool TemporaryFile::commit(mode_t mode, const std::string& target) {
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (!renamed) return false;
+  unmark(fd_);
   // The lock goes with the descriptor only now, once the file has its name.
   ::close(fd_);
   fd_ = -1;

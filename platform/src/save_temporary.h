@@ -1,10 +1,12 @@
 // The new file a save writes beside the one it replaces, named
 // .NAME.save-XXXXXX and of mode 0200 (write-only, which no one gives a file
-// of their own) until it takes the file's name. While it is being written
-// the saving process holds a lock on it, and SIGTERM, SIGINT and SIGHUP
-// remove it before they end the program. A process killed outright leaves
-// it behind; the next save of the same name removes it, knowing it by its
-// name, its mode, its single link and the lock that no one holds any more.
+// of their own) until it takes the file's name, and where the file system
+// allows, marked by an extended attribute until then too. While it is being
+// written the saving process holds a lock on it, and SIGTERM, SIGINT and
+// SIGHUP remove it before they end the program. A process killed outright
+// leaves it behind; the next save of the same name removes it, knowing it
+// by its name, its mode or mark, its single link and the lock that no one
+// holds any more.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +36,8 @@ class TemporaryFile {
   bool commit(mode_t mode, const std::string& target);
 
  private:
+  void create(const std::string& prefix);
+
   int directory_fd_ = -1;
   int fd_ = -1;
   int error_ = 0;
