@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_e2e as e2e  # noqa: E402  (the window, the checks, reading PNG files)
-from window_e2e import check, run, wait_for  # noqa: E402
+import window_harness as e2e  # noqa: E402  (the window, the checks, reading PNG files)
+from window_harness import check, run, wait_for  # noqa: E402
 
 RECORD = "ctrl+shift+F5"
 

@@ -17,258 +17,16 @@ program that was not given.
 """
 
 import argparse
-import ctypes
 import glob
 import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
-import tempfile
-import time
 
-from own_x_server import SKIPPED, run_on_own_server
-
-SCREEN = "1024x768x24"
-
-
-def under_own_x_server(screen, timeout, extra_env=None):
-    """Runs the calling script again on an X server of its own (no display
-    or Wayland socket of the caller's), and returns its exit status; SKIPPED
-    without Xvfb, and None when this is that run."""
-    if os.environ.get("PC_E2E_UNDER_XVFB"):
-        return None
-    env = dict(os.environ, PC_E2E_UNDER_XVFB="1", **(extra_env or {}))
-    return run_on_own_server([sys.executable] + sys.argv, screen, env, timeout)
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
-# The default EGA/VGA colours the checks look for.
-BLACK = (0, 0, 0)
-BLUE = (0, 0, 170)
-GREEN = (0, 170, 0)
-RED = (170, 0, 0)
-LIGHT_GREY = (170, 170, 170)
-YELLOW = (255, 255, 85)
-WHITE = (255, 255, 255)
-
-failures = []
-passes = []
-
-
-def check(condition, message):
-    if condition:
-        print("ok   " + message)
-        passes.append(message)
-    else:
-        print("FAIL " + message)
-        failures.append(message)
-    return condition
-
-
-def run(*command, timeout=10):
-    return subprocess.run(command, capture_output=True, text=True, timeout=timeout)
-
-
-def wait_for(predicate, timeout, interval=0.1):
-    """Polls predicate until it returns something true or time runs out."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result or time.monotonic() > deadline:
-            return result
-        time.sleep(interval)
-
-
-class Window:
-    """One program's process and window."""
-
-    def __init__(self, binary, name, workdir, env_extra=None):
-        self.name = name
-        # The explorer's click clock starts with the program, as if its last
-        # click came then: a click in its first 0.4 seconds is dropped.
-        self.last_click = time.monotonic()
-        # A real window on the test's X server, whatever the caller's
-        # environment asks of SDL.
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
-        env.update(env_extra or {})
-        self.stderr_path = os.path.join(workdir, name + ".stderr")
-        with open(self.stderr_path, "w") as stderr:
-            self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env,
-                                            stdout=subprocess.DEVNULL, stderr=stderr)
-        # Polled here: xdotool's own --sync looks only twice a second.
-        ids = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name",
-                                   "^%s$" % name).stdout.split(), 15, interval=0.02)
-        if not ids:
-            status = self.process.poll()
-            self.process.kill()
-            with open(self.stderr_path, errors="replace") as stderr:
-                said = stderr.read()[-2000:]
-            raise RuntimeError("no window named %s appeared (%s); it said: %s" %
-                               (name, "running" if status is None else "exit status %d" % status, said))
-        self.id = ids[0]
-        self.geometry()
-
-    def geometry(self):
-        shell = run("xdotool", "getwindowgeometry", "--shell", self.id).stdout
-        values = dict(line.split("=", 1) for line in shell.split())
-        self.x, self.y = int(values["X"]), int(values["Y"])
-        self.width, self.height = int(values["WIDTH"]), int(values["HEIGHT"])
-
-    def title(self):
-        return run("xdotool", "getwindowname", self.id).stdout.strip()
-
-    def key(self, *keys):
-        run("xdotool", "key", "--window", self.id, "--delay", "40", *keys)
-
-    def box(self):
-        """The 4:3 picture inside the window, as the host letterboxes it."""
-        width = min(self.width, self.height * 4 // 3)
-        height = width * 3 // 4
-        return ((self.width - width) // 2, (self.height - height) // 2, width, height)
-
-    def to_window(self, mode_x, mode_y, mode_width, mode_height):
-        bx, by, bw, bh = self.box()
-        return (bx + (2 * mode_x + 1) * bw // (2 * mode_width),
-                by + (2 * mode_y + 1) * bh // (2 * mode_height))
-
-    def click(self, mode_x, mode_y, mode_width=640, mode_height=480, button=1):
-        # The explorer takes at most one click every 0.4 seconds, as a
-        # user's clicks come; quicker ones are dropped by design.
-        time.sleep(max(0.0, self.last_click + 0.6 - time.monotonic()))
-        x, y = self.to_window(mode_x, mode_y, mode_width, mode_height)
-        # A real pointer movement and press (XTEST), not events sent to the
-        # window, which would carry no position.
-        self.point_at(x, y)
-        run("xdotool", "click", str(button))
-        self.last_click = time.monotonic()
-
-    def point_at(self, x, y):
-        """Moves the desktop pointer to (x, y) in the window and waits until
-        the server has it there."""
-        run("xdotool", "mousemove", "--window", self.id, str(x), str(y))
-        return wait_for(lambda: mouse_location() == (self.x + x, self.y + y), 3)
-
-    def shot(self):
-        """The window's pixels as rows of (r, g, b), read from the X server."""
-        raw = subprocess.run(
-            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.width, self.height, self.x, self.y),
-             "+repage", "-depth", "8", "rgb:-"], capture_output=True, timeout=15).stdout
-        return Picture(raw, self.width, self.height)
-
-    def cpu_ticks(self):
-        with open("/proc/%d/stat" % self.process.pid) as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime, stime
-
-    def close(self):
-        """Asks the window to close, as its close button does."""
-        send_delete_window(int(self.id))
-
-    def status(self, timeout):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.kill()
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        with open(self.stderr_path, errors="replace") as f:
-            errors = [line for line in f if "runtime error:" in line or "Sanitizer" in line]
-        check(not errors, "%s ran clean%s" % (self.name, (": " + errors[0].strip()) if errors else ""))
-
-
-class Picture:
-    def __init__(self, raw, width, height):
-        self.raw, self.width, self.height = raw, width, height
-
-    def valid(self):
-        return len(self.raw) == self.width * self.height * 3
-
-    def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.raw[i:i + 3])
-
-    def count(self, colour, left=0, top=0, right=None, bottom=None):
-        right = self.width if right is None else right
-        bottom = self.height if bottom is None else bottom
-        return sum(1 for y in range(top, bottom) for x in range(left, right)
-                   if self.at(x, y) == colour)
-
-
-def send_delete_window(window):
-    """A WM_DELETE_WINDOW client message: what a window manager sends when
-    the user closes a window (xdotool's windowclose destroys it instead)."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    display = x11.XOpenDisplay(None)
-    event = Event()
-    event.client.type = 33  # ClientMessage
-    event.client.window = window
-    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.client.format = 32
-    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.client.data[1] = 0  # CurrentTime
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
-
-
-def read_png(path):
-    """A PNG file as ImageMagick reads it: width, height, its colour type,
-    its palette in order, and its pixels."""
-    verbose = run("/usr/bin/identify", "-verbose", path).stdout
-    width, height = (int(v) for v in re.search(r"Geometry: (\d+)x(\d+)", verbose).groups())
-    colour_type = re.search(r"png:IHDR.color-type-orig: (\d+)", verbose)
-    palette = []
-    lines = verbose.split("\n")
-    start = next((i + 1 for i, line in enumerate(lines) if line.strip() == "Colormap:"), len(lines))
-    for line in lines[start:]:
-        entry = re.match(r" +(\d+): \( *(\d+), *(\d+), *(\d+)\)", line)
-        if not entry or int(entry.group(1)) != len(palette):
-            break
-        palette.append(tuple(int(c) for c in entry.groups()[1:]))
-    raw = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                         timeout=15).stdout
-    return width, height, int(colour_type.group(1)) if colour_type else None, palette, \
-        Picture(raw, width, height)
-
-
-def idle_share(window, seconds):
-    before = window.cpu_ticks()
-    time.sleep(seconds)
-    return 100.0 * (window.cpu_ticks() - before) / CLK_TCK / seconds
-
-
-def shows(window, condition, timeout):
-    """The first picture of the window for which condition holds, or None."""
-    return wait_for(lambda: (lambda p: p if p.valid() and condition(p) else None)(window.shot()),
-                    timeout)
+from window_harness import (BLACK, BLUE, CASES, GREEN, LIGHT_GREY, RED, SCREEN, WHITE, YELLOW, Window,
+                            block_middle, case, check, idle_share, mouse_location, read_png, run, run_cases,
+                            shows, under_own_x_server, wait_for)
 
 
 def title_screen(window):
@@ -283,6 +41,7 @@ def start_drawing(window):
     return shows(window, lambda p: p.at(bar_x, bar_y) == BLUE, 5)
 
 
+@case("DemoDrawing", "demo")
 def demo_drawing_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         # 1024x768 less room for a frame: 960x720.
@@ -308,6 +67,7 @@ def demo_drawing_case(args, workdir):
                       % (what, colour, drawn.at(wx, wy)))
 
 
+@case("IdleAtAPrompt", "demo")
 def idle_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
@@ -316,6 +76,7 @@ def idle_case(args, workdir):
         check(share <= 2.0, "waiting for a key costs (almost) nothing")
 
 
+@case("Screenshots", "demo")
 def screenshots_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None and start_drawing(window) is not None,
@@ -341,6 +102,7 @@ def screenshots_case(args, workdir):
                 check(pixels.at(10, 240) == YELLOW, "the rectangle is yellow in the file")
 
 
+@case("PaceInTheTitle", "demo")
 def pace_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
@@ -352,6 +114,7 @@ def pace_case(args, workdir):
               % window.title())
 
 
+@case("CloseButton", "demo")
 def close_case(args, workdir):
     # After drawing, the demo polls the keyboard until a key comes; the
     # close button ends it at once with status 0.
@@ -390,14 +153,17 @@ def drawing_program_case(binary, name, workdir):
         check(status == 0, "q ends %s with status 0 (got %s)" % (name, status))
 
 
+@case("ZoltStarts", "zolt")
 def zolt_case(args, workdir):
     drawing_program_case(args.zolt, "zolt", workdir)
 
 
+@case("Velko3Starts", "velko3")
 def velko3_case(args, workdir):
     drawing_program_case(args.velko3, "velko3", workdir)
 
 
+@case("QuorimaxClicks", "quorimax")
 def quorimax_case(args, workdir):
     with Window(args.quorimax, "quorimax", workdir) as window:
         title = shows(window, lambda p: p.count(LIGHT_GREY) > 1000, 5)
@@ -458,6 +224,7 @@ def read_samples(path):
     return struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
 
 
+@case("Keys", "probe")
 def keys_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key(*[name for name, _ in KEYS], "exclam")
@@ -471,6 +238,7 @@ def keys_case(args, workdir):
               % len(lines))
 
 
+@case("Tone", "probe")
 def tone_case(args, workdir):
     audio = os.path.join(workdir, "tone.raw")
     with Window(args.probe, "windowprobe", workdir,
@@ -501,6 +269,7 @@ def tone_case(args, workdir):
         check(window.status(5) == 3, "the program's own exit status comes through")
 
 
+@case("PointerWarp", "probe")
 def pointer_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
@@ -518,15 +287,9 @@ def pointer_case(args, workdir):
         check(arrow is not None, "the driver's arrow is drawn at the pointer")
 
 
-def block_middle(cell, start, length, cells):
-    """The middle of the window pixels p that show mode pixel `cell` when
-    the window is larger than the mode: those with p * cells // length == cell,
-    the host's nearest-neighbour rule for both the picture and the mouse."""
-    first = -(-cell * length // cells)
-    last = -(-(cell + 1) * length // cells) - 1
-    return start + (first + last) // 2
 
 
+@case("ModesFillTheWindow", "probe")
 def modes_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
@@ -587,6 +350,7 @@ def modes_case(args, workdir):
               % (status, ("; it said: " + said[-300:]) if said else ""))
 
 
+@case("PaletteChange", "probe")
 def palette_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam", "e")
@@ -617,6 +381,7 @@ STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the ru
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
 
 
+@case("PresentingFlatOut", "probe")
 def presenting_case(args, workdir):
     seconds, costs_unbounded = args.flat_out_seconds, args.costs_unbounded
     # No sound device at all: the tone is silence and the program goes on.
@@ -649,32 +414,10 @@ def presenting_case(args, workdir):
         check(share <= 10 or costs_unbounded, "presenting takes at most a tenth of the processor time")
 
 
-def mouse_location():
-    values = dict(item.split(":") for item in run("xdotool", "getmouselocation").stdout.split())
-    return int(values["x"]), int(values["y"])
-
-
-# Each case: its ctest name (the build reads the names from these lines), what
-# it does, and the program it needs.
-CASES = [
-    ("DemoDrawing", demo_drawing_case, "demo"),
-    ("IdleAtAPrompt", idle_case, "demo"),
-    ("Screenshots", screenshots_case, "demo"),
-    ("PaceInTheTitle", pace_case, "demo"),
-    ("CloseButton", close_case, "demo"),
-    ("Keys", keys_case, "probe"),
-    ("Tone", tone_case, "probe"),
-    ("PointerWarp", pointer_case, "probe"),
-    ("ModesFillTheWindow", modes_case, "probe"),
-    ("PaletteChange", palette_case, "probe"),
-    ("PresentingFlatOut", presenting_case, "probe"),
-    ("QuorimaxClicks", quorimax_case, "quorimax"),
-    ("ZoltStarts", zolt_case, "zolt"),
-    ("Velko3Starts", velko3_case, "velko3"),
-]
-
-
 def main():
+    if sys.argv[1:] == ["--list"]:  # the build registers one ctest test a name
+        print("\n".join(name for name, _, _ in CASES))
+        return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--case", action="append", choices=[name for name, _, _ in CASES],
                         help="run this case (again for more); all of them when not given")
@@ -699,19 +442,7 @@ def main():
         if not shutil.which(tool):
             print("FAIL the end-to-end test needs %s" % tool)
             return 1
-    chosen = [case for case in CASES if not args.case or case[0] in args.case]
-    runnable = [case for case in chosen if getattr(args, case[2])]
-    for name, _, needs in chosen:
-        if not getattr(args, needs):
-            print("skipped %s: no --%s given" % (name, needs))
-    if not runnable:
-        return SKIPPED
-    for name, case, _ in runnable:
-        print("== " + name)
-        with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
-            case(args, workdir)
-    print("window checks: %d ok, %d failing" % (len(passes), len(failures)))
-    return 1 if failures else 0
+    return run_cases(args, args.case)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # The window test's own helpers: checks, commands, waiting, and where a
 # mode pixel lands in the window.
-from window_e2e import BLACK, block_middle, check, failures, run, under_own_x_server, wait_for  # noqa: E402
+from window_harness import BLACK, block_middle, check, failures, run, under_own_x_server, wait_for  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1366, 768
 
