@@ -1,5 +1,6 @@
 // Reading a saved set for the renderer with the explorer's own reader and
-// its checks: the same messages for the files it refuses.
+// its checks: the same messages for the files it refuses. It is opened as
+// the explorer opens one (a regular file only, never waited on).
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ struct JulRead {
   std::string error;  // empty when the file was taken
 };
 
+// Reads at most 64 KiB: a larger file is refused.
 JulRead Read_jul_file(const std::string& path);
 
 }  // namespace quorimax::render

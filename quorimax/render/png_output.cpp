@@ -24,11 +24,6 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string base_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // libpng reports through these; a write that comes up short (a full disk)
 // becomes a libpng error, which unwinds to the setjmp of the call.
 void write_data(png_structp png, png_bytep data, png_size_t length) {
@@ -65,7 +60,9 @@ bool PngOutput::Create(const std::string& path) {
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0) return fail("cannot write " + path + ": no directory " + dir);
   if (!S_ISDIR(st.st_mode)) return fail("cannot write " + path + ": " + dir + " is not a directory");
-  std::string pattern = dir + "/." + base_of(path) + ".XXXXXX";
+  // Short whatever the output's name, which may be as long as the file
+  // system allows by itself.
+  std::string pattern = dir + "/.quorimax-render-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return fail("cannot write in " + dir + ": " + std::strerror(errno));
   temp_ = pattern;

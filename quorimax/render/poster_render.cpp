@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "orbit.h"
@@ -29,8 +30,9 @@ constexpr long kPaintsPerLit = 16;
 constexpr long kMaxPaints = 1 << 16;
 constexpr int kBandPixels = 256;
 
-// Runs task(0 .. tasks - 1) on up to threads threads; each thread's busy
-// seconds are added to busy.
+// Runs task(0 .. tasks - 1) on up to threads threads, the calling one
+// among them; each thread's busy seconds are added to busy. Throws
+// std::system_error when a thread cannot be started.
 template <typename Task>
 void in_parallel(int tasks, int threads, double& busy, Task task) {
   std::atomic<int> next{0};
@@ -45,7 +47,15 @@ void in_parallel(int tasks, int threads, double& busy, Task task) {
   const int n = std::clamp(threads, 1, tasks);
   std::vector<std::thread> pool;
   pool.reserve(n - 1);
-  for (int i = 1; i < n; ++i) pool.emplace_back(work);
+  try {
+    for (int i = 1; i < n; ++i) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had (a process limit): those started finish
+    // the task in hand and stop before the failure goes on to the caller.
+    next = tasks;
+    for (std::thread& t : pool) t.join();
+    throw;
+  }
   work();
   for (std::thread& t : pool) t.join();
 }

@@ -62,7 +62,8 @@ using BandSink = std::function<bool(int y, int height, const std::vector<std::ui
 // Called now and then from the calling thread with the share done, 0 .. 1.
 using ProgressSink = std::function<void(double done)>;
 
-// Draws the poster; false when cancelled or a sink said stop.
+// Draws the poster; false when cancelled or a sink said stop. Throws
+// std::system_error when a thread cannot be started, once none is running.
 bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band, const ProgressSink& progress,
                    const std::atomic<bool>& cancel, PosterStats& stats);
 

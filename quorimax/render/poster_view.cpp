@@ -1,6 +1,7 @@
 #include "poster_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "julia.h"
 #include "random_lock.h"
@@ -13,6 +14,21 @@ namespace {
 int centre_of(int size) { return (size - 1) / 2; }
 
 }  // namespace
+
+std::string Undrawable(const JuliaParams& map, const PosterView& start) {
+  static const char too_large[] = "its parameters are too large to compute with";
+  if (!std::isfinite(start.halfwidth)) return too_large;
+  if (start.halfwidth > 0) return "";
+  // The restart met no point but the centre: either it overflowed and fell
+  // back to the centre, having no finite fixed point to begin at, or the
+  // centre is its only fixed point and the flock that one point alone.
+  Julia j;
+  Seeded_start(j, map, 1, 0);
+  j.JuliaFixed();
+  for (int i = 0; i < j.degree; ++i)
+    if (Isfinite(j.image[i])) return "it starts from a single point at the centre (give more --points)";
+  return too_large;
+}
 
 PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height) {
   Julia j;

@@ -3,6 +3,8 @@
 // the plane to its rectangle.
 #pragma once
 
+#include <string>
+
 #include "julia_stream.h"
 
 namespace quorimax::render {
@@ -32,6 +34,13 @@ struct SampleGrid {
 // chain of preimages behind it, drawn from seed) as its half-height, which
 // the output's shape then widens or narrows.
 PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height);
+
+// Why nothing of the map could be drawn in any view, given the view it
+// starts with (Default_view), or empty when it can be: parameters near the
+// largest double overflow the engine's numbers at the restart, which leaves
+// that view of no size or of no finite size; so does a flock of one point
+// that starts at the centre.
+std::string Undrawable(const JuliaParams& map, const PosterView& start);
 
 SampleGrid Grid_of(const PosterView& view, int width, int height, int supersample);
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
 
   const JulRead jul = Read_jul_file(o.input);
   if (!jul.error.empty()) return complain(o.input + ": " + jul.error, kFailed);
+  // The view the set starts with tells whether it can be drawn at all.
+  const PosterView first_view = Default_view(jul.map, o.points, o.seed, o.width, o.height);
+  const std::string undrawable = Undrawable(jul.map, first_view);
+  if (!undrawable.empty()) return complain(o.input + ": the set cannot be drawn: " + undrawable, kFailed);
+  const PosterView view = o.view ? *o.view : first_view;
   // The picture is renamed into place, which would replace a device or a
   // pipe of that name rather than write into it.
   const Existing old = existing(o.output);
@@ -123,7 +129,6 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   if (o.threads == 0) o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const PosterView view = o.view ? *o.view : Default_view(jul.map, o.points, o.seed, o.width, o.height);
   const QualityLevel* quality = Find_quality(o.quality);
   PosterJob job;
   job.map = jul.map;
@@ -147,8 +152,18 @@ int main(int argc, char** argv) {
   ProgressBar bar(::isatty(2) == 1);
   PosterStats stats;
   const auto start = std::chrono::steady_clock::now();
-  const bool complete =
-      Render_poster(job, plan, write_band, [&](double done) { bar.Show(done); }, interrupted, stats);
+  bool complete = false;
+  try {
+    complete = Render_poster(job, plan, write_band, [&](double done) { bar.Show(done); }, interrupted, stats);
+  } catch (const std::system_error& e) {
+    // A process limit: nothing was drawn, and nothing is left.
+    bar.Finish();
+    temporary_path = nullptr;
+    png.Abandon();
+    return complain(std::string("cannot start a thread: ") + e.code().message() +
+                        " (--threads 1 draws on this one alone)",
+                    kFailed);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.Finish();
   if (interrupted.load()) {

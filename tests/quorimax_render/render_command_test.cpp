@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -118,6 +120,98 @@ TEST(RenderCommand, RefusesBadInputWithOneLineAndNothingWritten) {
   }
 }
 
+// The set file is opened as the explorer opens one and read no further
+// than a parameter file can be long: a FIFO is not waited on, a device not
+// read until the memory is gone, a huge file not taken into memory.
+TEST(RenderCommand, ReadsOnlyARegularFileOfAParameterFilesSize) {
+  constexpr std::size_t kLargest = 64 * 1024;
+  std::string padded = kDegree2;
+  padded.resize(kLargest, ' ');
+  struct Case {
+    const char* name;
+    const char* message;  // null: drawn
+  };
+  const Case cases[] = {
+      {"fifo.JUL", "fifo.JUL: Can't open pic file."},
+      {"/dev/zero", "/dev/zero: Can't open pic file."},
+      {"/dev/urandom", "/dev/urandom: Can't open pic file."},
+      {"zero.JUL", "zero.JUL: Can't open pic file."},
+      {"over.JUL", "over.JUL: Not loaded: the file is over 64 KiB, too large for a parameter file."},
+      {"huge.JUL", "huge.JUL: Not loaded: the file is over 64 KiB, too large for a parameter file."},
+      {"full.JUL", nullptr},
+  };
+  // Without the bound a device is read until the memory runs out: a limit
+  // makes that quick (the address sanitizer needs far more address space).
+  // A FIFO opened for reading waits for a writer: the time limit ends that.
+  rendertest::RunOptions options;
+#if !defined(__SANITIZE_ADDRESS__)
+  options.shell_prefix = "ulimit -v 1048576;";
+#endif
+  options.limit = std::chrono::seconds(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("input");
+    ASSERT_EQ(::mkfifo((dir.path / "fifo.JUL").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path / "zero.JUL");
+    dir.write("over.JUL", padded + " ");
+    dir.write("full.JUL", padded);
+    // 300 MB that take no room on the disk: the four lines, then a hole.
+    std::filesystem::resize_file(dir.write("huge.JUL", kDegree2), 300u << 20);
+    const auto before = dir.files();
+    const auto r =
+        render(dir.path, {c.name, "-o", "out.png", "--size", "32x32", "--threads", "2", "--passes", "1"}, options);
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    if (c.message == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_TRUE(std::filesystem::exists(dir.path / "out.png"));
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.output, std::string("quorimax-render: ") + c.message + "\n");
+    EXPECT_EQ(dir.files(), before);
+  }
+}
+
+// Sets the explorer saves with parameters near the largest double: its
+// numbers overflow at the restart, so no view shows anything of them; nor
+// of a flock of one point at the centre. Huge parameters it can still
+// compute with are drawn.
+TEST(RenderCommand, ASetThatCannotBeDrawnIsRefusedInOneLine) {
+  const char* const kTooLarge = "set.JUL: the set cannot be drawn: its parameters are too large to compute with";
+  struct Case {
+    const char* set;
+    std::vector<std::string> options;
+    const char* message;  // null: drawn
+  };
+  const Case cases[] = {
+      {"2\n1e+308 0\n0 0\n0 0\n", {}, kTooLarge},
+      {"2\n0 -1e+308\n0 0\n0 0\n", {"--view", "0,0,2"}, kTooLarge},
+      {"3\n0.1 0.4\n1e+308 1e+308\n0 0\n", {}, kTooLarge},
+      {"4\n0 0\n0 0\n-1e+308 0\n", {"--view", "0,0,1e+300"}, kTooLarge},
+      {"4\n-0.054033 0.22306\n1e+200 0\n-0.7 0.4\n", {}, kTooLarge},
+      {"2\n1e+100 0\n0 0\n0 0\n", {}, nullptr},
+      {"3\n0 0\n1 0\n0 0\n", {"--points", "1", "--view", "0,0,2"},
+       "set.JUL: the set cannot be drawn: it starts from a single point at the centre (give more --points)"},
+      {"3\n0 0\n1 0\n0 0\n", {"--points", "2"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    TempDir dir("undrawable");
+    dir.write("set.JUL", c.set);
+    std::vector<std::string> args{"set.JUL", "-o", "out.png", "--size", "32x32", "--passes", "1"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = render(dir.path, args);
+    if (c.message == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_GT(lit_pixels(read_picture(dir.path / "out.png")), 0);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.output, std::string("quorimax-render: ") + c.message + "\n");
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"set.JUL"});
+  }
+}
+
 TEST(RenderCommand, AFullDiskLeavesNothingAndKeepsTheOldPicture) {
   TempDir dir("full");
   dir.write("set.JUL", kDegree4);
@@ -130,6 +224,52 @@ TEST(RenderCommand, AFullDiskLeavesNothingAndKeepsTheOldPicture) {
   EXPECT_NE(r.output.find("quorimax-render: cannot write old.png: File too large"), std::string::npos) << r.output;
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"old.png", "set.JUL"}));
   EXPECT_EQ(read_file(dir.path / "old.png"), "keep me");
+}
+
+// With no thread to be had the run fails in one line and leaves nothing.
+// A process limit of one does it, for any user but root, whom the limit
+// does not bind: as root the run is made as nobody, from a copy of the
+// renderer in a directory nobody may write.
+TEST(RenderCommand, AThreadThatCannotBeStartedFailsInOneLineAndLeavesNothing) {
+  TempDir dir("nothreads");
+  dir.write("set.JUL", kDegree2);
+  rendertest::RunOptions options;
+  options.binary = (dir.path / "quorimax-render").string();
+  std::filesystem::copy_file(QUORIMAX_RENDER, options.binary);
+  // The leak check at exit needs a thread of its own.
+  options.shell_prefix = "export ASAN_OPTIONS=detect_leaks=0;";
+  if (::geteuid() == 0) {
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+    options.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  // Lowered once the user is nobody: a user that already has processes
+  // could not otherwise be switched to.
+  options.launcher.insert(options.launcher.end(), {"/usr/bin/prlimit", "--nproc=1", "--"});
+  const auto version = render(dir.path, {"--version"}, options);
+  if (version.status != 0) {
+    GTEST_SKIP() << "cannot run the renderer as an unprivileged user with a process limit here: " << version.output;
+  }
+  const auto r = render(dir.path, {"set.JUL", "-o", "out.png", "--size", "640x480", "--threads", "2"}, options);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(r.output,
+            "quorimax-render: cannot start a thread: Resource temporarily unavailable "
+            "(--threads 1 draws on this one alone)\n");
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"quorimax-render", "set.JUL"}));
+  // On the calling thread alone it draws.
+  const auto alone = render(dir.path, {"set.JUL", "-o", "out.png", "--size", "640x480", "--threads", "1"}, options);
+  EXPECT_EQ(alone.status, 0) << alone.output;
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"out.png", "quorimax-render", "set.JUL"}));
+}
+
+// The temporary file's name is short: any output name the file system
+// takes can be written.
+TEST(RenderCommand, AnOutputNameAsLongAsTheFileSystemAllowsIsWritten) {
+  TempDir dir("longname");
+  dir.write("set.JUL", kDegree2);
+  const std::string name = std::string(251, 'p') + ".png";
+  const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "32x32", "--passes", "1"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{name, "set.JUL"}));
 }
 
 TEST(RenderCommand, CtrlCStopsTheRenderAndLeavesNoFile) {

@@ -7,11 +7,18 @@
 namespace rendertest {
 
 Run render(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& shell_prefix) {
+  RunOptions options;
+  options.shell_prefix = shell_prefix;
+  return render(dir, args, options);
+}
+
+Run render(const std::filesystem::path& dir, const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv;
-  if (!shell_prefix.empty()) argv = {"/bin/sh", "-c", shell_prefix + " exec \"$0\" \"$@\""};
-  argv.push_back(QUORIMAX_RENDER);
+  if (!options.shell_prefix.empty()) argv = {"/bin/sh", "-c", options.shell_prefix + " exec \"$0\" \"$@\""};
+  argv.insert(argv.end(), options.launcher.begin(), options.launcher.end());
+  argv.push_back(options.binary);
   argv.insert(argv.end(), args.begin(), args.end());
-  const pc::testsupport::RunResult result = pc::testsupport::run_command(argv, dir);
+  const pc::testsupport::RunResult result = pc::testsupport::run_command(argv, dir, options.limit);
   return {result.exit_status, result.output};
 }
 

@@ -1,6 +1,7 @@
 // Running quorimax-render as a user does, and reading what it wrote.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,8 +17,17 @@ struct Run {
   std::string output;  // stderr and stdout
 };
 
+// How a run is made: all optional.
+struct RunOptions {
+  std::string shell_prefix;              // run by sh first, such as "ulimit -f 8;"
+  std::vector<std::string> launcher;     // a command (a path, its arguments) the renderer is run by
+  std::string binary = QUORIMAX_RENDER;
+  std::chrono::milliseconds limit = pc::testsupport::kChildTimeLimit;  // a run that outlasts it is killed
+};
+
 // Runs the renderer in dir with the arguments; with a shell prefix (such as
 // "ulimit -f 8;") the command goes through sh.
+Run render(const std::filesystem::path& dir, const std::vector<std::string>& args, const RunOptions& options);
 Run render(const std::filesystem::path& dir, const std::vector<std::string>& args,
            const std::string& shell_prefix = "");
 
