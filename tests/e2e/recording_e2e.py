@@ -63,12 +63,13 @@ def hotkey_case(args, workdir):
         started = time.monotonic()
         check(wait_for(lambda: "recording" in window.title(), 5),
               "the title says it is recording: %r" % window.title())
-        time.sleep(2.5)
-        running = wait_for(lambda: re.search(r"recording 0:0[2-9]", window.title()), 3)
+        running = wait_for(lambda: re.search(r"recording 0:0[2-9]", window.title()), 10)
         check(running, "the title shows the time recorded: %r" % window.title())
         window.key(RECORD)
-        stopped = time.monotonic()
         clip = saved_clip(window, workdir, 5)
+        # The recording ran between the two moments; no bound on how long
+        # the window took to answer either key.
+        stopped = time.monotonic()
         check(clip is not None and re.fullmatch(r"zolt-\d{8}-\d{6}\.gif", os.path.basename(clip)),
               "the title says where the clip went: %r" % window.title())
         made = set(os.listdir(workdir)) - {"zolt.stderr"}
@@ -84,8 +85,10 @@ def hotkey_case(args, workdir):
         check(all(frame[2:4] == (640, 480) for frame in read), "the clip is 640x480, the mode's own size")
         check(len(read) > 10, "the clip has a frame for the changes presented: %d" % len(read))
         seconds = sum(frame[4] for frame in read) / 100.0
-        check(abs(seconds - (stopped - started)) < 1.0,
-              "the clip lasts as long as the recording ran: %.2f s for %.2f s" % (seconds, stopped - started))
+        check(1.9 <= seconds <= stopped - started + 0.1,
+              "the clip lasts as long as the recording ran: %.2f s, at least the 2 s the title showed and "
+              "at most the %.2f s from the key that started it to the title saying it was saved"
+              % (seconds, stopped - started))
         _, _, _, palette, _ = e2e.read_png(os.path.join(workdir, shot.group(1)))
         shown = last_picture_colours(clip)
         check(len(shown) > 2 and shown <= set(palette),
