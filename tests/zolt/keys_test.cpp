@@ -1,9 +1,11 @@
 // The key commands: what each key changes, its limits, and whether it
 // clears the screen and empties the ring.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "keyboard.h"
+#include "pc/host.h"
 #include "zolt_machine.h"
 
 namespace zolt {
@@ -13,6 +15,13 @@ using KeysTest = ZoltMachine;
 
 constexpr int UP = 256 + 72;
 constexpr int F1 = 256 + 59;
+
+// Colours 1 to 15 as the screen shows them.
+std::vector<std::uint32_t> shown_colours() {
+  const pc::ScreenView view = pc::screen();
+  return std::vector<std::uint32_t>(view.rgb + 1, view.rgb + 16);
+}
+std::vector<std::uint32_t> shown_before;
 
 struct KeyCase {
   const char* name;
@@ -74,7 +83,8 @@ const KeyCase keycases[] = {
     {"n at 9", {'n'}, [] { maxiteration = 9; }, [] { EXPECT_EQ(maxiteration, 4); }, false},
     {"N to its cap", std::vector<int>(12, 'N'), [] {}, [] { EXPECT_EQ(maxiteration, 25600); }, false},
     {"N at 16383", {'N'}, [] { maxiteration = 16383; }, [] { EXPECT_EQ(maxiteration, 32766); }, false},
-    {"p", {'p'}, [] {}, [] {}, false},
+    {"p, a new palette", {'p'}, [] { shown_before = shown_colours(); },
+     [] { EXPECT_NE(shown_colours(), shown_before); }, false},
     {"P", {'P'}, [] {}, [] { EXPECT_EQ(spinflag, 0); }, false},
     {"P twice", {'P', 'P'}, [] {}, [] { EXPECT_EQ(spinflag, 1); }, false},
     {"s", {'s'}, [] {}, [] { EXPECT_EQ(flavor, -1); }, true},
