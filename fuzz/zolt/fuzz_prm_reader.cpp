@@ -1,6 +1,8 @@
 // Any bytes as a parameter file, through zolt's own load path (open, read,
 // scan): the reader takes at most ten fields, and what it read, written out
-// through the save path and read back, gives the same values.
+// through the save path and read back, gives the same values; values that
+// are not all finite are not written at all.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -46,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!zolt::readparamfile(loaded_name.c_str(), zolt::Source::Typed)) std::abort();
   const auto read = reals();
   const auto readintegers = integers();
+  // A value that is not a finite number is never written: no file at all.
+  if (!std::all_of(read.begin(), read.end(), [](double v) { return std::isfinite(v); })) {
+    std::filesystem::remove(saved_name);
+    if (zolt::writeparamfile(saved_name.c_str()) || std::filesystem::exists(saved_name)) std::abort();
+    return 0;
+  }
   if (!zolt::writeparamfile(saved_name.c_str())) std::abort();
   zolt::initglobals();
   if (!zolt::readparamfile(saved_name.c_str(), zolt::Source::Typed)) std::abort();
