@@ -16,6 +16,7 @@
 // the root formulas take, which is 1 when nothing else costs;
 // "engine_share" is the same for the engine's own roots.
 //
+// BM_PanelParts times the parts of the panels' steps apart.
 // BM_GridRoots and BM_OneRoots run the engine's root formulas alone, and
 // BM_GridLean and BM_OneLean the lean ones, on points recorded from a
 // running grid.
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "bench_explorer.h"
+#include "frame.h"
 #include "julia_array.h"
 #include "lean_roots.h"
 #include "preimage_map.h"
@@ -128,6 +130,47 @@ void RunPasses(benchmark::State& state, Layout layout, Pass pass) {
   state.counters["share"] = lean_seconds / pass_seconds;
   state.counters["engine_share"] = roots_seconds / pass_seconds;
 }
+
+// The parts of the nine panels' steps, timed apart in ns a pass: the lean
+// roots of the pass's points, the solve-and-count loop (ComputeStowKeys)
+// less those roots, the sort's placing, and painting with the flock's copy.
+// The grid's mouse reads are BM_Grid less BM_Panels.
+void BM_PanelParts(benchmark::State& state) {
+  Explorer explorer(static_cast<int>(state.range(0)), Layout::Grid);
+  const std::vector<Julia*> panels = explorer.panels();
+  const std::vector<bench::lean::Map> maps = Maps(panels);
+  using Clock = std::chrono::steady_clock;
+  const auto ns = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::nano>(b - a).count();
+  };
+  double solve_count = 0, place = 0, show = 0, roots = 0;
+  for (auto _ : state) {
+    const Flocks flocks = Copy(panels);
+    for (Julia* j : panels) {
+      j->frameptr->viewscreen();
+      const Clock::time_point t0 = Clock::now();
+      const int highest = j->ComputeStowKeys();
+      const Clock::time_point t1 = Clock::now();
+      j->Place(highest);
+      const Clock::time_point t2 = Clock::now();
+      j->ShowCopy();
+      j->frameptr->unviewscreen();
+      const Clock::time_point t3 = Clock::now();
+      solve_count += ns(t0, t1);
+      place += ns(t1, t2);
+      show += ns(t2, t3);
+    }
+    const Clock::time_point t4 = Clock::now();
+    SolveLean(panels, maps, flocks, false);
+    roots += ns(t4, Clock::now());
+  }
+  const double passes = static_cast<double>(state.iterations());
+  state.counters["roots_ns"] = roots / passes;
+  state.counters["counting_ns"] = (solve_count - roots) / passes;
+  state.counters["place_ns"] = place / passes;
+  state.counters["show_ns"] = show / passes;
+}
+BENCHMARK(BM_PanelParts)->DenseRange(2, 4);
 
 enum class Roots { Engine, Lean };
 

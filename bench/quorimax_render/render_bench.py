@@ -4,9 +4,20 @@
   render_bench.py speedup [--size 8000x6000] [--threads 1,2,4,8] [--repeat 3]
       the same picture on each thread count in turn (repeated, the order
       rotated), median wall time, speedup over one thread and its share of
-      the ideal (0.8 x N is the target)
+      the ideal (0.85 x N is the target)
+  render_bench.py cpu [--size 8000x6000] [--threads 1,2,4,8,15] [--repeat 3]
+      the same, in CPU-seconds (user + system) of the whole run: on a machine
+      with fewer cores than threads the wall time says nothing of scaling,
+      but CPU-seconds say what the extra threads cost; one thread's over N
+      threads' is the share of the ideal N threads reach when each has a core
+      (short of what a round's last orbits leave idle, which the orbit count
+      keeps small: 60 orbits share evenly on 2 .. 6, 10, 12 and 15 threads)
+  render_bench.py compare --base BIN [--size 8000x6000] [--threads 1] [--repeat 3]
+      this build's renderer against another one (BIN, say the landed build)
+      on the same picture, in turn: CPU-seconds, wall time and peak memory,
+      and the other's over this one's, run by run
   render_bench.py sizes [--sizes 1600x1200,8000x6000,32000x24000] [--threads N]
-      wall time and peak resident memory of each size
+      wall time, CPU-seconds and peak resident memory of each size
   render_bench.py pace
       preimages a second on one thread: the renderer against the explorer's
       own engine (Julia::Update in a full-size panel, quorimax_bench)
@@ -29,18 +40,22 @@ SUMMARY = re.compile(r"([0-9.e+]+) preimages \(([0-9.e+]+) a second a thread\)")
 
 
 def run_render(binary, args, workdir):
-    """Runs one render; returns (wall seconds, peak resident MB, preimages, rate a thread)."""
+    """Runs one render; returns (wall seconds, peak resident MB, preimages, rate a thread, CPU-seconds)."""
     start = time.monotonic()
     proc = subprocess.Popen([binary] + args, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    err = proc.stderr.read().decode()
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.monotonic() - start
-    err = proc.stderr.read().decode()
     proc.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("render failed: " + err)
     match = SUMMARY.search(err)
     preimages, rate = (float(match.group(1)), float(match.group(2))) if match else (0.0, 0.0)
-    return wall, usage.ru_maxrss / 1024.0, preimages, rate
+    return wall, usage.ru_maxrss / 1024.0, preimages, rate, usage.ru_utime + usage.ru_stime
+
+
+def picture_args(ns, threads):
+    return ["set.JUL", "-o", "out.png", "--force", "--size", ns.size, "--threads", str(threads)]
 
 
 def speedup(ns, binary, workdir):
@@ -49,8 +64,7 @@ def speedup(ns, binary, workdir):
     for r in range(ns.repeat):
         order = threads[r % len(threads):] + threads[:r % len(threads)]
         for t in order:
-            wall, peak, _, _ = run_render(binary, ["set.JUL", "-o", "out.png", "--force", "--size", ns.size,
-                                                   "--threads", str(t)], workdir)
+            wall, peak, _, _, _ = run_render(binary, picture_args(ns, t), workdir)
             walls[t].append(wall)
             print(f"  run {r + 1}: {t} threads {wall:.2f} s, peak {peak:.0f} MB", flush=True)
     base = statistics.median(walls[threads[0]]) * threads[0]
@@ -61,14 +75,52 @@ def speedup(ns, binary, workdir):
         print(f"{t:7d}  {m:7.2f}  {base / m:7.2f}  {base / m / t:10.2f}")
 
 
+def cpu(ns, binary, workdir):
+    threads = [int(t) for t in ns.threads.split(",")]
+    seconds = {t: [] for t in threads}
+    for r in range(ns.repeat):
+        order = threads[r % len(threads):] + threads[:r % len(threads)]
+        for t in order:
+            wall, peak, _, _, used = run_render(binary, picture_args(ns, t), workdir)
+            seconds[t].append(used)
+            print(f"  run {r + 1}: {t} threads {used:.2f} CPU-s, {wall:.2f} s, peak {peak:.0f} MB", flush=True)
+    base = statistics.median(seconds[threads[0]])
+    print(f"\n{ns.size}, median of {ns.repeat}:")
+    print("threads  CPU-seconds  share of ideal")
+    for t in threads:
+        m = statistics.median(seconds[t])
+        print(f"{t:7d}  {m:11.2f}  {base / m:14.2f}")
+
+
+def compare(ns, binary, workdir):
+    if not ns.base:
+        sys.exit("compare needs --base BIN")
+    base = os.path.abspath(ns.base)
+    threads = ns.threads or "1"
+    rows = {"this": [], "base": []}
+    for r in range(ns.repeat):
+        for name, program in (("base", base), ("this", binary)) if r % 2 == 0 else (("this", binary), ("base", base)):
+            wall, peak, _, _, used = run_render(program, picture_args(ns, threads), workdir)
+            rows[name].append((used, wall, peak))
+            print(f"  run {r + 1}: {name} {used:.2f} CPU-s, {wall:.2f} s, peak {peak:.0f} MB", flush=True)
+    print(f"\n{ns.size} on {threads} threads, median of {ns.repeat}:")
+    print("        CPU-seconds  wall s  peak MB")
+    for name in ("base", "this"):
+        used, wall, peak = (statistics.median(v) for v in zip(*rows[name]))
+        print(f"{name:6s}  {used:11.2f}  {wall:6.2f}  {peak:7.0f}")
+    ratios = [b[0] / t[0] for b, t in zip(rows["base"], rows["this"])]
+    print(f"base / this, CPU-seconds run by run: {', '.join(f'{x:.2f}' for x in ratios)}; "
+          f"median {statistics.median(ratios):.2f}")
+
+
 def sizes(ns, binary, workdir):
-    print("size          seconds  peak MB  preimages")
+    print("size          seconds  CPU-s  peak MB  preimages")
     for size in ns.sizes.split(","):
         args = ["set.JUL", "-o", "out.png", "--force", "--size", size]
         if ns.threads:
             args += ["--threads", ns.threads]
-        wall, peak, preimages, _ = run_render(binary, args, workdir)
-        print(f"{size:12s}  {wall:7.1f}  {peak:7.0f}  {preimages:.3g}", flush=True)
+        wall, peak, preimages, _, used = run_render(binary, args, workdir)
+        print(f"{size:12s}  {wall:7.1f}  {used:5.1f}  {peak:7.0f}  {preimages:.3g}", flush=True)
         os.remove(os.path.join(workdir, "out.png"))
 
 
@@ -83,14 +135,15 @@ def pace(ns, binary, workdir, build):
     for degree, text in sets.items():
         with open(os.path.join(workdir, "deg.JUL"), "w") as f:
             f.write(text)
-        _, _, _, rate = run_render(binary, ["deg.JUL", "-o", "out.png", "--force", "--size", "1600x1200",
+        _, _, _, rate, _ = run_render(binary, ["deg.JUL", "-o", "out.png", "--force", "--size", "1600x1200",
                                             "--threads", "1"], workdir)
         print(f"{degree:6d}  {engine.get(degree, 0):30.3g}  {rate:.3g}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["speedup", "sizes", "pace"])
+    parser.add_argument("mode", choices=["speedup", "cpu", "compare", "sizes", "pace"])
+    parser.add_argument("--base")
     parser.add_argument("--build", default="build")
     parser.add_argument("--set")
     parser.add_argument("--size", default="8000x6000")
@@ -105,6 +158,11 @@ def main():
         if ns.mode == "speedup":
             ns.threads = ns.threads or "1,2,4,8"
             speedup(ns, binary, workdir)
+        elif ns.mode == "cpu":
+            ns.threads = ns.threads or "1,2,4,8,15"
+            cpu(ns, binary, workdir)
+        elif ns.mode == "compare":
+            compare(ns, binary, workdir)
         elif ns.mode == "sizes":
             sizes(ns, binary, workdir)
         else:

@@ -16,10 +16,11 @@ namespace quorimax::render {
 namespace {
 
 // Orbits a run follows, whatever the threads: one for every 2^18 samples,
-// up to enough to keep many cores busy in every round. Orbits do not see
-// each other's paints until the round ends, so a small picture, which a
-// single panel fills best, gets few.
-constexpr int kMaxOrbits = 32;
+// up to 60, which 2, 3, 4, 5, 6, 10, 12 and 15 threads share evenly (8 and
+// 16 to within 7 %). Orbits do not see each other's paints until the
+// round ends, so a small picture, which a single panel fills best, gets
+// few.
+constexpr int kMaxOrbits = 60;
 constexpr int kSamplesPerOrbit = 1 << 18;
 // A round paints at least this many times each orbit's flock, and about
 // sixteen times as many samples as are lit so far: the picture's own size,
@@ -27,8 +28,9 @@ constexpr int kSamplesPerOrbit = 1 << 18;
 // round, which bounds what it keeps until the round ends.
 constexpr long kMinStepsPerRound = 8;
 constexpr long kPaintsPerLit = 16;
-constexpr long kMaxPaints = 1 << 16;
-constexpr int kBandPixels = 256;
+constexpr long kMaxPaints = 1 << 15;
+// Output bands: a group of them, one a thread, is in memory at once.
+constexpr int kBandPixels = 64;
 
 // Runs task(0 .. tasks - 1) on up to threads threads, the calling one
 // among them; each thread's busy seconds are added to busy. Throws
@@ -60,39 +62,52 @@ void in_parallel(int tasks, int threads, double& busy, Task task) {
   for (std::thread& t : pool) t.join();
 }
 
+// Calls f(x, count) for every lit sample of row y, left to right.
+template <typename F>
+void for_lit(const SampleCounts& counts, int y, F f) {
+  for (int bx = 0; bx < counts.block_columns(); ++bx) {
+    const std::uint8_t* row = counts.block_row(bx, y);
+    if (row == nullptr) continue;
+    const int x0 = bx * SampleCounts::kBlockSide;
+    const int n = std::min(SampleCounts::kBlockSide, counts.width() - x0);
+    for (int i = 0; i < n; ++i)
+      if (row[i] != 0) f(x0 + i, row[i]);
+  }
+}
+
 // Sums of each pixel's k x k samples for rows y0 .. y0 + rows - 1, every
 // lit sample drawn as a square of side samples with it near the middle.
+// Only the lit samples are visited: a set lights a small share of a
+// poster.
 std::vector<std::uint16_t> band_sums(const SampleCounts& counts, const BandPlan& plan, int side, int y0, int rows) {
   const int k = plan.supersample;
   const int width = counts.width(), top = y0 * k, bottom = (y0 + rows) * k;
-  std::vector<std::uint8_t> drawn;
-  const std::uint8_t* samples = nullptr;
-  if (side > 1) {
-    // Only the lit samples are drawn: a set lights a small share of a
-    // poster, and squares are cheap rows of bytes.
-    drawn.assign(static_cast<std::size_t>(width) * (bottom - top), 0);
-    const int before = (side - 1) / 2, after = side / 2;
-    for (int sy = std::max(0, top - after); sy < std::min(counts.height(), bottom + before); ++sy) {
-      for (int sx = 0; sx < width; ++sx) {
-        const std::uint8_t c = counts.at(sx, sy);
-        if (c == 0) continue;
-        const int x0 = std::max(0, sx - before), x1 = std::min(width - 1, sx + after);
-        for (int ty = std::max(top, sy - before); ty <= std::min(bottom - 1, sy + after); ++ty) {
-          std::uint8_t* row = &drawn[static_cast<std::size_t>(ty - top) * width];
-          for (int x = x0; x <= x1; ++x) row[x] = std::max(row[x], c);
-        }
-      }
-    }
-    samples = drawn.data();
-  }
   std::vector<std::uint16_t> sums(static_cast<std::size_t>(plan.width) * rows, 0);
+  const auto add = [&](int sx, int sy, int c) {
+    std::uint16_t& sum = sums[static_cast<std::size_t>(sy / k - y0) * plan.width + sx / k];
+    sum = static_cast<std::uint16_t>(sum + c);
+  };
+  if (side <= 1) {
+    for (int sy = top; sy < bottom; ++sy) for_lit(counts, sy, [&](int sx, int c) { add(sx, sy, c); });
+    return sums;
+  }
+  // The squares first, the highest count where they meet; squares are
+  // cheap rows of bytes.
+  std::vector<std::uint8_t> drawn(static_cast<std::size_t>(width) * (bottom - top), 0);
+  const int before = (side - 1) / 2, after = side / 2;
+  for (int sy = std::max(0, top - after); sy < std::min(counts.height(), bottom + before); ++sy) {
+    for_lit(counts, sy, [&](int sx, int c) {
+      const int x0 = std::max(0, sx - before), x1 = std::min(width - 1, sx + after);
+      for (int ty = std::max(top, sy - before); ty <= std::min(bottom - 1, sy + after); ++ty) {
+        std::uint8_t* row = &drawn[static_cast<std::size_t>(ty - top) * width];
+        for (int x = x0; x <= x1; ++x) row[x] = std::max<std::uint8_t>(row[x], static_cast<std::uint8_t>(c));
+      }
+    });
+  }
   for (int sy = top; sy < bottom; ++sy) {
-    std::uint16_t* row = &sums[static_cast<std::size_t>(sy / k - y0) * plan.width];
-    const std::uint8_t* drawn_row = samples != nullptr ? samples + static_cast<std::size_t>(sy - top) * width : nullptr;
-    for (int sx = 0; sx < plan.width * k; ++sx) {
-      const std::uint8_t c = drawn_row != nullptr ? drawn_row[sx] : counts.at(sx, sy);
-      row[sx / k] = static_cast<std::uint16_t>(row[sx / k] + c);
-    }
+    const std::uint8_t* row = &drawn[static_cast<std::size_t>(sy - top) * width];
+    for (int sx = 0; sx < plan.width * k; ++sx)
+      if (row[sx] != 0) add(sx, sy, row[sx]);
   }
   return sums;
 }
@@ -192,10 +207,21 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
   for (const auto& orbit : orbits) stats.preimages += orbit->preimages();
   stats.orbits = orbit_count;
 
-  for (int b = 0; b < plan.bands(); ++b) {
+  // The bands' sums a group at a time on every thread, handed on in order.
+  const int group = std::max(1, job.threads);
+  std::vector<std::vector<std::uint16_t>> sums(static_cast<std::size_t>(group));
+  for (int first = 0; first < plan.bands(); first += group) {
     if (cancel.load()) return false;
-    const int y = plan.band_y[b], rows = plan.band_y[b + 1] - y;
-    if (!band_sink(y, rows, band_sums(counts, plan, job.point_size * plan.supersample, y, rows))) return false;
+    const int n = std::min(group, plan.bands() - first);
+    in_parallel(n, job.threads, stats.busy_seconds, [&](int i) {
+      const int y = plan.band_y[first + i];
+      sums[i] = band_sums(counts, plan, job.point_size * plan.supersample, y, plan.band_y[first + i + 1] - y);
+    });
+    for (int i = 0; i < n; ++i) {
+      const int y = plan.band_y[first + i];
+      if (!band_sink(y, plan.band_y[first + i + 1] - y, sums[i])) return false;
+      sums[i] = {};
+    }
   }
   if (progress) progress(1.0);
   return !cancel.load();

@@ -32,7 +32,7 @@ struct BandPlan {
   int bands() const { return static_cast<int>(band_y.size()) - 1; }
 };
 
-// Bands of about 256 rows.
+// Bands of 64 rows.
 BandPlan Plan_bands(int width, int height, int supersample);
 
 // The seed of orbit i of a run seeded with seed.

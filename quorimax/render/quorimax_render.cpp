@@ -77,11 +77,15 @@ void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<
   const double top = 15.0 * samples;
   for (int x = 0; x < o.width; ++x) {
     const unsigned sum = sums[x];
+    if (o.palette == Palette::explorer) {
+      out[x] = static_cast<std::uint16_t>((sum + samples / 2) / samples);
+      continue;
+    }
     const double ramp = std::sqrt(sum / top);
-    switch (o.palette) {
-      case Palette::explorer: out[x] = static_cast<std::uint16_t>((sum + samples / 2) / samples); break;
-      case Palette::grey: out[x] = static_cast<std::uint16_t>(ramp * 65535.0 + 0.5); break;
-      case Palette::fire: Fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]); break;
+    if (o.palette == Palette::grey) {
+      out[x] = static_cast<std::uint16_t>(ramp * 65535.0 + 0.5);
+    } else {
+      Fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]);
     }
   }
 }

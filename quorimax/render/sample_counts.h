@@ -35,6 +35,14 @@ class SampleCounts {
   // different block rows may run at once.
   bool raise(int x, int y, int n);
 
+  // The counts of row y in block column bx (kBlockSide samples from column
+  // bx * kBlockSide on), or null when nothing there was hit.
+  const std::uint8_t* block_row(int bx, int y) const {
+    const std::uint8_t* b = blocks_[static_cast<std::size_t>(y >> kBlockShift) * columns_ + bx].get();
+    return b == nullptr ? nullptr : b + ((y & (kBlockSide - 1)) << kBlockShift);
+  }
+  int block_columns() const { return static_cast<int>(columns_); }
+
   // Samples hit at least once.
   long long lit() const;
 
