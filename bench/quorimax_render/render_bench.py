@@ -58,37 +58,36 @@ def picture_args(ns, threads):
     return ["set.JUL", "-o", "out.png", "--force", "--size", ns.size, "--threads", str(threads)]
 
 
-def speedup(ns, binary, workdir):
+def by_threads(ns, binary, workdir):
+    """Each thread count in turn, repeated with the order rotated; (wall, CPU-seconds) lists by count."""
     threads = [int(t) for t in ns.threads.split(",")]
-    walls = {t: [] for t in threads}
-    for r in range(ns.repeat):
-        order = threads[r % len(threads):] + threads[:r % len(threads)]
-        for t in order:
-            wall, peak, _, _, _ = run_render(binary, picture_args(ns, t), workdir)
-            walls[t].append(wall)
-            print(f"  run {r + 1}: {t} threads {wall:.2f} s, peak {peak:.0f} MB", flush=True)
-    base = statistics.median(walls[threads[0]]) * threads[0]
-    print(f"\n{ns.size}, median of {ns.repeat}:")
-    print("threads  seconds  speedup  share of N")
-    for t in threads:
-        m = statistics.median(walls[t])
-        print(f"{t:7d}  {m:7.2f}  {base / m:7.2f}  {base / m / t:10.2f}")
-
-
-def cpu(ns, binary, workdir):
-    threads = [int(t) for t in ns.threads.split(",")]
-    seconds = {t: [] for t in threads}
+    runs = {t: ([], []) for t in threads}
     for r in range(ns.repeat):
         order = threads[r % len(threads):] + threads[:r % len(threads)]
         for t in order:
             wall, peak, _, _, used = run_render(binary, picture_args(ns, t), workdir)
-            seconds[t].append(used)
-            print(f"  run {r + 1}: {t} threads {used:.2f} CPU-s, {wall:.2f} s, peak {peak:.0f} MB", flush=True)
-    base = statistics.median(seconds[threads[0]])
+            runs[t][0].append(wall)
+            runs[t][1].append(used)
+            print(f"  run {r + 1}: {t} threads {wall:.2f} s, {used:.2f} CPU-s, peak {peak:.0f} MB", flush=True)
     print(f"\n{ns.size}, median of {ns.repeat}:")
+    return threads, {t: (statistics.median(w), statistics.median(c)) for t, (w, c) in runs.items()}
+
+
+def speedup(ns, binary, workdir):
+    threads, medians = by_threads(ns, binary, workdir)
+    base = medians[threads[0]][0] * threads[0]
+    print("threads  seconds  speedup  share of N")
+    for t in threads:
+        m = medians[t][0]
+        print(f"{t:7d}  {m:7.2f}  {base / m:7.2f}  {base / m / t:10.2f}")
+
+
+def cpu(ns, binary, workdir):
+    threads, medians = by_threads(ns, binary, workdir)
+    base = medians[threads[0]][1]
     print("threads  CPU-seconds  share of ideal")
     for t in threads:
-        m = statistics.median(seconds[t])
+        m = medians[t][1]
         print(f"{t:7d}  {m:11.2f}  {base / m:14.2f}")
 
 
