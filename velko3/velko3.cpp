@@ -13,7 +13,9 @@
 
 // One keyboard test per drawn step, so this is also steps per second: a
 // curve of 800 steps takes four seconds and a colour lasts a quarter.
-const pc::ProgramInfo program_info{"velko3", 200};
+// As a screensaver a key passes the help screen; the program's own
+// randomisation brings a new curve every few seconds after that.
+const pc::ProgramInfo program_info{"velko3", 200, {"\r", "", 0}};
 
 int program_main() {
   using namespace velko3;

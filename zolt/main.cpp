@@ -14,7 +14,9 @@
 // seconds), 80 once every trail also erases an old one, a palette colour
 // spun every half second or so, a diagonal sweep or a sine wave every 4 to
 // 8 seconds. Trails visibly come and go without turning into a blur.
-const pc::ProgramInfo program_info{"zolt", 8000};
+// As a screensaver any key passes the title screen, and every 20 seconds
+// comes a random window (m) or the next seeding rule (t), or a new palette.
+const pc::ProgramInfo program_info{"zolt", 8000, {"\r", "mtmp", 20}};
 
 namespace zolt {
 

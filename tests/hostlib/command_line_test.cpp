@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace pc::hostlib {
 namespace {
 
-const ProgramInfo kProgram{"zolt", 8000};
+const ProgramInfo kProgram{"zolt", 8000, {"\r", "m", 20}};
 constexpr const char* kUsage =
     "Trails of a map of the plane.\n"
     "\n"
@@ -51,6 +52,74 @@ TEST(CommandLine, EveryOptionReachesTheSettings) {
   EXPECT_EQ(parse({"--adapter", "vga"}).options.adapter, Adapter::VGA);
 }
 
+TEST(CommandLine, ValuesAreTakenInAnyCase) {
+  EXPECT_EQ(parse({"--adapter", "VGA"}).options.adapter, Adapter::VGA);
+  EXPECT_EQ(parse({"--adapter=Ega"}).options.adapter, Adapter::EGA);
+  EXPECT_TRUE(parse({"--pace", "MAX"}).options.unthrottled);
+  EXPECT_TRUE(parse({"--pace=Max"}).options.unthrottled);
+}
+
+TEST(CommandLine, ShortHIsHelpForEveryBuild) {
+  EXPECT_EQ(parse({"-h"}).action, CommandLine::Action::ShowHelp);
+  EXPECT_EQ(parse({"-h"}).text, parse({"--help"}).text);
+  EXPECT_EQ(parse(HostKind::Headless, {"-h"}).action, CommandLine::Action::ShowHelp);
+  EXPECT_EQ(parse({"-h=x"}).action, CommandLine::Action::Refuse);
+}
+
+// What kept settings may fill in depends on what the line named itself.
+TEST(CommandLine, TheLineSaysWhichSettingsItChose) {
+  const HostOptions none = parse({}).options;
+  EXPECT_FALSE(none.chosen.size || none.chosen.fullscreen || none.chosen.pace || none.chosen.sound);
+  const HostOptions all = parse({"--scale", "2", "--windowed", "--pace", "max", "--sound"}).options;
+  EXPECT_TRUE(all.chosen.size && all.chosen.fullscreen && all.chosen.pace && all.chosen.sound);
+  EXPECT_FALSE(all.fullscreen);
+  EXPECT_FALSE(all.mute);
+  EXPECT_TRUE(parse({"--mute"}).options.chosen.sound);
+  EXPECT_TRUE(parse({"--fullscreen"}).options.chosen.fullscreen);
+}
+
+TEST(CommandLine, DesktopOptions) {
+  const HostOptions options = parse({"--capture-dir", "shots", "--from-menu", "--reset-settings"}).options;
+  EXPECT_EQ(options.capture_dir, "shots");
+  EXPECT_TRUE(options.from_menu);
+  EXPECT_TRUE(options.reset_settings);
+  EXPECT_EQ(parse({}).options.capture_dir, "");
+}
+
+TEST(CommandLine, ScreensaverOptionsAsBothDashFormsWrite) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::uint64_t window;
+  };
+  const Case cases[] = {{{"--root"}, 0},
+                        {{"-root"}, 0},
+                        {{"--window-id", "0x1a00003"}, 0x1a00003},
+                        {{"-window-id", "27262979"}, 27262979},
+                        {{"--window-id=0X2A"}, 42}};
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"zolt"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line =
+        parse_command_line(kProgram, kUsage, HostKind::Window, static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.text;
+    EXPECT_TRUE(line.options.screensaver);
+    EXPECT_EQ(line.options.saver_window, c.window);
+  }
+  EXPECT_FALSE(parse({}).options.screensaver);
+}
+
+TEST(CommandLine, OnlyAProgramMadeForWatchingIsAScreensaver) {
+  const ProgramInfo explorer{"quorimax", 100};
+  const char* argv[] = {"quorimax", "--root"};
+  const CommandLine line = parse_command_line(explorer, kUsage, HostKind::Window, 2, argv);
+  EXPECT_EQ(line.action, CommandLine::Action::Refuse);
+  EXPECT_NE(line.text.find("unknown option '--root'"), std::string::npos) << line.text;
+  const char* help_argv[] = {"quorimax", "--help"};
+  const std::string help = parse_command_line(explorer, kUsage, HostKind::Window, 2, help_argv).text;
+  EXPECT_EQ(help.find("--root"), std::string::npos);
+  EXPECT_NE(parse({"--help"}).text.find("--window-id ID"), std::string::npos);
+}
+
 TEST(CommandLine, PaceMaxIsUnthrottledAndALaterNumberPacesAgain) {
   EXPECT_TRUE(parse({"--pace", "max"}).options.unthrottled);
   const CommandLine line = parse({"--pace", "max", "--pace", "40"});
@@ -75,7 +144,14 @@ TEST(CommandLine, RefusalsAreOneLineNamingTheOptionOrValue) {
       {{"--pace", "-5"}, "'-5'"},
       {{"--pace="}, "''"},
       {{"--adapter", "hercules"}, "'hercules'"},
-      {{"--adapter", "VGA"}, "'VGA'"},
+      {{"--adapter", "VGAX"}, "'VGAX'"},
+      {{"--pace", "MAXI"}, "'MAXI'"},
+      {{"--capture-dir="}, "--capture-dir wants a directory"},
+      {{"--reset-settings=1"}, "--reset-settings takes no value"},
+      {{"--window-id", "0x"}, "'0x'"},
+      {{"--window-id", "12z"}, "'12z'"},
+      {{"--window-id", "0"}, "'0'"},
+      {{"-root=1"}, "-root takes no value"},
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--help=1"}, "--help takes no value"},
       {{"picture.prm"}, "'picture.prm'"},
@@ -101,7 +177,8 @@ TEST(CommandLine, HelpListsUsageOptionsTheProgramsKeysTheWindowKeysAndTheManual)
   const std::string& help = line.text;
   EXPECT_EQ(help.rfind("Usage: zolt [OPTION]...\nTrails of a map of the plane.\n", 0), 0u) << help;
   for (const char* part : {"--fullscreen", "--scale N", "--pace N|max", "(default 8000)", "--mute",
-                           "--no-mouse", "--adapter vga|ega|cga", "--help", "--version", "Keys:\n  q    quit\n",
+                           "--no-mouse", "--adapter vga|ega|cga", "--capture-dir DIR", "--reset-settings",
+                           "-h, --help", "--version", "dospc/zolt.toml", "Keys:\n  q    quit\n",
                            "Alt+Enter", "Ctrl+F11", "man 6 zolt"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }

@@ -3,6 +3,7 @@
 // own name and pace come from its ProgramInfo; options override them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pc/host.h"
@@ -15,9 +16,24 @@ struct HostOptions {
   bool unthrottled = false;    // --pace max: no pacing at all
   bool fullscreen = false;     // start in fullscreen
   int scale = 0;               // window size as a multiple of the mode's 4:3 size; 0: largest that fits
+  int window_width = 0;        // a window size kept from an earlier run (0: none)
+  int window_height = 0;
   bool mute = false;           // the speaker is never sounded
   bool mouse_present = true;   // false: the machine reports no mouse
   Adapter adapter = Adapter::VGA;
+  std::string capture_dir;     // screenshots and recordings; empty: the pictures folder's dospc/
+  bool from_menu = false;      // started from the desktop menu: work in a folder of its own
+  bool reset_settings = false; // forget the kept settings before starting
+  // A screensaver draws into a window it did not make, without sound or
+  // input: the root window (or the saver's, XSCREENSAVER_WINDOW), or the
+  // window numbered saver_window.
+  bool screensaver = false;
+  std::uint64_t saver_window = 0;  // 0: the root window
+
+  // The settings the command line named itself: kept ones do not override them.
+  struct Chosen {
+    bool size = false, fullscreen = false, pace = false, sound = false;
+  } chosen;
 
   // The options a program runs with when nothing was asked for.
   static HostOptions defaults(const ProgramInfo& program) {

@@ -5,9 +5,18 @@
 
 namespace pc {
 
+// How a program that is made for watching runs as a screensaver, where
+// nobody types: the keys the host types for it.
+struct Screensaver {
+  const char* start_keys = nullptr;   // typed at once (past a title or help screen); null: no screensaver
+  const char* change_keys = "";       // one of these in turn every change_seconds, so it never stalls
+  int change_seconds = 0;
+};
+
 struct ProgramInfo {
   const char* name;              // window title, screenshot file names
   int default_polls_per_second;  // keyboard tests per second at normal pace
+  Screensaver screensaver = {};
 };
 
 }  // namespace pc

@@ -1,0 +1,180 @@
+#include "kept_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace pc::hostlib {
+namespace {
+
+const ProgramInfo kProgram{"zolt", 8000};
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+TEST(KeptSettings, WhatIsWrittenReadsBackTheSame) {
+  KeptSettings paced;
+  paced.window_width = 960;
+  paced.window_height = 720;
+  paced.fullscreen = true;
+  paced.polls_per_second = 250;
+  paced.sound = false;
+  KeptSettings flat_out;
+  flat_out.unthrottled = true;
+  for (const KeptSettings& settings : {paced, flat_out, KeptSettings{}}) {
+    KeptSettings read;
+    std::string why;
+    const std::string text = format_settings(settings, "zolt");
+    ASSERT_TRUE(parse_settings(text, read, why)) << why << "\n" << text;
+    EXPECT_EQ(read, settings) << text;
+  }
+  EXPECT_NE(format_settings(flat_out, "zolt").find("pace = \"max\""), std::string::npos);
+}
+
+TEST(KeptSettings, AFileOfAnotherKindIsRefusedInOneLineSayingWhere) {
+  struct Case {
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"version = 1\nfullscreen = yes\n", "line 2"},
+      {"version = 1\n\nfullscreen = 1\n", "line 3: fullscreen must be true or false"},
+      {"version = 1\npace = 0\n", "line 2: pace must be"},
+      {"version = 1\npace = \"fast\"\n", "pace must be"},
+      {"version = 1\nwindow = [640]\n", "line 2: window must be [width, height]"},
+      {"version = 1\nwindow = [640, -1]\n", "window must be"},
+      {"version = 1\nsound = \"on\"\n", "sound must be true or false"},
+      {"fullscreen = true\n", "it has no version"},
+      {"version = \"1\"\n", "line 1: version must be a whole number"},
+      {"version = 2\nfullscreen = true\n", "newer version"},
+      {"\x89PNG\r\n", "line 1"},
+  };
+  for (const Case& c : cases) {
+    KeptSettings read;
+    read.fullscreen = true;
+    std::string why;
+    EXPECT_FALSE(parse_settings(c.text, read, why)) << c.text;
+    EXPECT_NE(why.find(c.said), std::string::npos) << c.text << " gave: " << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  }
+  KeptSettings read;
+  std::string why;
+  EXPECT_TRUE(parse_settings("version = 1\npace = \"MAX\"\nlater_setting = 3\n", read, why)) << why;
+  EXPECT_TRUE(read.unthrottled);
+}
+
+TEST(KeptSettings, TheCommandLineWinsForWhatItNames) {
+  KeptSettings kept;
+  kept.window_width = 800;
+  kept.window_height = 600;
+  kept.fullscreen = true;
+  kept.polls_per_second = 100;
+  kept.sound = false;
+
+  HostOptions plain = HostOptions::defaults(kProgram);
+  apply_kept(kept, plain);
+  EXPECT_EQ(plain.window_width, 800);
+  EXPECT_EQ(plain.window_height, 600);
+  EXPECT_TRUE(plain.fullscreen);
+  EXPECT_EQ(plain.polls_per_second, 100);
+  EXPECT_TRUE(plain.mute);
+
+  HostOptions named = HostOptions::defaults(kProgram);
+  named.scale = 2;
+  named.polls_per_second = 40;
+  named.chosen = {true, true, true, true};
+  apply_kept(kept, named);
+  EXPECT_EQ(named.window_width, 0);
+  EXPECT_EQ(named.scale, 2);
+  EXPECT_FALSE(named.fullscreen);
+  EXPECT_EQ(named.polls_per_second, 40);
+  EXPECT_FALSE(named.mute);
+
+  HostOptions nothing_kept = HostOptions::defaults(kProgram);
+  apply_kept(KeptSettings{}, nothing_kept);
+  EXPECT_EQ(nothing_kept.polls_per_second, 8000);
+  EXPECT_FALSE(nothing_kept.unthrottled || nothing_kept.fullscreen || nothing_kept.mute);
+}
+
+TEST(SettingsFile, IsWrittenWhenAChangeComesAndForgotten) {
+  testsupport::TempDir dir("settings");
+  const std::string path = settings_path((dir / "config").string(), "zolt");
+  EXPECT_EQ(path, (dir / "config/dospc/zolt.toml").string());
+  SettingsFile file(path);
+  std::string message;
+  EXPECT_EQ(file.read(message), KeptSettings{});
+  EXPECT_EQ(message, "");
+  std::string error;
+  // Nothing changed: nothing written.
+  EXPECT_TRUE(file.save(KeptSettings{}, error));
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  KeptSettings changed;
+  changed.fullscreen = true;
+  ASSERT_TRUE(file.save(changed, error)) << error;
+  EXPECT_EQ(contents(path), format_settings(changed, "zolt"));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & 0044, 0u) << "readable like any other settings file";
+  // Only the file itself is in its folder: no temporary left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "config/dospc"),
+                          std::filesystem::directory_iterator()), 1);
+
+  SettingsFile next_run(path);
+  EXPECT_EQ(next_run.read(message), changed);
+  ASSERT_TRUE(next_run.forget(error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(next_run.forget(error)) << "forgetting nothing is no failure";
+}
+
+TEST(SettingsFile, ABrokenOrNewerFileIsNotUsedNorWrittenOver) {
+  for (const char* text : {"version = 1\nfullscreen = maybe\n", "version = 9\nfuture = true\n"}) {
+    testsupport::TempDir dir("settings");
+    const std::filesystem::path path = dir / "dospc/zolt.toml";
+    write(path, text);
+    SettingsFile file(path.string());
+    std::string message;
+    EXPECT_EQ(file.read(message), KeptSettings{});
+    EXPECT_EQ(message.rfind(path.string() + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    KeptSettings changed;
+    changed.sound = false;
+    std::string error;
+    EXPECT_TRUE(file.save(changed, error));
+    EXPECT_EQ(contents(path), text);
+    // Forgotten on purpose, it is written afresh.
+    ASSERT_TRUE(file.forget(error)) << error;
+    ASSERT_TRUE(file.save(changed, error)) << error;
+    EXPECT_EQ(contents(path), format_settings(changed, "zolt"));
+  }
+}
+
+TEST(SettingsFile, AFolderThatCannotBeMadeIsAReasonNotACrash) {
+  testsupport::TempDir dir("settings");
+  write(dir / "config", "a file where the folder would go");
+  SettingsFile file(settings_path((dir / "config").string(), "zolt"));
+  KeptSettings changed;
+  changed.fullscreen = true;
+  std::string error;
+  EXPECT_FALSE(file.save(changed, error));
+  EXPECT_NE(error.find("config"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace pc::hostlib
