@@ -11,11 +11,40 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
-PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick sox
-          clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db strace)
+# What building and running a program needs, and no more: ./run.sh zolt on
+# a fresh machine installs only these.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
+                libtomlplusplus-dev)
+# The tests' tools besides: GoogleTest, Xvfb and the X clients that drive a
+# window, ImageMagick, sox, clang for the sanitizers and the lint, and the
+# desktop files' validators.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox
+               clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db strace)
+PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 # Only for building and checking the package.
 PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need
+
+# apt-get as root. While another apt or dpkg holds its lock (a desktop's
+# updater, often), it waits for it, saying so once, instead of failing.
+apt_get() {  # apt_get ARG...
+  local sudo="" errors status said=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  errors=$(mktemp)
+  while :; do
+    status=0
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
+    if [ $status -ne 0 ] &&
+       grep -q -E 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' "$errors"; then
+      [ -n "$said" ] || echo "Waiting for the package manager: another program holds apt's lock..."
+      said=1
+      sleep 2
+      continue
+    fi
+    cat "$errors" >&2
+    rm -f "$errors"
+    return $status
+  done
+}
 
 install_missing() {  # install_missing PACKAGE...
   local installed missing=() p
@@ -26,11 +55,9 @@ install_missing() {  # install_missing PACKAGE...
     [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # The browser build: Emscripten, Chromium for its test, node and npm for
@@ -91,9 +118,10 @@ cmd=${1:-}
 case "$cmd" in
   quorimax|zolt|velko3)
     # Built in the checkout, run where the caller is: files the program
-    # reads and saves are the user's own.
-    install_missing "${PACKAGES[@]}"
-    configure "$root/build"
+    # reads and saves are the user's own. A build made here first has no
+    # tests (./run.sh test adds them).
+    install_missing "${BUILD_PACKAGES[@]}"
+    configure "$root/build" -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF
     build_quietly "$root/build" "$cmd"
     shift
     exec "$root/build/bin/$cmd" "$@"
@@ -101,7 +129,7 @@ case "$cmd" in
   test)
     cd "$root"
     install_missing "${PACKAGES[@]}"
-    build build
+    build build -DPC_BUILD_TESTS=ON -DPC_BUILD_BENCH=ON
     run_tests build
     ;;
   test-sanitized)
