@@ -73,6 +73,23 @@ foreach(program ${PC_INSTALLED_PROGRAMS})
   endif()
 endforeach()
 
+# zolt and velko3 are screensavers too: XScreenSaver finds its hacks in its
+# own folder of programs (a link to the program here) and what its settings
+# list shows of them in its config folder.
+set(PC_SCREENSAVERS zolt velko3)
+set(PC_SCREENSAVER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+file(RELATIVE_PATH pc_bin_from_savers ${CMAKE_INSTALL_PREFIX}/${PC_SCREENSAVER_DIR} ${CMAKE_INSTALL_FULL_BINDIR})
+file(MAKE_DIRECTORY ${PC_DESKTOP_BUILD_DIR}/screensaver)
+foreach(program ${PC_SCREENSAVERS})
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  file(CREATE_LINK ${pc_bin_from_savers}/${program} ${PC_DESKTOP_BUILD_DIR}/screensaver/${program} SYMBOLIC)
+  install(FILES ${PC_DESKTOP_BUILD_DIR}/screensaver/${program} DESTINATION ${PC_SCREENSAVER_DIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/data/screensaver/${program}.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+endforeach()
+
 # The version is written in three places besides project(): they must agree.
 file(STRINGS ${CMAKE_SOURCE_DIR}/data/changelog pc_changelog_top LIMIT_COUNT 1)
 if(NOT pc_changelog_top MATCHES "^dospc \\(${PROJECT_VERSION}\\) ")

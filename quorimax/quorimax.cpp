@@ -16,7 +16,8 @@
 // the next three or four, and their colours settle after some eight, slow
 // enough to watch each set grow. Keys and clicks still answer within a pass,
 // a hundredth of a second.
-const pc::ProgramInfo program_info{"quorimax", 100};
+// Started from the menu, its folder begins with the gallery's parameter sets.
+const pc::ProgramInfo program_info{"quorimax", 100, {}, "gallery/*"};
 
 namespace quorimax {
 

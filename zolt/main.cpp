@@ -16,7 +16,8 @@
 // 8 seconds. Trails visibly come and go without turning into a blur.
 // As a screensaver any key passes the title screen, and every 20 seconds
 // comes a random window (m) or the next seeding rule (t), or a new palette.
-const pc::ProgramInfo program_info{"zolt", 8000, {"\r", "mtmp", 20}};
+// Started from the menu, its folder begins with the picture it starts with.
+const pc::ProgramInfo program_info{"zolt", 8000, {"\r", "mtmp", 20}, "zolt.prm"};
 
 namespace zolt {
 

@@ -17,6 +17,9 @@ struct ProgramInfo {
   const char* name;              // window title, screenshot file names
   int default_polls_per_second;  // keyboard tests per second at normal pace
   Screensaver screensaver = {};
+  // Shipped files a user's own folder starts with (names in the data
+  // folder, "dir/*" for all of a folder's files), separated by spaces.
+  const char* examples = "";
 };
 
 }  // namespace pc
