@@ -11,6 +11,8 @@ set -uo pipefail
 bin=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/pc-command-line.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# A home of the test's own: nothing is kept for the real user.
+export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_DATA_HOME=$work/.local/share
 failures=0
 check() {  # check CONDITION-STATUS MESSAGE
   if [ "$1" -eq 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
@@ -27,6 +29,12 @@ if [ -z "${PC_UNDER_XVFB:-}" ]; then
     answer "$program" --help
     [ $status -eq 0 ] && [[ $out == "Usage: $program [OPTION]..."* ]] && [[ $out == *"man 6 $program"* ]] && [ -z "$err" ]
     check $? "$program --help: usage on standard output, status 0, no window"
+    answer "$program" -h
+    [ $status -eq 0 ] && [[ $out == "Usage: $program [OPTION]..."* ]]
+    check $? "$program -h is --help"
+    answer "$program-headless" -h
+    [ $status -eq 0 ] && [[ $out == "Usage: $program-headless SCRIPT"* ]]
+    check $? "$program-headless -h is --help"
     answer "$program" --version
     [ $status -eq 0 ] && [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && [ -z "$err" ]
     check $? "$program --version: '$out'"
@@ -34,7 +42,8 @@ if [ -z "${PC_UNDER_XVFB:-}" ]; then
     [ $status -eq 0 ] && [[ $out == "Usage: $program-headless SCRIPT"* ]]
     check $? "$program-headless --help"
     for refused in "--bogus|'--bogus'" "--scale 0|'0'" "--pace fast|'fast'" "--adapter hercules|'hercules'" \
-                   "--no-mouse=1|--no-mouse" "picture.png|'picture.png'" "--pace|--pace"; do
+                   "--no-mouse=1|--no-mouse" "picture.png|'picture.png'" "--pace|--pace" \
+                   "--adapter VGAX|'VGAX'" "--pace MAXI|'MAXI'"; do
       arguments=${refused%%|*}
       named=${refused#*|}
       # shellcheck disable=SC2086
@@ -43,6 +52,17 @@ if [ -z "${PC_UNDER_XVFB:-}" ]; then
       check $? "$program $arguments: status $status, '$err'"
     done
   done
+  # A display that names no server is said to be one, with its name.
+  for program in zolt velko3; do
+    DISPLAY=:4093 env -u WAYLAND_DISPLAY "$bin/$program" >"$work/out" 2>"$work/err"
+    status=$?
+    err=$(cat "$work/err")
+    [ $status -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && [[ $err == *"no X server answers on DISPLAY=:4093"* ]]
+    check $? "$program on a display with no server: status $status, '$err'"
+  done
+  answer zolt
+  [ $status -eq 1 ] && [[ $err == *"DISPLAY and WAYLAND_DISPLAY are not set"* ]]
+  check $? "zolt with no display at all: status $status, '$err'"
   if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     PC_UNDER_XVFB=1 python3 "$(dirname "$0")/own_x_server.py" 1024x768x24 "$0" "$@"
     check $? "under Xvfb"
@@ -56,14 +76,22 @@ fi
 cd "$work"
 window_of() { timeout 10 xdotool search --sync --name "^$1\$" 2>/dev/null | head -1; }
 
-for scale in 1 2; do
-  SDL_AUDIODRIVER=dummy "$bin/zolt" --scale $scale 2>/dev/null &
+# On this 1024x768 screen scale 1 fits; 2 and 16 are reduced to it, with one
+# line that says so.
+for scale in 1 2 16; do
+  SDL_AUDIODRIVER=dummy "$bin/zolt" --scale $scale 2>"$work/scale.err" &
   pid=$!
   window=$(window_of zolt)
   geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
   kill $pid; wait $pid 2>/dev/null
-  [ "$geometry" = "$((640 * scale))x$((480 * scale))" ]
-  check $? "zolt --scale $scale opens a ${geometry:-missing} window"
+  said=$(cat "$work/scale.err")
+  if [ $scale -eq 1 ]; then
+    [ "$geometry" = "640x480" ] && [ -z "$said" ]
+  else
+    [ "$geometry" = "640x480" ] && [ "$(wc -l <"$work/scale.err")" -eq 1 ] &&
+      [[ $said == "zolt: --scale $scale ("*") does not fit the screen's 1024x768: scale 1 (640x480) instead" ]]
+  fi
+  check $? "zolt --scale $scale opens a ${geometry:-missing} window; it said '$said'"
 done
 
 # quorimax needs EGA or VGA: on CGA it says so, waits for a key and ends with 1.

@@ -44,10 +44,10 @@ def last_picture_colours(clip):
     return {tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)}
 
 
-def saved_clip(window, workdir, timeout):
+def saved_clip(window, timeout):
     """The clip the title says it saved, or None."""
     saved = wait_for(lambda: re.search(r"saved (\S+\.gif)", window.title()), timeout)
-    return os.path.join(workdir, saved.group(1)) if saved else None
+    return saved.group(1) if saved else None
 
 
 def hotkey_case(args, workdir):
@@ -66,17 +66,17 @@ def hotkey_case(args, workdir):
         running = wait_for(lambda: re.search(r"recording 0:0[2-9]", window.title()), 10)
         check(running, "the title shows the time recorded: %r" % window.title())
         window.key(RECORD)
-        clip = saved_clip(window, workdir, 5)
+        clip = saved_clip(window, 5)
         # The recording ran between the two moments; no bound on how long
         # the window took to answer either key.
         stopped = time.monotonic()
-        check(clip is not None and re.fullmatch(r"zolt-\d{8}-\d{6}\.gif", os.path.basename(clip)),
+        check(clip is not None and re.fullmatch(re.escape(window.pictures) + r"/zolt-\d{8}-\d{6}\.gif", clip),
               "the title says where the clip went: %r" % window.title())
-        made = set(os.listdir(workdir)) - {"zolt.stderr"}
-        check(clip is not None and made == {shot.group(1), os.path.basename(clip)},
+        made = set(os.listdir(window.pictures))
+        check(clip is not None and made == {os.path.basename(shot.group(1)), os.path.basename(clip)},
               "the screenshot and the clip are all that is made: %s" % sorted(made))
         if not clip or not os.path.exists(clip):
-            check(False, "the clip is in the current directory")
+            check(False, "the clip is in the pictures folder")
             return
         read = frames(clip)
         check(read is not None, "ImageMagick reads the clip")
@@ -89,7 +89,7 @@ def hotkey_case(args, workdir):
               "the clip lasts as long as the recording ran: %.2f s, at least the 2 s the title showed and "
               "at most the %.2f s from the key that started it to the title saying it was saved"
               % (seconds, stopped - started))
-        _, _, _, palette, _ = e2e.read_png(os.path.join(workdir, shot.group(1)))
+        _, _, _, palette, _ = e2e.read_png(shot.group(1))
         shown = last_picture_colours(clip)
         check(len(shown) > 2 and shown <= set(palette),
               "the clip shows the screen's colours: %d of them, all in the screenshot's palette" % len(shown))
@@ -107,7 +107,7 @@ def close_case(args, workdir):
         window.close()
         status = window.status(10)
         check(status == 0, "closing the window ends velko3 with status 0 (got %s)" % status)
-        clips = glob.glob(os.path.join(workdir, "velko3-*.gif"))
+        clips = glob.glob(os.path.join(window.pictures, "velko3-*.gif"))
         check(len(clips) == 1, "the clip is there: %s" % clips)
         if len(clips) != 1:
             return

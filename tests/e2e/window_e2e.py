@@ -84,13 +84,13 @@ def screenshots_case(args, workdir):
         # PrintScreen, then Ctrl+F5 within the same second: two files, the
         # second never overwriting the first.
         window.key("Print")
-        first = wait_for(lambda: glob.glob(os.path.join(workdir, "pcdemo-*.png")), 5)
-        check(len(first) == 1, "PrintScreen writes one pcdemo-*.png file")
-        check(wait_for(lambda: "saved pcdemo-" in window.title(), 3),
-              "the title says where: %r" % window.title())
+        first = wait_for(lambda: glob.glob(os.path.join(window.pictures, "pcdemo-*.png")), 5)
+        check(len(first) == 1, "PrintScreen writes one pcdemo-*.png file in the pictures folder's dospc/")
+        check(wait_for(lambda: "saved %s/pcdemo-" % window.pictures in window.title(), 3),
+              "the title names the file with its folder: %r" % window.title())
         window.key("ctrl+F5")
         both = wait_for(lambda: (lambda f: f if len(f) == 2 else None)(
-            glob.glob(os.path.join(workdir, "pcdemo-*.png"))), 5)
+            glob.glob(os.path.join(window.pictures, "pcdemo-*.png"))), 5)
         check(both is not None, "Ctrl+F5 writes a second file beside the first")
         if first:
             width, height, colour_type, palette, pixels = read_png(first[0])

@@ -67,10 +67,17 @@ def wait_for(predicate, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def user_home(workdir):
+    """The environment of a user whose home is the test's own directory: the
+    settings a window keeps and the captures it saves stay in there."""
+    return {"HOME": workdir, "XDG_CONFIG_HOME": os.path.join(workdir, ".config"),
+            "XDG_DATA_HOME": os.path.join(workdir, ".local", "share")}
+
+
 class Window:
     """One program's process and window."""
 
-    def __init__(self, binary, name, workdir, env_extra=None):
+    def __init__(self, binary, name, workdir, env_extra=None, args=(), title=None):
         self.name = name
         # The explorer's click clock starts with the program, as if its last
         # click came then: a click in its first 0.4 seconds is dropped.
@@ -78,14 +85,17 @@ class Window:
         # A real window on the test's X server, whatever the caller's
         # environment asks of SDL.
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
+        env.update(user_home(workdir))
         env.update(env_extra or {})
+        # Where the window saves screenshots and recordings.
+        self.pictures = os.path.join(workdir, "Pictures", "dospc")
         self.stderr_path = os.path.join(workdir, name + ".stderr")
         with open(self.stderr_path, "w") as stderr:
-            self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env,
+            self.process = subprocess.Popen([os.path.abspath(binary), *args], cwd=workdir, env=env,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
         # Polled here: xdotool's own --sync looks only twice a second.
         ids = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name",
-                                   "^%s$" % name).stdout.split(), 15, interval=0.02)
+                                   title or "^%s$" % name).stdout.split(), 15, interval=0.02)
         if not ids:
             status = self.process.poll()
             self.process.kill()

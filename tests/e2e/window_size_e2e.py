@@ -39,7 +39,8 @@ def screen_pixels():
 
 class Probe:
     def __init__(self, binary, workdir, *args):
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        # A home of the test's own: the sizes it tries are not kept for the user.
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, ".config"))
         self.process = subprocess.Popen([binary, *args], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^windowprobe$")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct Screen {
 
 TEST(HotkeyRecording, RecordsEachPresentedChangeIntoAFileNamedLikeAScreenshot) {
   testsupport::TempDir dir("hotkey-recording");
-  HotkeyRecording recording("zolt", dir.path().string());
+  // The folder is made when the first recording goes into it.
+  HotkeyRecording recording("zolt", (dir / "Pictures/dospc").string());
   Screen screen;
   EXPECT_EQ(recording.toggle(screen.view(), 7, 10.0), "");
   EXPECT_TRUE(recording.recording());
@@ -37,8 +39,10 @@ TEST(HotkeyRecording, RecordsEachPresentedChangeIntoAFileNamedLikeAScreenshot) {
   const std::string note = recording.toggle(screen.view(), 8, 12.0);
   EXPECT_FALSE(recording.recording());
   EXPECT_EQ(recording.status(12.0), "");
-  ASSERT_TRUE(std::regex_match(note, std::regex("saved zolt-[0-9]{8}-[0-9]{6}\\.gif"))) << note;
-  const auto clip = read_gif(dir / note.substr(6));
+  const std::string folder = (dir / "Pictures/dospc/").string();
+  ASSERT_EQ(note.rfind("saved " + folder, 0), 0u) << note;
+  ASSERT_TRUE(std::regex_match(note.substr(6 + folder.size()), std::regex("zolt-[0-9]{8}-[0-9]{6}\\.gif"))) << note;
+  const auto clip = read_gif(note.substr(6));
   ASSERT_EQ(clip.frames.size(), 2u);
   EXPECT_EQ(clip.frames[0].delay_cs, 100);
   EXPECT_EQ(clip.frames[1].delay_cs, 100);
@@ -56,7 +60,7 @@ TEST(HotkeyRecording, NeverWritesOverAnEarlierRecording) {
   }
   EXPECT_NE(notes[0], notes[1]);
   EXPECT_NE(notes[1], notes[2]);
-  for (const std::string& note : notes) EXPECT_EQ(read_gif(dir / note.substr(6)).frames.size(), 1u);
+  for (const std::string& note : notes) EXPECT_EQ(read_gif(note.substr(6)).frames.size(), 1u);
 }
 
 TEST(HotkeyRecording, FinishingCompletesARunningRecordingAndSaysNothingOtherwise) {
@@ -66,16 +70,18 @@ TEST(HotkeyRecording, FinishingCompletesARunningRecordingAndSaysNothingOtherwise
   EXPECT_EQ(recording.finish(1.0), "");
   recording.toggle(screen.view(), 1, 1.0);
   const std::string note = recording.finish(3.0);
-  EXPECT_EQ(note.rfind("saved quorimax-", 0), 0u);
-  EXPECT_EQ(read_gif(dir / note.substr(6)).total_cs(), 200);
+  EXPECT_EQ(note.rfind("saved " + (dir / "quorimax-").string(), 0), 0u) << note;
+  EXPECT_EQ(read_gif(note.substr(6)).total_cs(), 200);
   EXPECT_FALSE(recording.recording());
 }
 
 TEST(HotkeyRecording, AFileThatCannotBeMadeIsNoted) {
-  HotkeyRecording recording("zolt", "/nonexistent-directory");
+  testsupport::TempDir dir("hotkey-recording");
+  std::ofstream(dir / "file") << "a file where the folder would go";
+  HotkeyRecording recording("zolt", (dir / "file/dospc").string());
   Screen screen;
   const std::string note = recording.toggle(screen.view(), 1, 0);
-  EXPECT_EQ(note.rfind("could not write zolt-", 0), 0u) << note;
+  EXPECT_EQ(note.rfind("could not write " + (dir / "file/dospc/zolt-").string(), 0), 0u) << note;
   EXPECT_FALSE(recording.recording());
 }
 

@@ -33,6 +33,8 @@ TEST(Hotkeys, AreDecidedOnceForEveryHost) {
        HostAction::screenshot},
       {"Ctrl+F11", {PcKey::F11, false, kCtrl}, HostAction::pace_slower, HostAction::pace_slower},
       {"Ctrl+F12", {PcKey::F12, false, kCtrl}, HostAction::pace_faster, HostAction::pace_faster},
+      {"Ctrl+F8", {PcKey::F8, false, kCtrl}, HostAction::toggle_sound, HostAction::none},
+      {"F8", {PcKey::F8, false, kNone}, HostAction::none, HostAction::none},
       {"F5", {PcKey::F5, false, kNone}, HostAction::none, HostAction::none},
       {"F12", {PcKey::F12, false, kNone}, HostAction::none, HostAction::none},
       {"Enter", {PcKey::Enter, false, kNone}, HostAction::none, HostAction::none},

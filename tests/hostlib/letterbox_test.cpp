@@ -124,6 +124,26 @@ TEST(PlanScaling, DrawsWholeFactorsDirectlyAndOthersThroughAWholeFactorIntermedi
   }
 }
 
+TEST(FittingScale, IsTheScaleAskedOrTheLargestThatFitsTheScreen) {
+  struct Case {
+    int mode_width, usable_width, usable_height, scale, fits;
+  };
+  const Case cases[] = {
+      {640, 1366, 768, 16, 1},   // 10240x7680 asked on a laptop
+      {640, 1366, 768, 1, 1},
+      {640, 1920, 1080, 2, 2},   // 1280x960 under a 48-pixel frame: fits
+      {640, 1920, 1050, 2, 2},
+      {640, 1920, 1000, 2, 1},
+      {640, 3840, 2160, 16, 4},
+      {320, 1366, 768, 3, 3},
+      {640, 300, 200, 4, 1},     // nothing fits: the smallest whole scale
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitting_scale(c.mode_width, c.usable_width, c.usable_height, c.scale), c.fits)
+        << c.usable_width << "x" << c.usable_height << " scale " << c.scale;
+  }
+}
+
 TEST(InitialWindowSize, TheLargestFourByThreeThatFitsWithItsFrameOrTheScaleAsked) {
   struct Case {
     int mode_width, usable_width, usable_height, scale;

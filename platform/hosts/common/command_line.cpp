@@ -149,6 +149,7 @@ constexpr const char* kWindowKeys =
     "  PrintScreen, Ctrl+F5   save the screen as a PNG in the pictures folder's dospc/\n"
     "  Ctrl+Shift+F5          start or stop recording the screen as a GIF there\n"
     "  Ctrl+F11, Ctrl+F12     halve, double the pace\n"
+    "  Ctrl+F8                sound on and off\n"
     "Closing the window ends the program.\n"
     "The window's size, fullscreen, the pace and the sound are kept for the next\n"
     "run in $XDG_CONFIG_HOME/dospc/%s.toml (~/.config/...); options override them.\n";

@@ -23,6 +23,7 @@ struct HostOptions {
   Adapter adapter = Adapter::VGA;
   std::string capture_dir;     // screenshots and recordings; empty: the pictures folder's dospc/
   bool from_menu = false;      // started from the desktop menu: work in a folder of its own
+  std::string title_place;     // the title names it after the program's name
   bool reset_settings = false; // forget the kept settings before starting
   // A screensaver draws into a window it did not make, without sound or
   // input: the root window (or the saver's, XSCREENSAVER_WINDOW), or the

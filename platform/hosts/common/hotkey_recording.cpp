@@ -14,12 +14,16 @@ std::string HotkeyRecording::toggle(const ScreenView& view, std::uint64_t genera
   std::tm local{};
   localtime_r(&seconds, &local);
   const std::filesystem::path directory(directory_);
+  // The captures' folder is made when the first capture goes into it.
+  std::error_code made;
+  if (!directory_.empty()) std::filesystem::create_directories(directory, made);
   name_ = screenshot_name(program_, local, [&directory](const std::string& name) {
     std::error_code error;
     return std::filesystem::exists(directory / name, error);
   }, ".gif");
   std::string error;
-  if (!recorder_.start((directory / name_).string(), view, now_s, error)) return "could not write " + name_;
+  name_ = (directory / name_).string();
+  if (!recorder_.start(name_, view, now_s, error)) return "could not write " + name_;
   generation_ = generation;
   return "";
 }

@@ -14,7 +14,8 @@ namespace pc::hostlib {
 
 class HotkeyRecording {
  public:
-  // Files go into directory ("" for the current one).
+  // Files go into directory ("" for the current one), made when the first
+  // recording starts; the notes name them with it.
   explicit HotkeyRecording(std::string program_name, std::string directory = "")
       : program_(std::move(program_name)), directory_(std::move(directory)) {}
 

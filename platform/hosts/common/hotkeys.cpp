@@ -20,6 +20,7 @@ HostAction decide_hotkey(const HotkeyPress& press, HostActions offered) {
     return HostAction::screenshot;
   if (take(HostAction::pace_slower) && held.ctrl && is(press, PcKey::F11)) return HostAction::pace_slower;
   if (take(HostAction::pace_faster) && held.ctrl && is(press, PcKey::F12)) return HostAction::pace_faster;
+  if (take(HostAction::toggle_sound) && held.ctrl && !held.alt && is(press, PcKey::F8)) return HostAction::toggle_sound;
   return HostAction::none;
 }
 

@@ -18,6 +18,7 @@ enum class HostAction {
   record,             // Ctrl+Shift+F5: starts a recording, or stops it
   pace_slower,        // Ctrl+F11
   pace_faster,        // Ctrl+F12
+  toggle_sound,       // Ctrl+F8: the speaker on and off
 };
 
 // The actions a host offers, as a set of bits.

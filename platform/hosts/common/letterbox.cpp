@@ -66,6 +66,15 @@ Point initial_window_size(int mode_width, int usable_width, int usable_height, i
   return Point{box.width, box.height};
 }
 
+int fitting_scale(int mode_width, int usable_width, int usable_height, int scale) {
+  int fits = std::max(scale, 1);
+  while (fits > 1 && (mode_width * fits > usable_width - kFrameRoomWidth ||
+                      mode_width * 3 / 4 * fits > usable_height - kFrameRoomHeight)) {
+    --fits;
+  }
+  return fits;
+}
+
 namespace {
 
 // The window pixels [first, end) along one axis that show the cells

@@ -52,6 +52,10 @@ inline constexpr int kFrameRoomHeight = 48;
 // (never below the mode's 4:3 size halved).
 Point initial_window_size(int mode_width, int usable_width, int usable_height, int scale = 0);
 
+// The largest whole scale up to `scale` at which that window fits the
+// usable area with room for its frame; 1 when none does.
+int fitting_scale(int mode_width, int usable_width, int usable_height, int scale);
+
 // Scales a picture into a box of a 32-bit destination by nearest
 // neighbour, each destination pixel taking the source pixel that
 // window_to_grid maps it to, so what a click hits is what was drawn there.

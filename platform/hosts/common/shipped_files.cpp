@@ -38,8 +38,10 @@ std::string executable_dir() {
   return directory;
 }
 
+std::string app_id(const std::string& program_name) { return PC_APP_ID_PREFIX "." + program_name; }
+
 std::string find_icon(const std::string& executable_dir, const std::string& program_name, int size) {
-  const std::string name = std::string(PC_APP_ID_PREFIX ".") + program_name + ".png";
+  const std::string name = app_id(program_name) + ".png";
   const std::string side = std::to_string(size);
   const fs::path candidates[] = {
       fs::path(executable_dir) / PC_ICON_DIR_FROM_BIN / (side + "x" + side) / "apps" / name,

@@ -14,6 +14,10 @@ namespace pc::hostlib {
 // when it cannot be told.
 std::string executable_dir();
 
+// The name the desktop knows the program by: its desktop entry's, its
+// icon's, and its window's class (org.dospc.zolt).
+std::string app_id(const std::string& program_name);
+
 // The program's icon of the given size (a square PNG), installed or built;
 // empty when there is none.
 std::string find_icon(const std::string& executable_dir, const std::string& program_name, int size);

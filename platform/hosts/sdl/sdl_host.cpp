@@ -11,15 +11,41 @@ namespace {
 // A waiting program wakes this often even with no events; waking costs
 // nothing measurable and keeps title notes expiring on time.
 constexpr int kIdleWakeMs = 500;
+// A window being dragged to a new size sends sizes all the way: the one it
+// keeps for this long is the one kept.
+constexpr double kSizeSettleSeconds = 0.5;
+
+// The window's class of events a screensaver takes: its keys and pointer
+// are the saver's.
+bool saver_takes(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      return false;
+    default:
+      return true;
+  }
+}
 
 }  // namespace
 
-SdlHost::SdlHost(const hostlib::HostOptions& options)
+SdlHost::SdlHost(const hostlib::HostOptions& options, const Screensaver& screensaver,
+                 hostlib::SettingsFile* settings, const hostlib::KeptSettings& kept)
     : options_(options),
+      settings_(options.screensaver ? nullptr : settings),
+      kept_(kept),
+      saver_keys_(screensaver),
       loop_(*this, options.polls_per_second, options.unthrottled),
-      audio_(options.mute),
-      title_(options.program_name),
-      recording_(options.program_name) {}
+      audio_(options.mute || options.screensaver),
+      title_(options.title_place.empty() ? options.program_name
+                                         : options.program_name + " (" + options.title_place + ")"),
+      recording_(options.program_name, options.capture_dir) {}
 
 SdlHost::~SdlHost() { close(); }
 
@@ -29,8 +55,12 @@ bool SdlHost::open(std::string& error) {
   ticks_start_ = SDL_GetTicks64();
   if (!video_.open(options_, error)) return false;
   loop_.set_frame_seconds(video_.frame_seconds());
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
+  if (!video_.foreign()) {
+    SDL_GetWindowSize(video_.window(), &kept_size_.x, &kept_size_.y);
+    seen_size_ = kept_size_;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+  }
   return true;
 }
 
@@ -38,8 +68,9 @@ void SdlHost::close() {
   if (closed_) return;
   closed_ = true;
   // The program's end and the window's close both come here: a recording
-  // is finished so that it plays.
+  // is finished so that it plays, and a new size is kept.
   recording_.finish(now_s());
+  follow_window_size(now_s(), true);
   audio_.close();
   video_.close();
 }
@@ -49,9 +80,38 @@ double SdlHost::now_s() {
 }
 
 // A frame: the events that have come, then the screen.
-void SdlHost::frame(double) {
+void SdlHost::frame(double now) {
   take_events();
+  type_saver_keys(now);
+  follow_window_size(now, false);
   present();
+}
+
+void SdlHost::type_saver_keys(double now) {
+  if (!options_.screensaver) return;
+  for (const hostlib::DosKey& key : saver_keys_.due(now)) push_key(key.character, key.scan_code);
+}
+
+void SdlHost::follow_window_size(double now, bool ending) {
+  if (!settings_ || !video_.window() || video_.fullscreen()) return;
+  hostlib::Point size{0, 0};
+  SDL_GetWindowSize(video_.window(), &size.x, &size.y);
+  if (size.x != seen_size_.x || size.y != seen_size_.y) {
+    seen_size_ = size;
+    seen_since_s_ = now;
+  }
+  if (seen_size_.x == kept_size_.x && seen_size_.y == kept_size_.y) return;
+  if (!ending && now - seen_since_s_ < kSizeSettleSeconds) return;
+  kept_size_ = seen_size_;
+  kept_.window_width = seen_size_.x;
+  kept_.window_height = seen_size_.y;
+  keep_settings();
+}
+
+void SdlHost::keep_settings() {
+  if (!settings_) return;
+  std::string error;
+  if (!settings_->save(kept_, error)) title_.note("could not keep the settings: " + error, now_s());
 }
 
 // The program is ahead of its pace: sleep on events until the deadline.
@@ -76,6 +136,7 @@ void SdlHost::sleep_until(double deadline) {
 
 void SdlHost::wait_for_key() {
   take_events();
+  type_saver_keys(now_s());
   present();
   if (input_.closing() || key_available()) return;
   const double now = now_s();
@@ -95,7 +156,10 @@ void SdlHost::take_events() {
   while (SDL_PollEvent(&event)) handle(event);
 }
 
-void SdlHost::handle(const SDL_Event& event) { carry_out(input_.handle(event, now_s())); }
+void SdlHost::handle(const SDL_Event& event) {
+  if (options_.screensaver && !saver_takes(event)) return;
+  carry_out(input_.handle(event, now_s()));
+}
 
 void SdlHost::carry_out(HostAction action) {
   switch (action) {
@@ -103,9 +167,11 @@ void SdlHost::carry_out(HostAction action) {
       return;
     case HostAction::toggle_fullscreen:
       video_.toggle_fullscreen();
+      kept_.fullscreen = video_.fullscreen();
+      keep_settings();
       break;
     case HostAction::screenshot:
-      title_.note(take_screenshot(options_.program_name), now_s());
+      title_.note(take_screenshot(options_.program_name, options_.capture_dir), now_s());
       break;
     case HostAction::record: {
       const std::string note = recording_.toggle(screen(), screen_generation(), now_s());
@@ -113,13 +179,24 @@ void SdlHost::carry_out(HostAction action) {
       break;
     }
     case HostAction::pace_slower:
-      loop_.pacer().slower();
-      break;
     case HostAction::pace_faster:
-      loop_.pacer().faster();
+      if (action == HostAction::pace_slower) {
+        loop_.pacer().slower();
+      } else {
+        loop_.pacer().faster();
+      }
+      kept_.unthrottled = loop_.pacer().unthrottled();
+      kept_.polls_per_second = loop_.pacer().polls_per_second();
+      keep_settings();
+      break;
+    case HostAction::toggle_sound:
+      audio_.set_muted(!audio_.muted());
+      kept_.sound = !audio_.muted();
+      title_.note(audio_.muted() ? "sound off" : "sound on", now_s());
+      keep_settings();
       break;
   }
-  title_.update(video_.window(), state(now_s()), now_s());
+  if (!video_.foreign()) title_.update(video_.window(), state(now_s()), now_s());
 }
 
 std::string SdlHost::state(double now) const {
@@ -133,7 +210,7 @@ std::string SdlHost::state(double now) const {
 void SdlHost::present() {
   input_.follow_program_pointer();
   const double now = now_s();
-  title_.update(video_.window(), state(now), now);
+  if (!video_.foreign()) title_.update(video_.window(), state(now), now);
   // Each change shown is a frame of a recording, with the time it is shown.
   if (recording_.recording()) recording_.presented(screen(), screen_generation(), now);
   if (!video_.frame_pending()) return;

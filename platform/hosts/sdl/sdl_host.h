@@ -12,8 +12,10 @@
 #include "host_options.h"
 #include "hotkey_recording.h"
 #include "input.h"
+#include "kept_settings.h"
 #include "pc/host.h"
 #include "present_stats.h"
+#include "screensaver_keys.h"
 #include "speaker_audio.h"
 #include "video.h"
 #include "window_title.h"
@@ -22,13 +24,18 @@ namespace pc::sdl {
 
 class SdlHost final : public Host, private hostlib::HostLoop::Driver {
  public:
-  explicit SdlHost(const hostlib::HostOptions& options);
+  // Changes made in the window to the kept settings are written to
+  // `settings` (none for a screensaver); `kept` is what it held at start.
+  SdlHost(const hostlib::HostOptions& options, const Screensaver& screensaver,
+          hostlib::SettingsFile* settings = nullptr, const hostlib::KeptSettings& kept = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Opens the window; false, with SDL's reason, when there is no display.
+  // Opens the window; false, with the reason, when there is no display.
   bool open(std::string& error);
+  // One line when the window could not be as large as asked, else empty.
+  const std::string& size_note() const { return video_.size_note(); }
 
   void poll() override;
   void mouse_poll() override;
@@ -53,11 +60,23 @@ class SdlHost final : public Host, private hostlib::HostLoop::Driver {
   void take_events();
   void handle(const SDL_Event& event);
   void carry_out(HostAction action);
+  // A screensaver's program gets the keys its host types for it.
+  void type_saver_keys(double now);
+  // What changed in the window is kept for the next run: the window's
+  // size once it has settled (or at the end), the rest at once.
+  void follow_window_size(double now, bool ending);
+  void keep_settings();
   // What the title says the host is doing: the pace, a recording.
   std::string state(double now) const;
   void close();
 
   hostlib::HostOptions options_;
+  hostlib::SettingsFile* settings_;
+  hostlib::KeptSettings kept_;
+  hostlib::ScreensaverKeys saver_keys_;
+  hostlib::Point kept_size_{0, 0};   // the window's size as kept (or as it opened)
+  hostlib::Point seen_size_{0, 0};   // as it was last seen, since seen_since_s_
+  double seen_since_s_ = 0;
   Video video_;
   hostlib::HostLoop loop_;
   Input input_{video_, loop_.buttons()};

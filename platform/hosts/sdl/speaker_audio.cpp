@@ -12,9 +12,19 @@ constexpr double kAudioRampSeconds = 0.003;
 }  // namespace
 
 void SpeakerAudio::sound(unsigned frequency_hz) {
+  program_hz_ = frequency_hz;
   if (mute_) return;
   tone_hz_.store(frequency_hz, std::memory_order_relaxed);
   if (frequency_hz != 0 && !tried_) start();
+}
+
+void SpeakerAudio::set_muted(bool mute) {
+  mute_ = mute;
+  if (mute) {
+    tone_hz_.store(0, std::memory_order_relaxed);
+  } else {
+    sound(program_hz_);
+  }
 }
 
 void SpeakerAudio::close() {

@@ -20,6 +20,10 @@ class SpeakerAudio {
   ~SpeakerAudio() { close(); }
 
   void sound(unsigned frequency_hz);  // 0 stops the tone
+  // Sound off and on while the program runs: a tone it set meanwhile is
+  // heard once sound is back on.
+  void set_muted(bool mute);
+  bool muted() const { return mute_; }
   void close();
 
  private:
@@ -27,6 +31,7 @@ class SpeakerAudio {
   static void callback(void* self, Uint8* stream, int length);
 
   bool mute_;
+  unsigned program_hz_ = 0;  // the tone the program asked for last
   bool tried_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::atomic<unsigned> tone_hz_{0};

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foreign_window.h"
 #include "pointer_cells.h"
 #include "renderer_probe.h"
 #include "sdl_drivers.h"
 #include "screen_image.h"
+#include "shipped_files.h"
+#include "window_icon.h"
 #include "window_manager.h"
 
 namespace pc::sdl {
@@ -19,6 +22,22 @@ bool window_surface_usable(SDL_Window* window) {
   const SDL_Surface* surface = SDL_GetWindowSurface(window);
   return surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
          surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
+}
+
+// Why no window opens, as the user can act on it: which display was tried.
+std::string no_display_reason(const std::string& sdl_said) {
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool x_named = x_display && *x_display, wayland_named = wayland && *wayland;
+  if (!x_named && !wayland_named) return "no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set)";
+  std::string reason;
+  if (x_named) reason = std::string("no X server answers on DISPLAY=") + x_display;
+  if (wayland_named) {
+    if (!reason.empty()) reason += ", and ";
+    reason += std::string("no Wayland compositor answers on WAYLAND_DISPLAY=") + wayland;
+  }
+  if (!sdl_said.empty() && !x_named) reason += " (" + sdl_said + ")";
+  return reason;
 }
 
 SDL_Rect to_sdl(const Box& box) { return SDL_Rect{box.x, box.y, box.width, box.height}; }
@@ -38,12 +57,21 @@ bool Video::open(const HostOptions& options, std::string& error) {
   // to itself SDL would pass them through OpenGL, which costs twice as much
   // where OpenGL is itself drawn by the processor.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class is the desktop entry's name (its StartupWMClass), so
+  // task bars and window switchers show the program's own icon. SDL reads
+  // it from the environment when its video starts; one the user set wins.
+  const std::string window_class = app_id(options.program_name);
+  setenv("SDL_VIDEO_X11_WMCLASS", window_class.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", window_class.c_str(), 0);
+  // A screensaver draws into an X window of someone else's.
+  if (options.screensaver && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   choose_video_drivers();
   // Before SDL starts here: the probe's child must not share a display
-  // connection.
-  const RendererChoice choice = choose_renderer();
+  // connection. A screensaver draws on the processor, into the window's
+  // own pixels.
+  const RendererChoice choice = options.screensaver ? RendererChoice::processor : choose_renderer();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    error = no_display_reason(SDL_GetError());
     return false;
   }
   // With no display SDL falls back to drivers without a screen, where the
@@ -51,18 +79,29 @@ bool Video::open(const HostOptions& options, std::string& error) {
   // someone who asks for them by name gets them.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-    error = "no display to show it on (DISPLAY or WAYLAND_DISPLAY is not set)";
+    error = no_display_reason("");
     return false;
   }
-  SDL_Rect usable{0, 0, 1280, 960};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  // Programs start on the text screen, 640 pixels wide.
-  const Point size = initial_window_size(kCellWidth * 80, usable.w, usable.h, options.scale);
-  window_ = SDL_CreateWindow(options.program_name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.x, size.y, SDL_WINDOW_RESIZABLE);
-  if (!window_) {
-    error = SDL_GetError();
-    return false;
+  if (options.screensaver) {
+    const std::uint64_t id = foreign_window(true, options.saver_window, error);
+    if (!id) return false;
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    if (!window_) {
+      error = "cannot draw in window " + std::to_string(id) + ": " + SDL_GetError();
+      return false;
+    }
+    foreign_ = true;
+  } else {
+    // Shown once it has its icon, so the desktop never sees it without.
+    const Point size = first_window_size(options);
+    window_ = SDL_CreateWindow(options.program_name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      error = SDL_GetError();
+      return false;
+    }
+    set_window_icon(window_, options.program_name);
+    SDL_ShowWindow(window_);
   }
   if (choice == RendererChoice::card) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -93,8 +132,38 @@ bool Video::open(const HostOptions& options, std::string& error) {
       display.refresh_rate > 0) {
     frame_seconds_ = 1.0 / std::clamp(display.refresh_rate, 50, 120);
   }
-  if (options.fullscreen) toggle_fullscreen();
+  if (options.fullscreen && !foreign_) toggle_fullscreen();
   return true;
+}
+
+// The first size: a scale asked for, reduced to what fits the desktop's
+// usable area; else the size kept from the last run, where it still fits;
+// else the largest 4:3 that fits. Programs start on the text screen, 640
+// pixels wide.
+Point Video::first_window_size(const HostOptions& options) {
+  SDL_Rect usable{0, 0, 1280, 960};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  constexpr int kModeWidth = kCellWidth * 80;
+  Point size = initial_window_size(kModeWidth, usable.w, usable.h);
+  if (options.scale > 0) {
+    const int scale = fitting_scale(kModeWidth, usable.w, usable.h, options.scale);
+    size = initial_window_size(kModeWidth, usable.w, usable.h, scale);
+    if (scale < options.scale) {
+      const Point asked = initial_window_size(kModeWidth, usable.w, usable.h, options.scale);
+      size_note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(asked.x) + "x" +
+                   std::to_string(asked.y) + ") does not fit the screen's " + std::to_string(usable.w) + "x" +
+                   std::to_string(usable.h) + ": scale " + std::to_string(scale) + " (" + std::to_string(size.x) +
+                   "x" + std::to_string(size.y) + ") instead";
+    }
+  } else if (options.window_width > 0 && options.window_width <= usable.w - kFrameRoomWidth &&
+             options.window_height <= usable.h - kFrameRoomHeight) {
+    size = Point{options.window_width, options.window_height};
+  }
+  return size;
+}
+
+bool Video::fullscreen() const {
+  return window_ && (own_fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
 void Video::close() {
@@ -115,7 +184,8 @@ void Video::close() {
     // the main connection first is not enough). So neither the window nor
     // the video subsystem is taken down here: the process's exit closes
     // both connections without reading anything back.
-    SDL_HideWindow(window_);
+    // A screensaver's window is its saver's to take down.
+    if (!foreign_) SDL_HideWindow(window_);
     window_ = nullptr;
     left_to_exit_ = true;
   }
@@ -128,7 +198,7 @@ void Video::redraw() {
 }
 
 void Video::toggle_fullscreen() {
-  if (!window_) return;
+  if (!window_ || foreign_) return;
   if (own_fullscreen_) {
     leave_own_fullscreen();
   } else if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {

@@ -30,6 +30,12 @@ class Video {
   void close();
 
   SDL_Window* window() const { return window_; }
+  // A window someone else made (a screensaver's): never resized, titled or
+  // made fullscreen here.
+  bool foreign() const { return foreign_; }
+  bool fullscreen() const;
+  // One line when the window could not be as large as asked, else empty.
+  const std::string& size_note() const { return size_note_; }
   const std::string& renderer_name() const { return renderer_name_; }
   double frame_seconds() const { return frame_seconds_; }
 
@@ -53,8 +59,11 @@ class Video {
   void draw_pointer(hostlib::Box box, const std::function<void(const hostlib::Box&, std::uint32_t)>& fill);
   bool ensure_intermediate(int width, int height);
   void leave_own_fullscreen();
+  hostlib::Point first_window_size(const hostlib::HostOptions& options);
 
   SDL_Window* window_ = nullptr;
+  bool foreign_ = false;
+  std::string size_note_;
   bool left_to_exit_ = false;  // the window is hidden, not destroyed: see close()
   SDL_Renderer* renderer_ = nullptr;
   bool software_renderer_ = false;  // scaling on the processor: nearest-neighbour only
