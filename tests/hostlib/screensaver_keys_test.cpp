@@ -11,10 +11,14 @@ std::vector<int> characters(const std::vector<DosKey>& keys) {
   return typed;
 }
 
-TEST(ScreensaverKeys, StartKeysAtOnceThenOneChangeKeyInTurnEverySoOften) {
+TEST(ScreensaverKeys, StartKeysAtTheFirstWaitThenOneChangeKeyInTurnEverySoOften) {
   ScreensaverKeys keys(Screensaver{"\r", "mtP", 20});
-  EXPECT_EQ(keys.due(5.0), (std::vector<DosKey>{DosKey{13, 0x1C}}));
+  // Start-up may read and drop a key: none comes until the program waits.
+  EXPECT_TRUE(keys.due(1.0).empty());
+  EXPECT_TRUE(keys.due(100.0).empty());
+  EXPECT_EQ(keys.waiting(5.0), (std::vector<DosKey>{DosKey{13, 0x1C}}));
   EXPECT_TRUE(keys.due(5.0).empty());
+  EXPECT_TRUE(keys.waiting(6.0).empty());
   EXPECT_TRUE(keys.due(24.9).empty());
   EXPECT_EQ(keys.due(25.0), (std::vector<DosKey>{DosKey{'m', 0x32}}));
   EXPECT_TRUE(keys.due(44.0).empty());
@@ -27,7 +31,7 @@ TEST(ScreensaverKeys, StartKeysAtOnceThenOneChangeKeyInTurnEverySoOften) {
 
 TEST(ScreensaverKeys, AProgramThatChangesByItselfGetsOnlyItsStartKeys) {
   ScreensaverKeys keys(Screensaver{"\r", "", 0});
-  EXPECT_EQ(keys.due(0.0).size(), 1u);
+  EXPECT_EQ(keys.waiting(0.0).size(), 1u);
   EXPECT_TRUE(keys.due(1000.0).empty());
 }
 

@@ -18,12 +18,15 @@ std::vector<DosKey> typed_keys(const char* text) {
   return keys;
 }
 
+std::vector<DosKey> ScreensaverKeys::waiting(double now_s) {
+  if (started_) return due(now_s);
+  started_ = true;
+  next_change_s_ = now_s + saver_.change_seconds;
+  return typed_keys(saver_.start_keys);
+}
+
 std::vector<DosKey> ScreensaverKeys::due(double now_s) {
-  if (!started_) {
-    started_ = true;
-    next_change_s_ = now_s + saver_.change_seconds;
-    return typed_keys(saver_.start_keys);
-  }
+  if (!started_) return {};
   const std::size_t count = saver_.change_keys ? std::strlen(saver_.change_keys) : 0;
   if (count == 0 || saver_.change_seconds <= 0 || now_s < next_change_s_) return {};
   // A host that was held up a long time types one key, not all it missed.

@@ -1,7 +1,8 @@
 // The keys a screensaver's host types for a program nobody watches at the
-// keyboard: the program's start keys at once (past its title or help
-// screen), then one of its change keys in turn every so often, so that the
-// picture changes by itself. The program itself is as it always is.
+// keyboard: the program's start keys when it first waits for a key (its
+// title or help screen; a key typed earlier could be read and dropped by
+// its start-up), then one of its change keys in turn every so often, so
+// that the picture changes by itself. The program itself is as it always is.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,10 @@ class ScreensaverKeys {
  public:
   explicit ScreensaverKeys(const Screensaver& saver) : saver_(saver) {}
 
-  // The keys due at now_s, in order; empty most of the time.
+  // The program waits for a key at now_s: the start keys the first time,
+  // and then whatever due() gives.
+  std::vector<DosKey> waiting(double now_s);
+  // The change key due at now_s, if one is; none before the start keys.
   std::vector<DosKey> due(double now_s);
 
  private:

@@ -136,7 +136,10 @@ void SdlHost::sleep_until(double deadline) {
 
 void SdlHost::wait_for_key() {
   take_events();
-  type_saver_keys(now_s());
+  if (options_.screensaver) {
+    for (const hostlib::DosKey& key : saver_keys_.waiting(now_s())) push_key(key.character, key.scan_code);
+  }
+  follow_window_size(now_s(), false);
   present();
   if (input_.closing() || key_available()) return;
   const double now = now_s();

@@ -11,7 +11,8 @@ namespace pc::sdl {
 
 class WindowTitle {
  public:
-  explicit WindowTitle(std::string program_name) : name_(std::move(program_name)), shown_(name_) {}
+  // The first update() sets the title whatever the window was made with.
+  explicit WindowTitle(std::string program_name) : name_(std::move(program_name)) {}
 
   void note(const std::string& text, double now);
   bool has_note() const { return !note_.empty(); }
