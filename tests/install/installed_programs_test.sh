@@ -28,6 +28,22 @@ done
 sets=("$work"/moved/share/dospc/gallery/*.JUL)
 [ ${#sets[@]} -ge 12 ] && [ -f "${sets[0]}" ] || fail "the gallery's sets are not installed in share/dospc/gallery"
 
+# The menu starts each program in its own folder, and its window's class is
+# the entry's; zolt and velko3 are where XScreenSaver finds its hacks.
+for program in quorimax zolt velko3; do
+  entry=$work/moved/share/applications/org.dospc.$program.desktop
+  grep -q "^Exec=$program --from-menu$" "$entry" || fail "the menu entry of $program does not start it in its folder"
+  grep -q "^StartupWMClass=org.dospc.$program$" "$entry" || fail "the menu entry of $program names no window class"
+done
+for program in zolt velko3; do
+  hack=$work/moved/libexec/xscreensaver/$program
+  [ -L "$hack" ] && [ "$(readlink -f "$hack")" = "$(readlink -f "$bin/$program")" ] ||
+    fail "$hack is not a link to the installed $program"
+  "$hack" --help | grep -q -- "--window-id ID" || fail "$hack does not answer as $program"
+  grep -q "<screensaver name=\"$program\"" "$work/moved/share/xscreensaver/config/$program.xml" ||
+    fail "XScreenSaver's settings have no $program.xml"
+done
+
 # Help texts from the data directory.
 printf 'key Space\nwait 100\nkey h\nwait 100\ndump help.txt\n' > help.script
 "$bin/quorimax-headless" help.script >/dev/null

@@ -19,6 +19,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libsdl2-2.0-0* ]] || fail "$deb does not depend on libsdl2-2.0-0: $depends"
 [[ $depends == *libpng16-16* ]] || fail "$deb does not depend on libpng16-16: $depends"
 
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/share/icons/hicolor/128x128/apps/org.dospc.zolt.png ./usr/libexec/xscreensaver/zolt \
+            ./usr/libexec/xscreensaver/velko3 ./usr/share/xscreensaver/config/zolt.xml; do
+  grep -q " $file\( \|$\)" <<<"$contents" || fail "$deb lacks $file"
+done
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/pc-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
