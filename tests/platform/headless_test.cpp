@@ -4,6 +4,7 @@
 
 #include "headless_run.h"
 #include "machine_fixture.h"
+#include "pc/bios.h"
 #include "pc/system.h"
 
 namespace {
@@ -132,6 +133,26 @@ TEST_F(Headless, DumpsTextAndGraphicsScreens) {
   EXPECT_EQ(image.palette[2], 0xFFFFFFu);
   EXPECT_EQ(image.palette[9], 0x5555FFu);
   EXPECT_EQ(image.count(0), 640 * 480 - 2);
+}
+
+// The script moves on inside any of the program's calls that reach the
+// host: after a key, a mouse read comes before the next keyboard test.
+TEST_F(Headless, ADumpAfterAKeyIsTakenAtTheNextMouseReadWhenThatComesFirst) {
+  const TempDir dir("dump-at-mouse");
+  start("key x\ndump " + (dir / "screen.txt").string());
+  pc::run_program([] {
+    EXPECT_EQ(pc::getch(), 'x');
+    pc::printf("read the key");
+    pc::REGPACK registers{};
+    registers.ax = 3;
+    pc::intr(pc::MOUSE_INTERRUPT, &registers);
+    pc::printf(", then the mouse");
+    pc::kbhit();
+    return 0;
+  });
+  const auto lines = pc::testsupport::read_text_dump(dir / "screen.txt");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "read the key");
 }
 
 TEST_F(Headless, FinishRunsTheRestOfTheScript) {
