@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dump_reading.h"
+#include "confined_run.h"
 #include "save_runs.h"
 #include "temp_dir.h"
 
@@ -145,6 +146,26 @@ TEST(Saves, RespectTheFileTheyReplace) {
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(savetest::entries(dir), expected);  // no new file left beside it
     }
+  }
+}
+
+// A typed path that leads out of the scenario's directory (through a link
+// to its parent: the explorer takes a name that starts with '.' for an
+// escape) changes nothing there: the harness keeps every program to its own
+// directory.
+TEST(Saves, OfAScenarioStayInItsOwnDirectory) {
+  if (!pc::testsupport::confinement_available()) GTEST_SKIP() << "runs are not confined here (not root)";
+  for (const savetest::Saver& saver : savetest::savers()) {
+    SCOPED_TRACE(saver.program);
+    const pc::testsupport::TempDir around("save-around");
+    const fs::path inside = around / "inside";
+    fs::create_directory(inside);
+    fs::create_directory_symlink("..", inside / "out");
+    const pc::testsupport::RunResult result =
+        pc::testsupport::run_headless(saver.binary, saver.script("out/escaped"), inside);
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_NE(result.output.find(saver.failed), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(around / saver.file("escaped")));
   }
 }
 

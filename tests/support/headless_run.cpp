@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "confined_run.h"
+
 namespace pc::testsupport {
 
 namespace {
@@ -52,7 +54,8 @@ RunResult run_headless(const std::string& binary, const std::string& script, con
     out << script;
   }
   keep_in_corpus(binary, script_path, workdir);
-  return run_command({std::filesystem::absolute(binary).string(), script_path.string()}, workdir, limit);
+  return run_command(confined({std::filesystem::absolute(binary).string(), script_path.string()}, workdir), workdir,
+                     limit);
 }
 
 namespace {

@@ -17,7 +17,8 @@
 namespace pc::testsupport {
 
 // Writes the script into workdir and runs `binary SCRIPT` there as a child
-// process (child_process.h), killed when it outlives the time limit.
+// process (child_process.h), killed when it outlives the time limit, and
+// kept to workdir (confined_run.h).
 RunResult run_headless(const std::string& binary, const std::string& script, const std::filesystem::path& workdir,
                        std::chrono::milliseconds limit = kChildTimeLimit);
 
