@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Each program's keys, kept once in data/keys/<program>.keys, as the README's
+key table, the manual page's KEYS entries and the browser page's key list and
+key bar.
+
+  docs/key_tables.py                   rewrites the tables in README.md and
+                                       data/man/<program>.6
+  docs/key_tables.py --check           fails if one of them is not what its
+                                       .keys file makes
+  docs/key_tables.py --page PROGRAM OUT.js
+                                       writes the page's table (PCKEYS)
+
+In the README a table sits between "<!-- keys: data/keys/NAME.keys -->" and
+"<!-- end of keys -->"; in a manual page between '.\\" keys:
+data/keys/NAME.keys' and '.\\" end of keys'.
+"""
+import json
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PROGRAMS = ("quorimax", "zolt", "velko3")
+
+# The key bar: every program's table keys, then these.
+ALWAYS = ("Enter", "Esc", "Space", "arrow keys")
+# A key's name in the tables -> the browser's KeyboardEvent code and key.
+NAMED = {
+    "Enter": ("Enter", "Enter"), "Esc": ("Escape", "Escape"), "Space": ("Space", " "),
+    "Ins": ("Insert", "Insert"), "Del": ("Delete", "Delete"), "End": ("End", "End"),
+    "Backspace": ("Backspace", "Backspace"), "Tab": ("Tab", "Tab"),
+}
+ARROWS = (("\u2190", "ArrowLeft"), ("\u2191", "ArrowUp"), ("\u2193", "ArrowDown"), ("\u2192", "ArrowRight"))
+
+
+class TableError(Exception):
+    pass
+
+
+def parse(path):
+    """The rows of a .keys file: keys, text, whether the mouse's, and the
+    manual page's entries (keys, text) under it."""
+    rows = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        keys, bar, text = line.strip().partition(" | ")
+        if not bar or not keys or not text:
+            raise TableError(f"{path}:{number}: a row is KEYS | WHAT THEY DO")
+        if line.startswith(" "):
+            if not rows or rows[-1]["mouse"]:
+                raise TableError(f"{path}:{number}: a manual entry belongs under a row of keys")
+            rows[-1]["entries"].append((keys, text))
+            continue
+        mouse = keys.startswith("mouse: ")
+        rows.append({"keys": keys[len("mouse: "):] if mouse else keys, "text": text, "mouse": mouse,
+                     "entries": []})
+    for row in rows:
+        if not row["mouse"] and not row["entries"]:
+            raise TableError(f"{path}: the row {row['keys']!r} has no manual entries")
+    return rows
+
+
+def key_names(keys):
+    """The single keys of a row's keys: "a A, b B" -> a, A, b, B."""
+    names = []
+    for group in keys.split(", "):
+        names.extend([group] if group == "arrow keys" or group in NAMED else group.split(" "))
+    return names
+
+
+def bar_key(name):
+    """[label, code, key, shift] of a key bar key."""
+    if name in NAMED:
+        return [name, *NAMED[name], False]
+    if len(name) == 1 and name.isalpha():
+        return [name, "Key" + name.upper(), name, name.isupper()]
+    if len(name) == 1 and name.isdigit():
+        return [name, "Digit" + name, name, False]
+    raise TableError(f"the key bar has no key for {name!r}")
+
+
+def bar(rows):
+    keys, seen = [], set()
+    names = [name for row in rows if not row["mouse"] for name in key_names(row["keys"])] + list(ALWAYS)
+    for name in names:
+        if name in seen:
+            continue
+        seen.add(name)
+        if name == "arrow keys":
+            keys.extend([label, code, code, False] for label, code in ARROWS)
+        else:
+            keys.append(bar_key(name))
+    return keys
+
+
+def readme_table(rows):
+    header = "keys and mouse" if any(row["mouse"] for row in rows) else "keys"
+    lines = [f"| {header} | what they do |", "|---|---|"]
+    lines += [f"| {row['keys']} | {row['text']} |" for row in rows]
+    return lines
+
+
+def roff_text(text):
+    text = text.replace("\\", "\\e")
+    text = re.sub(r"(^|\s)-", r"\1\\-", text)
+    return "\\&" + text if text[:1] in ".'" else text
+
+
+def roff_keys(keys):
+    names = [f'"{name}"' if " " in name else name for name in keys.split(", ")]
+    if len(names) == 1:
+        return ".B " + keys
+    return ".BR " + ' ", " '.join(names)
+
+
+def manual_entries(rows):
+    lines = []
+    for row in rows:
+        for keys, text in row["entries"]:
+            lines += [".TP", roff_keys(keys), roff_text(text)]
+    return lines
+
+
+def page_table(rows):
+    listed = [[row["keys"], row["text"].replace("`", "")] for row in rows]
+    return "var PCKEYS = " + json.dumps({"list": listed, "bar": bar(rows)}, ensure_ascii=False) + ";\n"
+
+
+def replace_block(text, begin, end, lines, where):
+    """text with the lines between the line `begin` and the next `end`
+    replaced."""
+    old = text.split("\n")
+    try:
+        start = old.index(begin)
+        stop = old.index(end, start)
+    except ValueError:
+        raise TableError(f"{where} has no {begin!r} ... {end!r}")
+    return "\n".join(old[:start + 1] + lines + old[stop:])
+
+
+def documents():
+    """(path, text now, text from the tables) of every document with tables."""
+    readme_path = ROOT / "README.md"
+    readme = readme_path.read_text(encoding="utf-8")
+    made = readme
+    out = []
+    for program in PROGRAMS:
+        source = f"data/keys/{program}.keys"
+        rows = parse(ROOT / source)
+        made = replace_block(made, f"<!-- keys: {source} -->", "<!-- end of keys -->", readme_table(rows),
+                             "README.md")
+        page_path = ROOT / "data" / "man" / f"{program}.6"
+        page = page_path.read_text(encoding="utf-8")
+        out.append((page_path, page, replace_block(page, f'.\\" keys: {source}', '.\\" end of keys',
+                                                   manual_entries(rows), str(page_path))))
+    out.append((readme_path, readme, made))
+    return out
+
+
+def main(argv):
+    try:
+        if argv[:1] == ["--page"] and len(argv) == 3:
+            pathlib.Path(argv[2]).write_text(page_table(parse(ROOT / "data" / "keys" / f"{argv[1]}.keys")),
+                                             encoding="utf-8")
+            return 0
+        if argv not in ([], ["--check"]):
+            print(__doc__.strip(), file=sys.stderr)
+            return 2
+        stale = 0
+        for path, now, made in documents():
+            if now == made:
+                continue
+            if argv:
+                print(f"{path.relative_to(ROOT)}: its key table is not what data/keys makes: "
+                      "run docs/key_tables.py", file=sys.stderr)
+                stale += 1
+            else:
+                path.write_text(made, encoding="utf-8")
+        return 1 if stale else 0
+    except (TableError, OSError) as error:
+        print(error, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
