@@ -1,4 +1,5 @@
-# add_dos_program(NAME <name> SOURCES <files...> [DATA <files...>] [BROWSER_DATA <files...>])
+# add_dos_program(NAME <name> SOURCES <files...> [DATA <files...>] [BROWSER_DATA <files...>]
+#                 [NO_FILES])
 #
 # Builds a program for the emulated PC in three pieces:
 #   <name>_core      a static library of the program's own sources, which
@@ -12,8 +13,10 @@
 # BROWSER_DATA files in the program's directory. data/usage/<name>.txt, where
 # there is one, is the program's own part of --help (what it is, a blank
 # line, its keys and files), compiled into both executables as program_usage.
+# NO_FILES: the program reads and writes no files, and its page has no files
+# panel.
 function(add_dos_program)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DATA;BROWSER_DATA" ${ARGN})
+  cmake_parse_arguments(ARG "NO_FILES" "NAME" "SOURCES;DATA;BROWSER_DATA" ${ARGN})
   add_library(${ARG_NAME}_core STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME}_core PUBLIC pc_machine)
@@ -31,7 +34,11 @@ function(add_dos_program)
   if(TARGET pc_host_browser)
     add_executable(${ARG_NAME}-web ${CMAKE_SOURCE_DIR}/platform/hosts/browser/browser_main.cpp ${usage_cpp})
     target_link_libraries(${ARG_NAME}-web PRIVATE ${ARG_NAME}_core pc_host_browser)
-    pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA} ${ARG_BROWSER_DATA})
+    if(ARG_NO_FILES)
+      pc_browser_page(${ARG_NAME}-web ${ARG_NAME} NO_FILES ${ARG_DATA} ${ARG_BROWSER_DATA})
+    else()
+      pc_browser_page(${ARG_NAME}-web ${ARG_NAME} ${ARG_DATA} ${ARG_BROWSER_DATA})
+    endif()
     return()
   endif()
 

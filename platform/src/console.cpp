@@ -172,6 +172,11 @@ std::ostream& cout() {
 // what follows the word on that line is dropped with it.
 std::size_t read_word(char* buffer, std::size_t size) {
   constexpr std::size_t line_limit = 127;
+  // Cleared however the read ends, the program's end included.
+  struct Reading {
+    Reading() { machine.reading_word = true; }
+    ~Reading() { machine.reading_word = false; }
+  } reading;
   for (;;) {
     std::string line;
     for (;;) {

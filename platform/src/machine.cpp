@@ -82,6 +82,8 @@ void request_close() { machine.close_requested = true; }
 
 bool key_available() { return !machine.keys.empty(); }
 
+bool reading_word() { return machine.reading_word; }
+
 std::uint64_t screen_generation() { return machine.generation; }
 
 unsigned speaker_frequency() { return machine.speaker_hz; }

@@ -88,6 +88,7 @@ struct Machine {
   unsigned speaker_hz = 0;
   std::uint32_t rand_seed = 1;
   bool close_requested = false;
+  bool reading_word = false;  // inside read_word
   std::unique_ptr<std::ostream> console_stream;
 };
 

@@ -8,18 +8,13 @@
 //
 // Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
 // playwright-core (npm ci in web/) is not there.
-import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { args, check, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
 
-const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) =>
-    arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs, []));
 const site = path.resolve(args.site), bin = path.resolve(args.bin);
 const dataDir = path.resolve(args.data || path.join(import.meta.dirname || '.', '..', '..', 'data'));
-const python = args.python || 'python3';
 const chromiumPath = process.env.PC_CHROMIUM || '/usr/bin/chromium';
 
 let chromium;
@@ -34,46 +29,7 @@ if (!fs.existsSync(chromiumPath)) {
   process.exit(77);
 }
 
-// ---- a loopback server for the site, the one ./run.sh web starts ----------
-function serve(directory) {
-  const script = fileURLToPath(new URL('../serve.py', import.meta.url));
-  return new Promise((resolve, reject) => {
-    const server = spawn(python, ['-u', script, '--directory', directory, '0'],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
-    let seen = '';
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const match = seen.match(/127\.0\.0\.1:(\d+)/);
-      if (match) resolve({ server, url: `http://127.0.0.1:${match[1]}` });
-    });
-    server.stderr.resume();
-    server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${seen}`)));
-  });
-}
-
-// ---- the headless host, for the pictures to compare with ------------------
-// Runs a script in a fresh directory and returns the named dumps' contents.
-function headless(program, script, dumps) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `web_${program}_`));
-  try {
-    fs.writeFileSync(path.join(dir, 'run.script'), script);
-    const run = spawnSync(path.join(bin, `${program}-headless`), ['run.script'], { cwd: dir });
-    if (run.status !== 0) throw new Error(`${program}-headless ended with ${run.status}`);
-    return Object.fromEntries(dumps.map((name) => [name, fs.readFileSync(path.join(dir, name))]));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-// ---- checks ---------------------------------------------------------------
-let failures = 0, checks = 0;
-function check(condition, what, detail = '') {
-  ++checks;
-  if (condition) return true;
-  ++failures;
-  console.log(`FAIL: ${what}${detail ? ': ' + detail : ''}`);
-  return false;
-}
+const headless = (program, script, dumps) => runHeadless(bin, program, script, dumps);
 
 // ---- the page -------------------------------------------------------------
 async function open(page, url, query = '') {
@@ -698,16 +654,7 @@ try {
     page.on('pageerror', (error) => check(false, `${program}: no error in the page`, error.stack || error.message));
     if (process.env.PC_WEB_DEBUG) page.on('console', (message) => console.log(`${program} console: ${message.text()}`));
     const home = `${url}/${program}/`;
-    const step = async (name, run) => {
-      const started = Date.now();
-      try {
-        const result = await run();
-        console.log(`${program}: ${name} (${Date.now() - started} ms)`);
-        return result;
-      } catch (error) {
-        check(false, `${program}: ${name}`, error.stack);
-      }
-    };
+    const step = (name, run) => timedStep(program, name, run);
     await step('title screen', () => titleScreen(page, home, program));
     await step('same picture as the headless host', () => sameAsHeadless(page, home, program));
     const other = { quorimax: 'ega', zolt: 'cga', velko3: 'ega' }[program];
@@ -736,5 +683,4 @@ try {
   await browser.close();
   server.kill();
 }
-console.log(`${checks - failures} of ${checks} checks passed`);
-process.exit(failures ? 1 : 0);
+finish();

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "dom_keys.h"
+#include "dom_text.h"
 #include "letterbox.h"
 #include "pointer_cells.h"
 #include "screen_image.h"
@@ -17,7 +18,8 @@ namespace {
 
 // The page's side of the host (page.js): yields, frames, sound, files.
 EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await PCPAGE.sleep(milliseconds); });
-EM_ASYNC_JS(void, page_wait_for_input, (), { await PCPAGE.waitForInput(); });
+// `word`: the program reads a typed word, for which a phone opens its keyboard.
+EM_ASYNC_JS(void, page_wait_for_input, (int word), { await PCPAGE.waitForInput(word !== 0); });
 EM_ASYNC_JS(void, page_wait_for_grant, (), { await PCPAGE.waitForGrant(); });
 EM_ASYNC_JS(void, page_finish, (int status), { await PCPAGE.finish(status); });
 EM_ASYNC_JS(int, page_keep_file, (const char* path), { return await PCPAGE.keepFile(UTF8ToString(path)); });
@@ -94,7 +96,7 @@ void BrowserHost::wait_for_key() {
   if (key_available()) return;
   if (virtual_clock_) allowance_ = 0;
   state_ = State::waiting_for_key;
-  page_wait_for_input();
+  page_wait_for_input(reading_word() ? 1 : 0);
   state_ = State::running;
 }
 
@@ -146,6 +148,12 @@ std::optional<hostlib::DosKey> BrowserHost::key_down(const std::string& code, co
       break;  // the window's own hotkeys are not offered here
   }
   return std::nullopt;
+}
+
+int BrowserHost::type_text(const std::string& text) {
+  const std::vector<hostlib::DosKey> keys = text_keys(text);
+  for (const hostlib::DosKey& key : keys) push_key(key.character, key.scan_code);
+  return static_cast<int>(keys.size());
 }
 
 void BrowserHost::show_pace() {

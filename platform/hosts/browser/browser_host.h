@@ -43,6 +43,8 @@ class BrowserHost final : public Host, private hostlib::HostLoop::Driver {
   std::optional<hostlib::DosKey> key_down(const std::string& code, const std::string& key, unsigned modifiers);
   // A position over the canvas, in its CSS pixels, and the canvas's size;
   // `relative` is false when the pointer has just come onto the canvas.
+  // Text typed into the page's name field; returns how many keys it gave.
+  int type_text(const std::string& text);
   void pointer_move(double x, double y, double width, double height, bool relative);
   void pointer_button(unsigned bit, bool down);
   void focus_lost();

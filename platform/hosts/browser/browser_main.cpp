@@ -30,6 +30,11 @@ EMSCRIPTEN_KEEPALIVE int pc_key_down(const char* code, const char* key, unsigned
   return dos ? dos->character | dos->scan_code << 8 : -1;
 }
 
+EMSCRIPTEN_KEEPALIVE int pc_type_text(const char* text) { return page_host ? page_host->type_text(text) : 0; }
+
+// The program is reading a typed word (a file name).
+EMSCRIPTEN_KEEPALIVE int pc_reading_word() { return pc::reading_word() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void pc_pointer_move(double x, double y, double width, double height, int relative) {
   if (page_host) page_host->pointer_move(x, y, width, height, relative != 0);
 }

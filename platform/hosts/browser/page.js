@@ -21,7 +21,17 @@ var PCPAGE = (function () {
     ended: false,
     status: null,
     keysGiven: [],      // the last bytes the keys gave the program
+    readingWord: false, // the program waits for a typed word (a file name)
+    // 'word' when readingWord changes, 'key' (detail: the code) for a key
+    // given: the key bar and the touch code listen.
+    events: new EventTarget(),
   };
+  const tell = (name, detail) => page.events.dispatchEvent(new CustomEvent(name, { detail }));
+  function setReadingWord(word) {
+    if (page.readingWord === word) return;
+    page.readingWord = word;
+    tell('word', word);
+  }
 
   // ---- yields -----------------------------------------------------------
   // A zero-length yield through a message port: setTimeout would wait at
@@ -30,6 +40,7 @@ var PCPAGE = (function () {
   const channelQueue = [];
   channel.port1.onmessage = () => channelQueue.shift()();
   page.sleep = (milliseconds) => new Promise((resolve) => {
+    setReadingWord(false);  // the program runs on
     if (milliseconds >= 1 || document.hidden) {
       setTimeout(resolve, Math.max(0, milliseconds));
     } else {
@@ -39,13 +50,17 @@ var PCPAGE = (function () {
   });
 
   let inputWaiter = null;
-  page.waitForInput = () => new Promise((resolve) => { inputWaiter = resolve; });
+  page.waitForInput = (word) => new Promise((resolve) => {
+    setReadingWord(Boolean(word));
+    inputWaiter = resolve;
+  });
   function inputArrived() {
     if (!inputWaiter) return;
     const resolve = inputWaiter;
     inputWaiter = null;
     resolve();
   }
+  page.inputArrived = inputArrived;
 
   let grantWaiter = null;
   page.waitForGrant = () => new Promise((resolve) => { grantWaiter = resolve; });
@@ -92,7 +107,10 @@ var PCPAGE = (function () {
     canvas.style.width = (wide ? Math.floor(height * 4 / 3) : width) + 'px';
     canvas.style.height = (wide ? height : Math.floor(width * 3 / 4)) + 'px';
   }
-  window.addEventListener('resize', fit);
+  page.fit = fit;
+  // The stage changes with the window and with the key bar beside it.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe($('stage'));
+  else window.addEventListener('resize', fit);
 
   // ---- keys -------------------------------------------------------------
   // The program is usually suspended in a yield when the page calls in, so
@@ -124,28 +142,40 @@ var PCPAGE = (function () {
     if (event.repeat) bits |= MODIFIERS.repeat;
     return bits;
   }
-  canvas.addEventListener('keydown', (event) => {
+  function noteGiven(keys) {
+    page.keysGiven.push(...keys);
+    if (page.keysGiven.length > 64) page.keysGiven.splice(0, page.keysGiven.length - 64);
+  }
+  // A key by its DOM code and key value with the MODIFIERS bits, as a
+  // physical key gives it: the key bar's keys and the gallery's load come
+  // this way too.
+  page.pressKey = (code, key, bits = 0) => {
     resumeAudio();
-    if (page.ended) return;
-    // Arrows would scroll, Backspace go back, Tab leave, F-keys reload or
-    // search: while the canvas has the focus they are the program's.
-    event.preventDefault();
-    const given = withStrings([event.code, event.key],
-                              (code, key) => Module._pc_key_down(code, key, modifiers(event)));
+    if (page.ended) return -1;
+    const given = withStrings([code, key], (c, k) => Module._pc_key_down(c, k, bits));
     if (given >= 0) {
       // What getch() returns for it: the character, or 0 and the scan code.
       const character = given & 0xFF;
-      page.keysGiven.push(...(character ? [character] : [0, given >> 8]));
-      if (page.keysGiven.length > 64) page.keysGiven.splice(0, page.keysGiven.length - 64);
+      noteGiven(character ? [character] : [0, given >> 8]);
+      tell('key', code);
     }
     inputArrived();
-  });
-
-  // A key the page itself gives (the gallery's load), as the keyboard would.
-  page.pressKey = (code, key) => {
-    withStrings([code, key], (c, k) => Module._pc_key_down(c, k, 0));
+    return given;
+  };
+  // Text typed into the page's name field: the characters, each as the key
+  // that types it.
+  page.typeText = (text) => {
+    if (page.ended || !text) return;
+    withStrings([text], (t) => Module._pc_type_text(t));
     inputArrived();
   };
+  page.modifierBits = MODIFIERS;
+  canvas.addEventListener('keydown', (event) => {
+    // Arrows would scroll, Backspace go back, Tab leave, F-keys reload or
+    // search: while the canvas has the focus they are the program's.
+    if (!page.ended) event.preventDefault();
+    page.pressKey(event.code, event.key, modifiers(event));
+  });
 
   // ---- mouse ------------------------------------------------------------
   function pointerAt(event, relative) {
@@ -154,9 +184,13 @@ var PCPAGE = (function () {
                             relative ? 1 : 0);
   }
   const BUTTON_BITS = { 0: 1, 2: 2 };
-  canvas.addEventListener('pointermove', (event) => pointerAt(event, true));
-  canvas.addEventListener('pointerenter', (event) => pointerAt(event, false));
+  page.pointerAt = pointerAt;
+  // A finger is touch.js's: a tap is not a button held down.
+  const mouseLike = (event) => event.pointerType !== 'touch';
+  canvas.addEventListener('pointermove', (event) => mouseLike(event) && pointerAt(event, true));
+  canvas.addEventListener('pointerenter', (event) => mouseLike(event) && pointerAt(event, false));
   canvas.addEventListener('pointerdown', (event) => {
+    if (!mouseLike(event)) return;
     resumeAudio();
     canvas.focus();
     if (!(event.button in BUTTON_BITS)) return;
@@ -167,7 +201,7 @@ var PCPAGE = (function () {
     inputArrived();
   });
   canvas.addEventListener('pointerup', (event) => {
-    if (!(event.button in BUTTON_BITS)) return;
+    if (!mouseLike(event) || !(event.button in BUTTON_BITS)) return;
     pointerAt(event, true);
     Module._pc_pointer_button(BUTTON_BITS[event.button], 0);
   });
@@ -183,6 +217,7 @@ var PCPAGE = (function () {
   const RAMP_SECONDS = 0.003;   // fade in and out: no clicks
   const audio = { context: null, oscillator: null, gain: null, frequency: 0, on: true };
   page.audio = audio;
+  page.resumeAudio = resumeAudio;
   function resumeAudio() {
     if (audio.context && audio.context.state === 'suspended') audio.context.resume();
   }
@@ -340,7 +375,8 @@ var PCPAGE = (function () {
     }
   }
   page.listFiles = listFiles;
-  $('upload').addEventListener('change', async (event) => {
+  // A program that uses no files has no files panel.
+  if ($('upload')) $('upload').addEventListener('change', async (event) => {
     const names = [];
     for (const file of event.target.files) {
       const name = file.name.replace(/[\/\\]/g, '_');

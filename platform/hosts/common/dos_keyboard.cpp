@@ -211,6 +211,13 @@ std::optional<TypedKey> key_for_character(int character) {
   return std::nullopt;
 }
 
+std::optional<DosKey> typed_key(int character, KeyModifiers modifiers) {
+  const std::optional<TypedKey> typed = key_for_character(character);
+  if (!typed) return DosKey{character, 0};
+  modifiers.shift = modifiers.shift || typed->shift;
+  return bios_key(typed->key, modifiers);
+}
+
 std::optional<PcKey> key_from_name(std::string_view name) {
   for (const NamedKey& named : kNames) {
     if (equal_ignoring_case(name, named.name)) return named.key;

@@ -71,6 +71,12 @@ struct TypedKey {
 };
 std::optional<TypedKey> key_for_character(int character);
 
+// A character (code page 437) as a PC keyboard typed it, with these
+// modifiers: the key on the US layout that gives it, or for a character no
+// key gives (é), the character alone with no scan code. Nothing where the
+// combination types nothing.
+std::optional<DosKey> typed_key(int character, KeyModifiers modifiers = {});
+
 // Script names of the keys that are not characters: Enter Esc Space
 // Backspace Tab Up Down Left Right Home End PgUp PgDn Ins Del F1 .. F12, in
 // any letter case.

@@ -58,15 +58,6 @@ int pc_character(std::string_view text, std::size_t& at) {
   return code_point ? unicode_to_cp437(*code_point) : -1;
 }
 
-// A key as a PC keyboard typed it: the key on the US layout that gives the
-// character, or for a character no key gives (é), the character alone.
-std::optional<Key> typed_key(int character, hostlib::KeyModifiers modifiers) {
-  const std::optional<hostlib::TypedKey> typed = hostlib::key_for_character(character);
-  if (!typed) return Key{character, 0};
-  modifiers.shift = modifiers.shift || typed->shift;
-  return hostlib::bios_key(typed->key, modifiers);
-}
-
 // One word of `key`: modifiers joined by '+' to a character or a key name.
 // A combination the keyboard gave nothing for types nothing.
 std::optional<Key> parse_key(const std::string& word, int line) {
@@ -86,7 +77,7 @@ std::optional<Key> parse_key(const std::string& word, int line) {
   const int character = pc_character(base, at);
   if (at == base.size()) {  // a single character
     if (character <= 0) fail(line, "'" + base + "' has no PC character");
-    return typed_key(character, modifiers);
+    return hostlib::typed_key(character, modifiers);
   }
   const std::optional<hostlib::PcKey> named = hostlib::key_from_name(base);
   if (!named) fail(line, "unknown key '" + word + "'");
@@ -125,7 +116,7 @@ void read_type(const Line& line, Command& command, Script&) {
   for (std::size_t at = 0; at < line.rest.size();) {
     const int character = pc_character(line.rest, at);
     if (character <= 0) fail(line.number, "a character with no PC equivalent");
-    if (const std::optional<Key> key = typed_key(character, {})) command.keys.push_back(*key);
+    if (const std::optional<Key> key = hostlib::typed_key(character, {})) command.keys.push_back(*key);
   }
 }
 

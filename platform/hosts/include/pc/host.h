@@ -90,6 +90,9 @@ void set_mouse_position(int x, int y);
 void set_mouse_buttons(unsigned buttons);      // bit 0 left, bit 1 right
 void request_close();  // the window was closed: the program ends with 0
 bool key_available();  // a key (or the second byte of one) waits to be read
+// The program is reading a typed word (a file name): a host with a
+// keyboard of its own on the screen opens it.
+bool reading_word();
 
 // Output to the host.
 ScreenView screen();

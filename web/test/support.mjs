@@ -1,0 +1,72 @@
+// What the browser tests share: their arguments, a loopback server for the
+// site, the headless host for the pictures and logs to compare with, and
+// the checks' tally.
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// --name value pairs.
+export const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, arg, i, all) =>
+    arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs, []));
+
+// The loopback server ./run.sh web starts.
+export function serve(directory, python = args.python || 'python3') {
+  const script = fileURLToPath(new URL('../serve.py', import.meta.url));
+  return new Promise((resolve, reject) => {
+    const server = spawn(python, ['-u', script, '--directory', directory, '0'],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = seen.match(/127\.0\.0\.1:(\d+)/);
+      if (match) resolve({ server, url: `http://127.0.0.1:${match[1]}` });
+    });
+    server.stderr.resume();
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${seen}`)));
+  });
+}
+
+// Runs a script on PROGRAM-headless in a fresh directory and returns the
+// named files it wrote.
+export function headless(bin, program, script, dumps) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `web_${program}_`));
+  try {
+    fs.writeFileSync(path.join(dir, 'run.script'), script);
+    const run = spawnSync(path.join(bin, `${program}-headless`), ['run.script'], { cwd: dir });
+    if (run.status !== 0) throw new Error(`${program}-headless ended with ${run.status}`);
+    return Object.fromEntries(dumps.map((name) => [name, fs.readFileSync(path.join(dir, name))]));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+let failures = 0, checks = 0;
+export function check(condition, what, detail = '') {
+  ++checks;
+  if (condition) return true;
+  ++failures;
+  console.log(`FAIL: ${what}${detail ? ': ' + detail : ''}`);
+  return false;
+}
+// Prints the tally and ends the run: 0 when every check passed.
+export function finish() {
+  console.log(`${checks - failures} of ${checks} checks passed`);
+  process.exit(failures ? 1 : 0);
+}
+
+// Runs one named step of a program's checks, timed; a step that throws is a
+// failed check.
+export async function step(program, name, run) {
+  const started = Date.now();
+  try {
+    const result = await run();
+    console.log(`${program}: ${name} (${Date.now() - started} ms)`);
+    return result;
+  } catch (error) {
+    check(false, `${program}: ${name}`, error.stack);
+    return undefined;
+  }
+}

@@ -1,0 +1,220 @@
+// The three programs' pages on touch screens (headless Chromium with touch
+// emulation, a phone and a tablet), used by taps alone: the layout, the key
+// bar, taps and long presses on the canvas, and the name field a phone
+// types file names into.
+//
+//   node touch_test.mjs --site DIR --bin DIR [--python PYTHON] [--only NAME]
+//
+// Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
+// playwright-core (npm ci in web/) is not there.
+import fs from 'node:fs';
+import path from 'node:path';
+import { args, check, finish, headless, serve, step } from './support.mjs';
+
+const site = path.resolve(args.site), bin = path.resolve(args.bin);
+const chromiumPath = process.env.PC_CHROMIUM || '/usr/bin/chromium';
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch (error) {
+  console.log('SKIP: playwright-core is not installed (npm ci in web/)');
+  process.exit(77);
+}
+if (!fs.existsSync(chromiumPath)) {
+  console.log(`SKIP: no Chromium at ${chromiumPath}`);
+  process.exit(77);
+}
+
+const DEVICES = {
+  phone: { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+  tablet: { viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 },
+};
+// Three keys of each program and the bytes the program gets for them.
+const KEYS = {
+  quorimax: [['Ins', [0, 82]], ['Del', [0, 83]], ['End', [0, 79]]],
+  zolt: [['p', [112]], ['Shift+p', [80]], ['i', [105]]],
+  velko3: [['x', [120]], ['z', [122]], ['Shift+z', [90]]],
+};
+
+const until = (page, condition, argument, timeout = 20000) =>
+  page.waitForFunction(condition, argument, { timeout, polling: 20 });
+const untilState = (page, wanted) => until(page, (s) => PCPAGE.state() === s, wanted);
+async function open(page, url) {
+  await page.goto(url);
+  await until(page, () => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
+}
+const barKey = (page, label) => page.tap(`#keybar button[aria-label="${label}"]`);
+// The point of the page over pixel (x, y) of a width x height mode.
+async function canvasPoint(page, x, y, width, height) {
+  const box = await page.locator('#screen').boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / width, y: box.y + (y + 0.5) * box.height / height };
+}
+// A finger held still on the canvas past the long press, then lifted.
+async function longPress(page, point) {
+  const session = await page.context().newCDPSession(page);
+  const touchPoints = [{ x: point.x, y: point.y }];
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  await page.waitForTimeout(700);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+}
+// A name typed on the phone's own keyboard, which sends text, not keys.
+async function typeName(page, name) {
+  await until(page, () => !document.getElementById('wordbox').hidden);
+  check(await page.evaluate(() => document.activeElement.id) === 'word',
+        'the name field has the focus when the program asks for a name');
+  await page.keyboard.insertText(name.slice(0, -1));
+  await page.keyboard.insertText('#');  // a slip, taken back
+  await page.evaluate(() => {
+    const field = document.getElementById('word');
+    field.value = field.value.slice(0, -1);
+    field.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+  });
+  await page.keyboard.insertText(name.slice(-1));
+  await barKey(page, 'Enter');
+  await until(page, () => document.getElementById('wordbox').hidden);
+}
+const readFile = (page, name) => page.evaluate((n) => {
+  try { return Array.from(FS.readFile(n)).join(','); } catch (error) { return null; }
+}, name);
+
+async function layout(page, program, device) {
+  const shape = await page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect();
+    const small = [...document.querySelectorAll('#keybar button, header > button, header > a, .drop > summary')]
+      .filter((e) => e.getClientRects().length)
+      .map((e) => e.getBoundingClientRect())
+      .filter((r) => r.width < 44 || r.height < 44).length;
+    return { canvas: rect('screen').toJSON(), bar: rect('keybar').toJSON(), barShown: !document.getElementById('keybar').hidden,
+             scroll: document.documentElement.scrollWidth, width: innerWidth, small,
+             files: Boolean(document.getElementById('filebox')) };
+  });
+  const where = `${program} on the ${device}`;
+  check(shape.barShown, `${where}: the key bar is shown`);
+  check(shape.scroll <= shape.width, `${where}: nothing scrolls sideways`, JSON.stringify(shape));
+  check(shape.small === 0, `${where}: every control is at least 44 px`, `${shape.small} are smaller`);
+  check(Math.abs(shape.canvas.width - shape.width) <= 1 && Math.abs(shape.canvas.width * 3 - shape.canvas.height * 4) <= 4,
+        `${where}: the canvas is the full width at 4:3`, JSON.stringify(shape.canvas));
+  check(shape.bar.top >= shape.canvas.bottom - 1, `${where}: the key bar is below the canvas`, JSON.stringify(shape));
+  check(shape.files === (program !== 'velko3'), `${where}: a files panel only where the program uses files`);
+}
+
+async function tapsAndKeys(page, url, program, device) {
+  await open(page, url);
+  await layout(page, program, device);
+  const centre = await canvasPoint(page, 320, 100, 640, 200);
+  await page.touchscreen.tap(centre.x, centre.y);
+  await until(page, () => PCPAGE.state() !== 'waiting for a key' || PCPAGE.keysGiven.length > 0);
+  check(await page.evaluate(() => PCPAGE.keysGiven.join()) === '13', `${program} on the ${device}: a tap on the title is Enter`);
+  for (const [label, bytes] of KEYS[program]) {
+    await page.evaluate(() => { PCPAGE.keysGiven.length = 0; });
+    await barKey(page, label);
+    const given = await page.evaluate(() => PCPAGE.keysGiven.slice());
+    check(JSON.stringify(given) === JSON.stringify(bytes), `${program} on the ${device}: the key bar's ${label}`,
+          JSON.stringify(given));
+  }
+  check(await page.evaluate(() => !document.getElementById('keybar').hidden), `${program}: taps leave the key bar out`);
+}
+
+// A long press on Flockcount steps it down, as the headless host's right
+// click does; a tap on a panel makes it the centre (the program puts the
+// mouse there); a set saved under a typed name loads back after a reload.
+async function quorimax(page, url) {
+  await barKey(page, 'End');  // back to the grid
+  await longPress(page, await canvasPoint(page, 50, 155, 640, 480));
+  const dump = headless(bin, 'quorimax', 'mouse 320 100\nkey Enter\npolls 200\nkey Ins Del End End\npolls 200\nclick right 50 155\npolls 200\ndump a.png\nkey q\n',
+                        ['a.png'])['a.png'];
+  // The Flockcount box, 100 x 34 pixels from (0, 148), as the dump shows it.
+  await page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const scratch = document.createElement('canvas');
+    scratch.width = 100;
+    scratch.height = 34;
+    scratch.getContext('2d').drawImage(bitmap, 0, -148);
+    window.pcWanted = scratch.getContext('2d').getImageData(0, 0, 100, 34).data;
+  }, dump.toString('base64'));
+  const stepsDown = await until(page, () => {
+    const got = document.getElementById('screen').getContext('2d').getImageData(0, 148, 100, 34).data;
+    for (let i = 0; i < got.length; i += 4) {
+      const x = (i / 4) % 100, y = 148 + Math.floor(i / 400);
+      if (PCPAGE.arrowCovers(x, y)) continue;
+      if (got[i] !== pcWanted[i] || got[i + 1] !== pcWanted[i + 1] || got[i + 2] !== pcWanted[i + 2]) return false;
+    }
+    return true;
+  }, null, 5000).then(() => true, () => false);
+  check(stepsDown, 'quorimax: a long press on Flockcount steps it down, as a right click does');
+  // The program steps a held value button again while it is held: the next
+  // tap comes as a person's would, once it has let go.
+  await page.waitForTimeout(600);
+  const panel = await canvasPoint(page, 190, 80, 640, 480);
+  await page.touchscreen.tap(panel.x, panel.y);
+  await until(page, () => Math.abs(PCPAGE.mousePosition()[0] - 370) < 40);
+  check(true, 'quorimax: a tap on a panel is a click there');
+
+  await tapButton(page, 'Random');
+  await barKey(page, 's');
+  await typeName(page, 'tapped');
+  await until(page, () => { try { return FS.stat('tapped.JUL').size > 0; } catch (e) { return false; } });
+  const saved = await readFile(page, 'tapped.JUL');
+  await until(page, () => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === 'tapped.JUL'));
+  await page.reload();
+  await until(page, () => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
+  const title = await canvasPoint(page, 320, 100, 640, 200);
+  await page.touchscreen.tap(title.x, title.y);
+  await until(page, () => PCPAGE.state() !== 'waiting for a key');
+  await barKey(page, 'l');
+  await typeName(page, 'tapped');
+  // Saved again from the panel it went into, the set is the one loaded.
+  await barKey(page, 's');
+  await typeName(page, 'again');
+  await until(page, () => { try { return FS.stat('again.JUL').size > 0; } catch (e) { return false; } });
+  check(saved !== null && await readFile(page, 'again.JUL') === saved,
+        'quorimax: a set saved under a typed name loads back after a reload');
+}
+const BUTTONS = { Random: [50, 45] };
+async function tapButton(page, name) {
+  const point = await canvasPoint(page, ...BUTTONS[name], 640, 480);
+  await page.touchscreen.tap(point.x, point.y);
+  await page.waitForTimeout(300);
+}
+
+// zolt: alpha changed, written to a file, changed again, read back: written
+// again, the file is the first one.
+async function zolt(page) {
+  await barKey(page, 'a');
+  await barKey(page, 'w');
+  await typeName(page, 'mine.prm');
+  await until(page, () => { try { return FS.stat('mine.prm').size > 0; } catch (e) { return false; } });
+  const written = await readFile(page, 'mine.prm');
+  await barKey(page, 'Shift+a');
+  await barKey(page, 'Shift+a');
+  await barKey(page, 'r');
+  await typeName(page, 'mine.prm');
+  await barKey(page, 'w');
+  await typeName(page, 'again.prm');
+  await until(page, () => { try { return FS.stat('again.prm').size > 0; } catch (e) { return false; } });
+  check(written !== null && await readFile(page, 'again.prm') === written, 'zolt: a parameter file written and read by taps');
+}
+
+const { server, url } = await serve(site);
+const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+try {
+  for (const [device, options] of Object.entries(DEVICES)) {
+    for (const program of Object.keys(KEYS)) {
+      if (args.only && args.only !== program) continue;
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      page.on('pageerror', (error) => check(false, `${program}: no error in the page`, error.stack || error.message));
+      const home = `${url}/${program}/`;
+      await step(program, `taps and keys on the ${device}`, () => tapsAndKeys(page, home, program, device));
+      if (device === 'phone' && program === 'quorimax') await step(program, 'panels, buttons and files by taps', () => quorimax(page, home));
+      if (device === 'phone' && program === 'zolt') await step(program, 'a parameter file by taps', () => zolt(page));
+      await context.close();
+    }
+  }
+} finally {
+  await browser.close();
+  server.kill();
+}
+finish();
