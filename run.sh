@@ -7,7 +7,7 @@
 #   ./run.sh package                build the Debian package build/dospc_*.deb and check it
 #   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
 #   ./run.sh web [PORT]             build the browser pages, serve them on 127.0.0.1:PORT (8000)
-#   ./run.sh test-web               build the browser pages, test them in headless Chromium
+#   ./run.sh test-web               build the browser pages, test them in headless Chromium and Firefox
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
@@ -60,17 +60,19 @@ install_missing() {  # install_missing PACKAGE...
   apt_get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# The browser build: Emscripten, Chromium for its test, node and npm for
-# playwright-core (a node that came with its own npm is kept).
-WEB_PACKAGES=(emscripten chromium)
+# The browser build: Emscripten, Chromium and Firefox for its tests, node and
+# npm for playwright-core and puppeteer-core (a node that came with its own
+# npm is kept). puppeteer-core drives the Firefox installed here; it
+# downloads no browser of its own.
+WEB_PACKAGES=(emscripten chromium firefox-esr)
 command -v node >/dev/null || WEB_PACKAGES+=(nodejs)
 command -v npm >/dev/null || WEB_PACKAGES+=(npm)
 
 install_web() {
   install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
-  if [ ! -d web/node_modules/playwright-core ] ||
+  if [ ! -d web/node_modules/playwright-core ] || [ ! -d web/node_modules/puppeteer-core ] ||
      [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
-    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+    (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   fi
 }
 

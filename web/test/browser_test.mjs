@@ -4,28 +4,33 @@
 // clock), the canvas is held to the headless host's dump of the same script.
 //
 //   node browser_test.mjs --site DIR --bin DIR [--data DIR] [--key-cases FILE]
-//                         [--python PYTHON] [--only PROGRAM|site]
+//                         [--python PYTHON] [--only PROGRAM|site] [--engine chromium|firefox]
 //
 // Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
 // playwright-core (npm ci in web/) is not there.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { firefoxPage } from './firefox_page.mjs';
 import { args, check, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
 
 const site = path.resolve(args.site), bin = path.resolve(args.bin);
 const dataDir = path.resolve(args.data || path.join(import.meta.dirname || '.', '..', '..', 'data'));
 const chromiumPath = process.env.PC_CHROMIUM || '/usr/bin/chromium';
+const firefoxPath = process.env.PC_FIREFOX || '/usr/bin/firefox-esr';
+const engine = args.engine || 'chromium';
 
 let chromium;
 try {
   ({ chromium } = await import('playwright-core'));
+  if (engine === 'firefox') await import('puppeteer-core');
 } catch (error) {
-  console.log('SKIP: playwright-core is not installed (npm ci in web/)');
+  console.log('SKIP: playwright-core or puppeteer-core is not installed (npm ci in web/)');
   process.exit(77);
 }
-if (!fs.existsSync(chromiumPath)) {
-  console.log(`SKIP: no Chromium at ${chromiumPath}`);
+const browserPath = engine === 'firefox' ? firefoxPath : chromiumPath;
+if (!fs.existsSync(browserPath)) {
+  console.log(`SKIP: no ${engine} at ${browserPath}`);
   process.exit(77);
 }
 
@@ -150,7 +155,7 @@ async function sameAsHeadless(page, url, program, adapter = '') {
         JSON.stringify(shape));
 }
 
-async function keysAndPace(page, url, program) {
+async function keys(page, url, program) {
   await open(page, url);
   await untilState(page, 'waiting for a key');
   const before = await canvasDigest(page);
@@ -165,7 +170,10 @@ async function keysAndPace(page, url, program) {
   await page.keyboard.press('Tab');
   check(await page.evaluate(() => document.activeElement.id) === 'screen',
         `${program}: Tab leaves the focus on the canvas`);
+}
 
+async function keysAndPace(page, url, program) {
+  await keys(page, url, program);
   // The pace, against the program's own, then doubled.
   const rate = async () => {
     const a = await page.evaluate(() => [PCPAGE.pollsRun(), performance.now()]);
@@ -278,6 +286,7 @@ async function savedFileSurvives(page, url, program) {
     await page.keyboard.press('Enter');
   }
 
+  if (page.engine === 'firefox') return;  // its downloads are not driven here
   // Download it, and upload a file of our own.
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.click('#filebox summary').then(() => page.click(`#files a:text-is("${name}")`))]);
@@ -543,6 +552,7 @@ async function clickAndScreenshot(page, url) {
   check(Math.abs(followed[0] - jumped[0] - 40) <= 1 && followed[1] === jumped[1],
         'quorimax: from there it follows the pointer\'s movements', `${jumped} -> ${followed}`);
 
+  if (page.engine === 'firefox') return;
   const [shot] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
   const png = fs.readFileSync(await shot.path());
   const size = png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : [0, 0];
@@ -630,8 +640,51 @@ async function keyCases(page, url, file) {
 
 // ---- run ------------------------------------------------------------------
 const { server, url } = await serve(site);
-const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 const only = args.only;
+
+// In Firefox: the page's load, keys and clicks, the headless host's
+// pictures, a saved file after a reload, the tone and the end.
+async function inFirefox() {
+  const puppeteer = (await import('puppeteer-core')).default;
+  // A stand-in sound output (a test machine may have no sound card), and
+  // sound without a gesture first, as playwright-core's Chromium has it.
+  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath, headless: true,
+                                           defaultViewport: { width: 1024, height: 800 },
+                                           extraPrefsFirefox: { 'media.cubeb.force_mock_context': true,
+                                                                'media.autoplay.default': 0,
+                                                                'media.autoplay.block-webaudio': false } });
+  try {
+    for (const program of Object.keys(PROGRAMS)) {
+      if (only && only !== program) continue;
+      const context = await browser.createBrowserContext();
+      const raw = await context.newPage();
+      raw.on('pageerror', (error) => check(false, `${program} in Firefox: no error in the page`, error.message));
+      const page = firefoxPage(raw);
+      const home = `${url}/${program}/`;
+      const step = (name, run) => timedStep(`${program} in Firefox`, name, run);
+      await step('title screen', () => titleScreen(page, home, program));
+      await step('same picture as the headless host', () => sameAsHeadless(page, home, program));
+      await step('keys', () => keys(page, home, program));
+      await step('quit and start again', () => quitAndAgain(page, home, program));
+      if (program !== 'velko3') await step('saved files', () => savedFileSurvives(page, home, program));
+      if (program === 'quorimax') await step('clicks', () => clickAndScreenshot(page, home));
+      if (program === 'velko3') await step('tone', () => tone(page, home));
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
+if (engine === 'firefox') {
+  try {
+    await inFirefox();
+  } finally {
+    server.kill();
+  }
+  finish();
+}
+const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 try {
   if (!only || only === 'site') {
     const step = async (name, run) => {
