@@ -22,7 +22,10 @@
     // A new build's worker waits until no page of the old build is open, so
     // that no page mixes files of two builds; the notice lets it in now.
     const offer = (worker) => {
-      if (!worker || !navigator.serviceWorker.controller) return;
+      // Only a worker waiting behind another: the first build's takes the
+      // page at once (its 'installed' may be told after it has).
+      if (!worker || registration.waiting !== worker || !registration.active || registration.active === worker ||
+          document.getElementById('update')) return;
       const notice = document.createElement('p');
       notice.id = 'update';
       notice.textContent = 'A new version of these pages is ready. ';

@@ -4,13 +4,15 @@
 // clock), the canvas is held to the headless host's dump of the same script.
 //
 //   node browser_test.mjs --site DIR --bin DIR [--data DIR] [--key-cases FILE]
-//                         [--python PYTHON] [--only PROGRAM|site] [--engine chromium|firefox]
+//                         [--python PYTHON] [--cmake CMAKE] [--only PROGRAM|site] [--engine chromium|firefox]
 //
 // Exits 0 when every check passed, 1 when one failed, 77 when Chromium or
 // playwright-core (npm ci in web/) is not there.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { firefoxPage } from './firefox_page.mjs';
 import { args, check, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
 
@@ -429,6 +431,72 @@ async function offline(browser) {
     }
     await page.goto(`${url}/`);
     check(await page.locator('a[href="quorimax/"]').count() > 0, 'offline: the index page opens');
+    // What Chromium asks of an app it offers to install: a manifest with a
+    // name, start URL, standalone display and large enough icons.
+    const session = await context.newCDPSession(page);
+    // (A test's browser context is a private window, where nothing installs.)
+    const installabilityErrors = (await session.send('Page.getInstallabilityErrors')).installabilityErrors
+      .filter((error) => error.errorId !== 'in-incognito');
+    const { data } = await session.send('Page.getAppManifest');
+    const manifest = JSON.parse(data || '{}');
+    check(installabilityErrors.length === 0 && manifest.display === 'standalone' && manifest.start_url === './',
+          'offline: the site can be installed', JSON.stringify(installabilityErrors));
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+// A new build replaces the old one whole: while a page of the old build is
+// open its worker keeps serving the old files, the new one waits with a
+// notice, and once it takes over only the new build's cache is left. The
+// new build is a copy of the site with one file changed and its sw.js made
+// again, as the build makes it.
+async function newBuild(browser) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'web_update_'));
+  const copy = path.join(root, 'site');
+  fs.cpSync(site, copy, { recursive: true });
+  const { server, url } = await serve(root);
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, 'new build: no error in the page', error.stack || error.message));
+  const style = () => page.evaluate(() => fetch('../page.css').then((response) => response.text()));
+  const kept = () => page.evaluate(() => caches.keys());
+  const build = () => fs.readFileSync(path.join(copy, 'sw.js'), 'utf8').match(/const BUILD = '(\w+)'/)[1];
+  try {
+    await open(page, `${url}/site/zolt/`);
+    // The first worker takes the page it was installed from.
+    await page.waitForFunction(() => navigator.serviceWorker.controller);
+    const first = build();
+    fs.appendFileSync(path.join(copy, 'page.css'), '/* the next build */\n');
+    const offline = fileURLToPath(new URL('../offline/', import.meta.url));
+    const made = spawnSync(args.cmake || 'cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${offline}sw.js.in`, '-P',
+                                                   `${offline}make_service_worker.cmake`]);
+    check(made.status === 0 && build() !== first, 'new build: a changed file gives the build a new name', String(made.stderr));
+    // Made within the second the first was: a server that compares times
+    // to the second would call it not modified.
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(path.join(copy, 'sw.js'), later, later);
+    // An update check already under way when the file changed sees the old
+    // one: the page asks again until the new worker is there.
+    for (let attempt = 0; ; ++attempt) {
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) =>
+        registration.installing || registration.waiting || registration.update().catch(() => {})));
+      try {
+        await page.waitForSelector('#update', { timeout: 5000 });
+        break;
+      } catch (error) {
+        if (attempt === 2) throw error;
+      }
+    }
+    const during = { style: (await style()).includes('the next build'), kept: await kept() };
+    check(!during.style && JSON.stringify(during.kept) === JSON.stringify([`dospc-${first}`, `dospc-${build()}`]),
+          'new build: while the old page is open its files come from the old build', JSON.stringify(during));
+    await Promise.all([page.waitForNavigation(), page.click('#update button')]);
+    await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0, null, { timeout: 20000 });
+    check((await style()).includes('the next build') && JSON.stringify(await kept()) === JSON.stringify([`dospc-${build()}`]),
+          'new build: once it takes over, its files alone are kept', JSON.stringify(await kept()));
   } finally {
     await context.close();
     server.kill();
@@ -687,16 +755,9 @@ if (engine === 'firefox') {
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 try {
   if (!only || only === 'site') {
-    const step = async (name, run) => {
-      const started = Date.now();
-      try {
-        await run();
-        console.log(`site: ${name} (${Date.now() - started} ms)`);
-      } catch (error) {
-        check(false, `site: ${name}`, error.stack);
-      }
-    };
+    const step = (name, run) => timedStep('site', name, run);
     await step('offline', () => offline(browser));
+    await step('new build', () => newBuild(browser));
     await step('gallery', () => gallery(browser, url));
     await step('opened as a file', () => openedAsFile(browser));
   }
