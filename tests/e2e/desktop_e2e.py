@@ -50,10 +50,9 @@ def read(path):
         return f.read()
 
 
-def ended_within(process, bound_s, what):
-    """Waits for the process to end after `what` was just done to it; the
-    time it took, printed and checked against the bound."""
-    started = time.monotonic()
+def ended_within(process, bound_s, what, started):
+    """Waits for the process to end after `what` was done to it at
+    `started`; the time it took, printed and checked against the bound."""
     try:
         status = process.wait(timeout=5)
     except subprocess.TimeoutExpired:
@@ -200,10 +199,11 @@ def ending_case(args, workdir):
                                             for x in range(0, p.width, 8)) > 20, 5)
                 start(window)
                 time.sleep(0.3)
-                # Timed from when the server has the key or the message, or
-                # the signal is sent.
+                # Timed from just before the key, the message or the signal
+                # is sent (xdotool's own start-up included).
+                started = time.monotonic()
                 end(window)
-                taken.append(ended_within(window.process, END_BOUND_S, "%s while %s" % (way, doing)))
+                taken.append(ended_within(window.process, END_BOUND_S, "%s while %s" % (way, doing), started))
     print("     the slowest end took %.1f ms" % (1000 * max(taken)))
 
 
@@ -245,8 +245,9 @@ def draws_as_screensaver(what, process, shot):
     lit = wait_for(lambda: lit_share(shot()) > 0.05, 10)
     check(bool(lit), "%s: more than 5 %% lit within 10 s (%.1f %%)" % (what, 100 * lit_share(shot())))
     check(process.poll() is None, "%s: still drawing" % what)
+    started = time.monotonic()
     process.send_signal(signal.SIGTERM)
-    ended_within(process, END_BOUND_S, "SIGTERM to %s" % what)
+    ended_within(process, END_BOUND_S, "SIGTERM to %s" % what, started)
 
 
 def saver_process(binary, workdir, args, env_extra=None):
