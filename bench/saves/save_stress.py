@@ -12,6 +12,7 @@ Slow (minutes): not part of the test run.
 """
 
 import argparse
+import multiprocessing
 import os
 import random
 import re
@@ -20,7 +21,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 NAME = "stress.prm"
@@ -59,40 +59,44 @@ def writer(binary, directory, index, saves):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def read_loop(directory, done, results):
+    reads = torn = missing = 0
+    path = os.path.join(directory, NAME)
+    while not done.is_set():
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            missing += 1
+            continue
+        reads += 1
+        if not well_formed(data):
+            torn += 1
+    results.put({"reads": reads, "torn": torn, "missing": missing})
+
+
 def concurrent(binary, writers, saves, readers):
     directory = tempfile.mkdtemp(prefix="save-stress-")
     try:
         with open(os.path.join(directory, NAME), "w") as out:
             out.write("2.700000 2.000000 0 -20.000000 20.000000 -16.000000 16.000000 0.100000 50 4")
-        done = threading.Event()
-        counts = {"reads": 0, "torn": 0, "missing": 0}
-        lock = threading.Lock()
-
-        def read_loop():
-            reads = torn = missing = 0
-            while not done.is_set():
-                try:
-                    with open(os.path.join(directory, NAME), "rb") as f:
-                        data = f.read()
-                except FileNotFoundError:
-                    missing += 1
-                    continue
-                reads += 1
-                if not well_formed(data):
-                    torn += 1
-            with lock:
-                counts["reads"] += reads
-                counts["torn"] += torn
-                counts["missing"] += missing
-
-        threads = [threading.Thread(target=read_loop) for _ in range(readers)]
-        for t in threads:
-            t.start()
+        # Readers are processes of their own, so that they read as fast as
+        # the disk lets them rather than taking turns.
+        done = multiprocessing.Event()
+        results = multiprocessing.Queue()
+        readers_running = [multiprocessing.Process(target=read_loop, args=(directory, done, results))
+                           for _ in range(readers)]
+        for r in readers_running:
+            r.start()
         processes = [writer(binary, directory, i, saves) for i in range(writers)]
         statuses = [p.wait() for p in processes]
         done.set()
-        for t in threads:
-            t.join()
+        counts = {"reads": 0, "torn": 0, "missing": 0}
+        for _ in readers_running:
+            for key, value in results.get().items():
+                counts[key] += value
+        for r in readers_running:
+            r.join()
         with open(os.path.join(directory, NAME), "rb") as f:
             final_ok = well_formed(f.read())
         left = temporaries(directory)
@@ -110,7 +114,7 @@ def kills(binary, count, signal_number, rng):
     name = signal.Signals(signal_number).name
     directory = tempfile.mkdtemp(prefix="save-kills-")
     ok = True
-    left_after_kill = cleaned = lost = 0
+    left_after_kill = cleaned = lost = ended_by_it = 0
     try:
         # How long a run of saves takes here, to kill inside it.
         started = time.monotonic()
@@ -120,7 +124,8 @@ def kills(binary, count, signal_number, rng):
             process = writer(binary, directory, 0, 50)
             time.sleep(rng.uniform(0.1, 0.9) * span)
             process.send_signal(signal_number)
-            process.wait()
+            if process.wait() == -signal_number:
+                ended_by_it += 1
             with open(os.path.join(directory, NAME), "rb") as f:
                 if not well_formed(f.read()):
                     lost += 1
@@ -135,9 +140,9 @@ def kills(binary, count, signal_number, rng):
                     ok = False
                 else:
                     cleaned += 1
-        print("%s: %d runs killed during their saves: file torn or lost %d times; a temporary file left by"
-              " %d runs, removed by the next save %d times; %d left at the end"
-              % (name, count, lost, left_after_kill, cleaned, len(temporaries(directory))))
+        print("%s: %d runs of 50 saves each sent it at a random moment, %d ended by it: file torn or lost %d"
+              " times; a temporary file left by %d runs, removed by the next save %d times; %d left at the end"
+              % (name, count, ended_by_it, lost, left_after_kill, cleaned, len(temporaries(directory))))
         return ok and lost == 0 and not temporaries(directory)
     finally:
         shutil.rmtree(directory, ignore_errors=True)
