@@ -1,6 +1,5 @@
 #include "save_runs.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +28,7 @@ std::string why_not_unprivileged(const std::string& binary) {
   if (geteuid() != 0) return "the tests do not run as root";
   const std::string probe = "setpriv --reuid=" + std::to_string(kUser) + " --regid=" + std::to_string(kGroup) +
                             " --clear-groups test -x '" + fs::absolute(binary).string() + "' 2>/dev/null";
-  const int status = std::system(probe.c_str());
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (pc::testsupport::run_command({"/bin/sh", "-c", probe}, fs::temp_directory_path()).exit_status != 0)
     return "setpriv is missing, or the unprivileged user cannot run " + binary;
   return {};
 }

@@ -26,7 +26,9 @@ const char* const kEarlier = "earlier text\n";
 
 // Empty when strace can trace a program here; otherwise why not.
 std::string why_no_strace() {
-  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) return "strace is missing or may not trace here";
+  if (pc::testsupport::run_command({"/bin/sh", "-c", "strace -o /dev/null true"}, fs::temp_directory_path())
+          .exit_status != 0)
+    return "strace is missing or may not trace here";
   return {};
 }
 
