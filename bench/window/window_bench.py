@@ -1,17 +1,28 @@
 #!/usr/bin/env python3
-"""What the window costs while a program draws: the presenting share of a
-core, frames a second, the process's peak resident size, and the time from
-exec to the first frame, for each program, in a window and fullscreen.
+"""What the window costs while a program draws: the process's and the
+presenting share of a core, frames a second, how often the X connection is
+read (recvmsg calls a second, counted by strace), the time from a key
+press to the frame that answers it, the process's peak resident size, and
+the time from exec to the first frame, for each program, in a window and
+fullscreen.
 
     window_bench.py --bin-dir build/bin [--seconds 30] [--programs zolt,velko3,quorimax]
                     [--starts 5] [--screen 1920x1080] [--fullscreen key|option] [--window-args ARGS]
+                    [--keys 20] [--strace-seconds 5]
 
 Runs itself under xvfb-run (a bare X server, no window manager). The
 host's own figures come from PC_SDL_STATS=1: a line a second of frames and
-of the processor time spent presenting, and the moment of the first frame.
+of the processor time spent presenting, the moment of the first frame, and
+the moment each frame that follows a key the program took is shown. Keys
+are pressed through the XTEST extension, timed just before they are sent;
+a key's latency is the time to the first such frame after it (a build that
+does not report those frames gives none).
 """
 
 import argparse
+import ctypes
+import ctypes.util
+import signal
 import os
 import re
 import shutil
@@ -23,6 +34,11 @@ import time
 
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
 FIRST = re.compile(r"first frame at ([\d.]+)")
+ANSWERED = re.compile(r"key answered at ([\d.]+)")
+STRACE_CALLS = re.compile(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?(\w+)\s*$", re.M)
+# A key each program takes while it draws and answers on the screen: a new
+# palette, or the explorer's boxes and buttons drawn again.
+LATENCY_KEY = {"zolt": "p", "velko3": "p", "quorimax": "z"}
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -76,6 +92,74 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
+class XTest:
+    """Key presses sent to the X server as a keyboard would send them."""
+
+    def __init__(self):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(None)
+
+    def press(self, key):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(key.encode()))
+        sent = time.time()
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+        return sent
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def key_latencies_ms(process, window, stderr_path, key, count):
+    """Presses the key `count` times a quarter of a second apart; the time
+    from each press to the first frame after it that shows it taken."""
+    # With no window manager the keyboard goes where the pointer is.
+    run("xdotool", "mousemove", "--window", window, "100", "100")
+    xtest = XTest()
+    try:
+        sent = []
+        for _ in range(count):
+            sent.append(xtest.press(key))
+            time.sleep(0.25)
+    finally:
+        xtest.close()
+    with open(stderr_path) as f:
+        answered = [float(m.group(1)) for m in ANSWERED.finditer(f.read())]
+    latencies = []
+    for index, at in enumerate(sent):
+        until = sent[index + 1] if index + 1 < len(sent) else float("inf")
+        found = [a for a in answered if at <= a < until]
+        if found:
+            latencies.append(1000 * (found[0] - at))
+    return latencies
+
+
+def recvmsg_per_second(pid, seconds):
+    """recvmsg calls a second of the whole process, counted by strace."""
+    if not shutil.which("strace"):
+        return None
+    tracer = subprocess.Popen(["strace", "-f", "-c", "-e", "trace=recvmsg", "-p", str(pid)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    time.sleep(seconds)
+    tracer.send_signal(signal.SIGINT)
+    _, summary = tracer.communicate(timeout=10)
+    for calls, name in STRACE_CALLS.findall(summary):
+        if name == "recvmsg":
+            return int(calls) / seconds
+    return 0.0
+
+
 def first_frame_ms(binary, starts):
     times = []
     for _ in range(starts):
@@ -88,7 +172,7 @@ def first_frame_ms(binary, starts):
     return times
 
 
-def drawing(binary, name, seconds, fullscreen, window_args):
+def drawing(binary, name, seconds, fullscreen, window_args, keys, strace_seconds):
     with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
         args = ["--fullscreen"] if fullscreen == "option" else window_args if not fullscreen else []
         process, stderr, path, _ = start(binary, workdir, args)
@@ -109,6 +193,8 @@ def drawing(binary, name, seconds, fullscreen, window_args):
                     early_rss_kb = status_kb(process.pid, "VmRSS")
             process_share = 100.0 * (cpu_ticks(process.pid) - ticks_before) / CLK_TCK / (
                 time.monotonic() - ticks_at)
+            reads = recvmsg_per_second(process.pid, strace_seconds) if strace_seconds > 0 else None
+            latencies = key_latencies_ms(process, window, path, LATENCY_KEY.get(name, "p"), keys) if keys else []
             geometry = run("xdotool", "getwindowgeometry", window).stdout.split("Geometry:")[-1].strip()
             rss_kb = status_kb(process.pid, "VmRSS")
             peak_kb = status_kb(process.pid, "VmHWM")
@@ -126,6 +212,7 @@ def drawing(binary, name, seconds, fullscreen, window_args):
         "window": geometry, "fps": frames / wall, "presenting_pct": 100 * presenting / wall,
         "ms_per_frame": 1000 * presenting / frames if frames else 0, "process_pct": process_share,
         "peak_mb": peak_kb / 1024, "threads": threads, "growth_kb": rss_kb - early_rss_kb,
+        "recvmsg": reads, "latencies": latencies,
     }
 
 
@@ -140,6 +227,9 @@ def main():
                         help="how fullscreen is asked for: F11, or --fullscreen")
     parser.add_argument("--window-args", default="--scale 2",
                         help="the window's command line (default: a 1280x960 window)")
+    parser.add_argument("--keys", type=int, default=20, help="key presses timed to the screen (0: none)")
+    parser.add_argument("--strace-seconds", type=float, default=5,
+                        help="how long the X connection's reads are counted (0: not at all)")
     args = parser.parse_args()
     if not os.environ.get("PC_BENCH_UNDER_XVFB"):
         if not shutil.which("xvfb-run"):
@@ -160,11 +250,17 @@ def main():
                 name, statistics.median(times), len(times), " ".join("%.0f" % t for t in times)))
         for mode in ("window", "fullscreen"):
             r = drawing(binary, name, args.seconds, args.fullscreen if mode == "fullscreen" else None,
-                        args.window_args.split())
+                        args.window_args.split(), args.keys, args.strace_seconds)
             print("%-9s %-10s %-10s %5.1f fps, presenting %5.2f %% of a core (%.3f ms a frame), "
                   "process %5.1f %%, peak %5.1f MB, %d threads, resident %+d kB after the first 2 s" % (
                       name, mode, r["window"], r["fps"], r["presenting_pct"], r["ms_per_frame"],
                       r["process_pct"], r["peak_mb"], r["threads"], r["growth_kb"]))
+            if r["recvmsg"] is not None:
+                print("%-9s %-10s recvmsg %.0f calls a second" % (name, mode, r["recvmsg"]))
+            if r["latencies"]:
+                ms = sorted(r["latencies"])
+                print("%-9s %-10s key to screen: median %.1f ms, worst %.1f ms (%d of %d keys)" % (
+                    name, mode, statistics.median(ms), ms[-1], len(ms), args.keys))
     return 0
 
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "pc/system.h"
+
 namespace pc::hostlib {
 namespace {
 
@@ -18,12 +20,14 @@ struct SimulatedHost : HostLoop::Driver {
   double call_cost_s = 1e-7;
   double key_wait_s = 5;
   double slept_s = 0;
+  long sleeps = 0;
   std::vector<double> frames;
 
   double now_s() override { return now; }
   void frame(double now_s) override { frames.push_back(now_s); }
   void sleep_until(double deadline_s) override {
     loop->frame_if_due(now);
+    ++sleeps;
     slept_s += deadline_s - now;
     now = deadline_s;
     loop->frame_if_due(now);
@@ -95,6 +99,26 @@ TEST(HostLoop, StartsThePaceAfreshAfterAKeyWait) {
   loop.wait_for_input();
   const long polls = run(loop, host, 1);
   EXPECT_NEAR(static_cast<double>(polls), 1000, 15);
+}
+
+// A host whose sleeps end at input sleeps a frame at a time, at the same
+// pace; with the speaker sounding it keeps the pacer's steps, which the
+// tones follow.
+TEST(HostLoop, SleepsToTheNextFrameWhileTheSpeakerIsQuiet) {
+  for (const bool tone : {false, true}) {
+    SCOPED_TRACE(tone);
+    if (tone) pc::sound(440);
+    SimulatedHost host;
+    HostLoop loop(host, 8000, false);
+    host.loop = &loop;
+    loop.set_sleep_to_frames(true);
+    const long polls = run(loop, host, 10);
+    pc::nosound();
+    EXPECT_NEAR(static_cast<double>(polls), 80000, 800);
+    expect_frames_at_the_display_rate(host.frames, 10);
+    if (tone) EXPECT_GT(host.sleeps, 3000);
+    else EXPECT_NEAR(static_cast<double>(host.sleeps), 600, 10);
+  }
 }
 
 }  // namespace

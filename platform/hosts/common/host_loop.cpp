@@ -20,7 +20,9 @@ void HostLoop::check(double now_s) {
   poll_countdown_ = pacer_.stride();
   buttons_.release_held(now_s);
   if (sleep_s > 0) {
-    driver_.sleep_until(now_s + sleep_s);
+    double deadline = now_s + sleep_s;
+    if (sleep_to_frames_ && deadline < next_frame_s_ && speaker_frequency() == 0) deadline = next_frame_s_;
+    driver_.sleep_until(deadline);
     return;
   }
   frame_if_due(now_s);

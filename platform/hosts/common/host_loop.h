@@ -9,6 +9,12 @@
 // is not running ahead, so the pace starts afresh after it. Buttons the
 // program has not read yet are let go once it has.
 //
+// A host whose sleeps end as soon as input comes lets a program that is
+// ahead sleep on to the next frame: the screen shows its progress a frame
+// at a time anyway, and it wakes the host some sixty times a second
+// instead of at every pacer check. While the speaker sounds the sleeps
+// keep the pacer's finer steps, which the tones follow.
+//
 // The host supplies the clock, the waits and the frames (a Driver); what
 // happens when is decided here.
 #pragma once
@@ -33,7 +39,7 @@ class HostLoop {
     virtual void frame(double now_s) = 0;
     // The program is ahead of its pace: wait until the deadline, taking
     // input meanwhile (a host that can calls frame_if_due as frames come
-    // due).
+    // due, and one that sleeps to frames returns once input has come).
     virtual void sleep_until(double deadline_s) = 0;
     // The program waits for a key: take the input that has arrived and show
     // the screen, then wait until a key comes or the program is to close
@@ -50,6 +56,8 @@ class HostLoop {
 
   // The display's frame interval (a 60 Hz display's until said otherwise).
   void set_frame_seconds(double seconds) { frame_seconds_ = seconds; }
+  // The host's sleeps end when input comes: they may last to the next frame.
+  void set_sleep_to_frames(bool on) { sleep_to_frames_ = on; }
 
   // The machine's calls.
   void poll();
@@ -78,6 +86,7 @@ class HostLoop {
   int mouse_countdown_ = 1;
   double next_frame_s_ = 0;
   double frame_seconds_ = 1.0 / 60;
+  bool sleep_to_frames_ = false;
 };
 
 }  // namespace pc::hostlib

@@ -52,6 +52,7 @@ HostAction Input::handle_key(const SDL_KeyboardEvent& key) {
     // Held keys repeat at the desktop's rate, which stands in for the
     // keyboard's typematic repeat.
     push_key(decision.key.character, decision.key.scan_code);
+    ++keys_pushed_;
     return HostAction::none;
   }
   if (key.repeat) return HostAction::none;
@@ -59,7 +60,10 @@ HostAction Input::handle_key(const SDL_KeyboardEvent& key) {
 }
 
 void Input::handle_text(const char* utf8) {
-  for (const DosKey& typed : keyboard_.text(utf8)) push_key(typed.character, typed.scan_code);
+  for (const DosKey& typed : keyboard_.text(utf8)) {
+    push_key(typed.character, typed.scan_code);
+    ++keys_pushed_;
+  }
 }
 
 void Input::handle_button(const SDL_MouseButtonEvent& button, double now) {

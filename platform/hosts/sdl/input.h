@@ -24,6 +24,8 @@ class Input {
   // Mouse function 4 moved the pointer: the desktop's pointer goes there too.
   void follow_program_pointer();
   bool closing() const { return closing_; }
+  // Counts the keys handed to the program.
+  std::uint64_t keys_pushed() const { return keys_pushed_; }
 
  private:
   HostAction handle_key(const SDL_KeyboardEvent& key);
@@ -35,6 +37,7 @@ class Input {
   KeyboardInput keyboard_;
   hostlib::MouseButtons& buttons_;
   std::uint64_t seen_warps_ = 0;
+  std::uint64_t keys_pushed_ = 0;
   bool closing_ = false;
 };
 

@@ -45,6 +45,11 @@ void PresentStats::end(double now) {
   interval_presenting_cpu_s_ = 0;
 }
 
+// Wall-clock time, for comparing with when the key was sent.
+void PresentStats::key_answered() const {
+  if (on_) std::fprintf(stderr, "sdl host: key answered at %.6f\n", seconds_of(CLOCK_REALTIME));
+}
+
 void PresentStats::report(const std::string& renderer_name, double run_seconds) const {
   if (!on_) return;
   const double process_cpu_s = seconds_of(CLOCK_PROCESS_CPUTIME_ID);

@@ -15,6 +15,8 @@ class PresentStats {
   // Around one frame's presenting; `now` is the host's clock in seconds.
   void begin();
   void end(double now);
+  // A frame has just shown the screen after the program took a key.
+  void key_answered() const;
   void report(const std::string& renderer_name, double run_seconds) const;
 
  private:

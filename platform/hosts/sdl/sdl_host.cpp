@@ -55,6 +55,8 @@ bool SdlHost::open(std::string& error) {
   ticks_start_ = SDL_GetTicks64();
   if (!video_.open(options_, error)) return false;
   loop_.set_frame_seconds(video_.frame_seconds());
+  loop_.set_sleep_to_frames(true);
+  events_.open(video_.window());
   if (!video_.foreign()) {
     SDL_GetWindowSize(video_.window(), &kept_size_.x, &kept_size_.y);
     seen_size_ = kept_size_;
@@ -114,23 +116,20 @@ void SdlHost::keep_settings() {
   if (!settings_->save(kept_, error)) title_.note("could not keep the settings: " + error, now_s());
 }
 
-// The program is ahead of its pace: sleep on events until the deadline.
-// What it drew just before is shown at the next frame, not only when it
-// wakes: at a crawl of a poll a second that would be a second late.
+// The program is ahead of its pace: sleep until the deadline. Input ends
+// the sleep, so that the program sees a key as soon as it next looks; what
+// it drew just before is shown at the next frame, not only when it wakes:
+// at a crawl of a poll a second that would be a second late.
 void SdlHost::sleep_until(double deadline) {
-  double now = now_s();
-  loop_.frame_if_due(now);
+  loop_.frame_if_due(now_s());
   while (!input_.closing()) {
-    now = now_s();
-    const int wait_ms = static_cast<int>((deadline - now) * 1000);
-    if (wait_ms < 1) break;
-    const double next_frame_s = loop_.next_frame_s();
-    const bool frame_due_first = video_.frame_pending() && next_frame_s < deadline;
-    const int frame_ms =
-        frame_due_first ? std::max(static_cast<int>((next_frame_s - now) * 1000) + 1, 0) : wait_ms;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::min(wait_ms, frame_ms))) handle(event);
+    const double now = now_s();
+    if (now >= deadline) break;
+    double until = deadline;
+    if (video_.frame_pending() && loop_.next_frame_s() < until) until = loop_.next_frame_s();
+    const bool input = events_.wait(until - now) && take_events();
     loop_.frame_if_due(now_s());
+    if (input) break;
   }
 }
 
@@ -154,9 +153,17 @@ void SdlHost::wait_for_key() {
   }
 }
 
-void SdlHost::take_events() {
+// One pump reads what the desktop sent; SDL_PollEvent would pump again for
+// every event.
+bool SdlHost::take_events() {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  bool taken = false;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handle(event);
+    taken = true;
+  }
+  return taken;
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -217,9 +224,15 @@ void SdlHost::present() {
   // Each change shown is a frame of a recording, with the time it is shown.
   if (recording_.recording()) recording_.presented(screen(), screen_generation(), now);
   if (!video_.frame_pending()) return;
+  // A key the program has taken is answered on the screen with this frame.
+  const bool key_answered = input_.keys_pushed() != keys_shown_ && !key_available();
   stats_.begin();
   video_.present();
   stats_.end(now);
+  if (key_answered) {
+    keys_shown_ = input_.keys_pushed();
+    stats_.key_answered();
+  }
 }
 
 void SdlHost::poll() { loop_.poll(); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host_loop.h"
+#include "event_wait.h"
 #include "host_options.h"
 #include "hotkey_recording.h"
 #include "input.h"
@@ -57,7 +58,8 @@ class SdlHost final : public Host, private hostlib::HostLoop::Driver {
   // screen.
   void present();
 
-  void take_events();
+  // True when there were any.
+  bool take_events();
   void handle(const SDL_Event& event);
   void carry_out(HostAction action);
   // A screensaver's program gets the keys its host types for it.
@@ -80,6 +82,7 @@ class SdlHost final : public Host, private hostlib::HostLoop::Driver {
   Video video_;
   hostlib::HostLoop loop_;
   Input input_{video_, loop_.buttons()};
+  EventWait events_;
   SpeakerAudio audio_;
   WindowTitle title_;
   hostlib::HotkeyRecording recording_;
@@ -88,6 +91,7 @@ class SdlHost final : public Host, private hostlib::HostLoop::Driver {
   std::uint64_t counter_start_ = 0;
   double counter_seconds_ = 1;
   std::uint64_t ticks_start_ = 0;
+  std::uint64_t keys_shown_ = 0;  // keys pushed that a frame has shown taken
   bool closed_ = false;
 };
 
