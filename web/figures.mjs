@@ -1,7 +1,10 @@
 // Measures the browser pages in headless Chromium and prints the figures:
 // frames a second while drawing, keyboard tests a second against the pace,
 // the main thread's busy share while a title screen waits, key-to-canvas
-// latency, gzipped download size and the time to the first frame.
+// latency, gzipped download size and the time to the first frame; on a
+// touch screen (Chromium's touch emulation) the frames from a tap to the
+// canvas it changed; in Firefox (firefox-esr, puppeteer-core) the frame rate
+// and the first frame; and the gzipped size of the touch and key bar code.
 //
 //   node web/figures.mjs --site build/web/site [--seconds 5]
 import { spawn } from 'node:child_process';
@@ -10,6 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) =>
@@ -146,3 +150,100 @@ for (const r of rows) {
               `(${(100 * r.drawCpu).toFixed(0)} % of a core for the whole browser); ` +
               `key to canvas ${r.titleLatency.toFixed(1)} ms at the title, ${r.drawingLatency.toFixed(1)} ms while drawing`);
 }
+
+// ---- a tap on a touch screen ------------------------------------------------
+// On the title screen a tap is the key that starts the program: the display
+// frames (animation frames) from the tap's touch to the first frame put on
+// the canvas after it, each sample on a freshly loaded page.
+const TAPS = 7;
+async function tapFrames(page, home) {
+  const samples = [];
+  for (let i = 0; i < TAPS; ++i) {
+    await page.goto(home);
+    await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
+    // Settled: two animation frames with nothing put on the canvas.
+    await page.evaluate(() => new Promise((resolve) => {
+      let last = PCPAGE.frames, still = 0;
+      const look = () => {
+        still = PCPAGE.frames === last ? still + 1 : 0;
+        last = PCPAGE.frames;
+        if (still >= 2) resolve(); else requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    }));
+    await page.evaluate(() => {
+      window.pcTap = null;
+      document.addEventListener('pointerdown', () => {
+        const start = PCPAGE.frames;
+        let ticks = 0;
+        const tick = () => {
+          ++ticks;
+          if (PCPAGE.frames > start) window.pcTap = ticks;
+          else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }, { capture: true, once: true });
+    });
+    const box = await page.locator('#screen').boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => window.pcTap !== null, null, { polling: 5 });
+    samples.push(await page.evaluate(() => window.pcTap));
+  }
+  samples.sort((a, b) => a - b);
+  return samples[Math.floor(samples.length / 2)];
+}
+
+const touchServer = await serve(site);
+const touchBrowser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const taps = {};
+try {
+  for (const program of Object.keys(BEGIN)) {
+    const context = await touchBrowser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+    taps[program] = await tapFrames(await context.newPage(), `${touchServer.url}/${program}/`);
+    await context.close();
+  }
+} finally {
+  await touchBrowser.close();
+  touchServer.server.kill();
+}
+
+// ---- Firefox ------------------------------------------------------------------
+const firefoxServer = await serve(site);
+const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                                         defaultViewport: { width: 1024, height: 800 } });
+const inFirefox = {};
+try {
+  for (const program of Object.keys(BEGIN)) {
+    const page = await firefox.newPage();
+    await page.goto(`${firefoxServer.url}/${program}/`);
+    await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
+    const firstFrame = await page.evaluate(() => PCPAGE.firstFrameMs);
+    await page.keyboard.press(BEGIN[program] === 'Space' ? ' ' : BEGIN[program]);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const before = await page.evaluate(() => [PCPAGE.frames, performance.now()]);
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const after = await page.evaluate(() => [PCPAGE.frames, performance.now()]);
+    inFirefox[program] = { firstFrame, fps: (after[0] - before[0]) * 1000 / (after[1] - before[1]) };
+    await page.close();
+  }
+} finally {
+  await firefox.close();
+  firefoxServer.server.kill();
+}
+
+// ---- the touch and key bar code ---------------------------------------------
+const hostDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'platform', 'hosts', 'browser');
+const wasmDir = path.join(site, '..', 'wasm');
+const added = [path.join(hostDir, 'keybar.js'), path.join(hostDir, 'touch.js'),
+               ...Object.keys(BEGIN).map((p) => path.join(wasmDir, p, `${p}_keys.js`))]
+  .filter((f) => fs.existsSync(f));
+const addedBytes = zlib.gzipSync(Buffer.concat(added.map((f) => fs.readFileSync(f))), { level: 9 }).length;
+
+for (const program of Object.keys(BEGIN)) {
+  const f = inFirefox[program];
+  console.log(`${program}: a tap to the canvas it changed, median of ${TAPS}: ${taps[program]} frames (Chromium, ` +
+              `390 x 844 touch); in Firefox: first frame ${f.firstFrame.toFixed(0)} ms after navigation, ` +
+              `drawing ${f.fps.toFixed(1)} frames/s`);
+}
+console.log(`the key bar, touch and key table code: ${(addedBytes / 1024).toFixed(1)} KB gzipped ` +
+            `(${added.map((f) => path.basename(f)).join(', ')})`);
