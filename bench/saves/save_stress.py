@@ -116,10 +116,14 @@ def kills(binary, count, signal_number, rng):
     ok = True
     left_after_kill = cleaned = lost = ended_by_it = 0
     try:
-        # How long a run of saves takes here, to kill inside it.
-        started = time.monotonic()
-        writer(binary, directory, 0, 50).wait()
-        span = time.monotonic() - started
+        # How long a run of saves takes here (the shortest of three), to
+        # kill inside it.
+        spans = []
+        for _ in range(3):
+            started = time.monotonic()
+            writer(binary, directory, 0, 50).wait()
+            spans.append(time.monotonic() - started)
+        span = min(spans)
         for run in range(count):
             process = writer(binary, directory, 0, 50)
             time.sleep(rng.uniform(0.1, 0.9) * span)
