@@ -10,8 +10,8 @@ namespace quorimax::render {
 
 namespace {
 
-// Coarse cells along the picture's longer side.
-constexpr int kCoarseCells = 128;
+// Coarse cells along each side of the square the set lies in.
+constexpr int kCoarseCells = 512;
 // Steps between two looks at the cancel flag: well under a millisecond.
 constexpr long kCancelEvery = 16;
 
@@ -27,10 +27,7 @@ std::uint64_t mix(std::uint64_t k) {
 Orbit::Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed)
     : params_(map), grid_(grid), points_(points), seed_(seed), solve_(map.degree, map.c, map.k, map.q),
       degree_(map.degree) {
-  cell_ = std::max(1, (std::max(grid.width, grid.height) + kCoarseCells - 1) / kCoarseCells);
-  cells_x_ = 3 * ((grid.width + cell_ - 1) / cell_);
-  cells_y_ = 3 * ((grid.height + cell_ - 1) / cell_);
-  coarse_.assign(static_cast<std::size_t>(cells_x_) * cells_y_, 0);
+  coarse_.assign(static_cast<std::size_t>(kCoarseCells) * kCoarseCells, 0);
   own_keys_.assign(1024, 0);
   own_counts_.assign(1024, 0);
   seed_flock(seed);
@@ -42,6 +39,11 @@ void Orbit::seed_flock(unsigned seed) {
   degree_ = j.rundegree;
   start_ = j.seed;
   flock_.assign(j.flock, j.flock + j.runflockcount);
+  // The square the set lies in: the largest modulus of the restart (a
+  // one-panel frame's half-height) and half as much again around it.
+  double range = 0.0;
+  for (const Complex& z : flock_) range = std::max(range, z.Magnitude());
+  cells_per_unit_ = kCoarseCells / (3.0 * std::max(range, 1e-300));
   entries_.resize(static_cast<std::size_t>(degree_) * flock_.size());
   sorted_.resize(entries_.size());
 }
@@ -112,9 +114,13 @@ int Orbit::count(const Entry& e, const SampleCounts& picture) {
     return std::min<int>(seen, SampleCounts::kTop) + 1;
   }
   if (!Isfinite(e.root)) return kBadKey;
-  const double cx = std::floor(e.fx / cell_) + cells_x_ / 3, cy = std::floor(e.fy / cell_) + cells_y_ / 3;
-  std::uint8_t& hits = cx >= 0 && cx < cells_x_ && cy >= 0 && cy < cells_y_
-                           ? coarse_[static_cast<std::size_t>(cy) * cells_x_ + static_cast<std::size_t>(cx)]
+  // Cells over the whole set, as a zoomed panel's table counts the
+  // pixels its frame would have at zoom 1: the flock goes on spreading
+  // evenly over the set while it looks for the picture's part of it.
+  const double cx = std::floor(e.root.re * cells_per_unit_) + kCoarseCells / 2;
+  const double cy = std::floor(e.root.im * cells_per_unit_) + kCoarseCells / 2;
+  std::uint8_t& hits = cx >= 0 && cx < kCoarseCells && cy >= 0 && cy < kCoarseCells
+                           ? coarse_[static_cast<std::size_t>(cy) * kCoarseCells + static_cast<std::size_t>(cx)]
                            : far_;
   if (hits < SampleCounts::kTop) ++hits;
   return hits;

@@ -68,11 +68,10 @@ class Orbit {
   std::vector<Complex> flock_;
   std::vector<Entry> entries_, sorted_;
 
-  // Off the picture the hits are counted coarsely, in cells of cell_ x cell_
-  // samples over three times the picture's width and height around it, and
-  // in one count for everything beyond.
-  int cell_;
-  int cells_x_, cells_y_;
+  // Off the picture the hits are counted coarsely, in square cells over the
+  // square the set lies in (centred on 0, three times its largest modulus
+  // across), and in one count for everything beyond.
+  double cells_per_unit_ = 1.0;
   std::vector<std::uint8_t> coarse_;
   std::uint8_t far_ = 0;
 

@@ -22,13 +22,15 @@ namespace {
 // few.
 constexpr int kMaxOrbits = 60;
 constexpr int kSamplesPerOrbit = 1 << 18;
-// A round paints at least this many times each orbit's flock, and about
-// sixteen times as many samples as are lit so far: the picture's own size,
-// not the poster's, sets the pace. An orbit paints at most kMaxPaints a
-// round, which bounds what it keeps until the round ends.
+// A round paints at least this many times each orbit's flock, and as many
+// points as the picture has samples or sixteen times as many as are lit so
+// far, whichever is more, but at most kMaxPaints in all, which bounds what
+// the orbits keep until the round ends. A zoomed view whose flocks land
+// mostly off the picture still gets rounds long enough to find its part of
+// the set before settling is judged.
 constexpr long kMinStepsPerRound = 8;
 constexpr long kPaintsPerLit = 16;
-constexpr long kMaxPaints = 1 << 15;
+constexpr long long kMaxPaints = 1 << 21;
 // Output bands: a group of them, one a thread, is in memory at once.
 constexpr int kBandPixels = 64;
 
@@ -154,7 +156,8 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
   const int rounds = run.passes > 0 ? run.passes : run.max_rounds;
   for (int r = 0; r < rounds; ++r) {
     const long flocks = static_cast<long>(orbit_count) * run.points;
-    const long wanted = static_cast<long>(std::min<long long>(kPaintsPerLit * lit, kMaxPaints * orbit_count));
+    const long wanted = static_cast<long>(
+        std::min(std::max(static_cast<long long>(grid.width) * grid.height, kPaintsPerLit * lit), kMaxPaints));
     const long steps = std::max(kMinStepsPerRound, (wanted + flocks - 1) / flocks);
     // The lit samples the round's paints are meant for.
     const double meant = static_cast<double>(steps * flocks) / kPaintsPerLit;

@@ -336,6 +336,18 @@ TEST(RenderCommand, PointsAreDrawnAtThePicturesScale) {
   EXPECT_LT(lit_pixels(drawn), 4 * lit_pixels(fine));
 }
 
+// Zoomed in 400 times onto the repelling fixed point of z^2 - 1, (1 + sqrt 5)
+// / 2: almost every preimage lands off the picture, and the flocks must go
+// on spreading over the set until they find the picture's part of it
+// (stopping once nothing changes would leave it nearly empty: 136 pixels).
+TEST(RenderCommand, AViewZoomedFarInIsDrawnToo) {
+  TempDir dir("zoom");
+  dir.write("set.JUL", "2\n-1 0\n0 0\n0 0\n");
+  const auto r = render(dir.path, {"set.JUL", "-o", "z.png", "--size", "400x300", "--view", "1.6180339887,0,0.005"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_GT(lit_pixels(read_picture(dir.path / "z.png")), 600);
+}
+
 TEST(RenderCommand, HelpAndVersion) {
   TempDir dir("help");
   const auto help = render(dir.path, {"--help"});
