@@ -28,6 +28,8 @@ if (!fs.existsSync(chromiumPath)) {
 const DEVICES = {
   phone: { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
   tablet: { viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 },
+  'narrow phone': { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+  'phone on its side': { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
 };
 // Three keys of each program and the bytes the program gets for them.
 const KEYS = {
@@ -85,7 +87,9 @@ async function layout(page, program, device) {
       .filter((e) => e.getClientRects().length)
       .map((e) => e.getBoundingClientRect())
       .filter((r) => r.width < 44 || r.height < 44).length;
-    return { canvas: rect('screen').toJSON(), bar: rect('keybar').toJSON(), barShown: !document.getElementById('keybar').hidden,
+    return { canvas: rect('screen').toJSON(), bar: rect('keybar').toJSON(), stage: rect('stage').toJSON(),
+             barShown: !document.getElementById('keybar').hidden, listFolded: !document.getElementById('keybox').open,
+             listed: document.querySelectorAll('#keylist tbody tr').length,
              scroll: document.documentElement.scrollWidth, width: innerWidth, small,
              files: Boolean(document.getElementById('filebox')) };
   });
@@ -93,9 +97,18 @@ async function layout(page, program, device) {
   check(shape.barShown, `${where}: the key bar is shown`);
   check(shape.scroll <= shape.width, `${where}: nothing scrolls sideways`, JSON.stringify(shape));
   check(shape.small === 0, `${where}: every control is at least 44 px`, `${shape.small} are smaller`);
-  check(Math.abs(shape.canvas.width - shape.width) <= 1 && Math.abs(shape.canvas.width * 3 - shape.canvas.height * 4) <= 4,
-        `${where}: the canvas is the full width at 4:3`, JSON.stringify(shape.canvas));
-  check(shape.bar.top >= shape.canvas.bottom - 1, `${where}: the key bar is below the canvas`, JSON.stringify(shape));
+  check(Math.abs(shape.canvas.width * 3 - shape.canvas.height * 4) <= 4, `${where}: the canvas is 4:3`,
+        JSON.stringify(shape.canvas));
+  if (shape.width < shape.stage.height * 2) {
+    check(Math.abs(shape.canvas.width - shape.width) <= 1, `${where}: the canvas is the full width`,
+          JSON.stringify(shape.canvas));
+    check(shape.bar.top >= shape.canvas.bottom - 1, `${where}: the key bar is below the canvas`, JSON.stringify(shape));
+  } else {
+    check(Math.abs(shape.canvas.height - shape.stage.height) <= 1, `${where}: the canvas is as high as fits`,
+          JSON.stringify(shape));
+    check(shape.bar.left >= shape.canvas.right - 1, `${where}: the key bar is beside the canvas`, JSON.stringify(shape));
+  }
+  check(shape.listFolded && shape.listed > 0, `${where}: the keys are listed, folded away`, JSON.stringify(shape));
   check(shape.files === (program !== 'velko3'), `${where}: a files panel only where the program uses files`);
 }
 
@@ -114,6 +127,15 @@ async function tapsAndKeys(page, url, program, device) {
           JSON.stringify(given));
   }
   check(await page.evaluate(() => !document.getElementById('keybar').hidden), `${program}: taps leave the key bar out`);
+}
+
+// With a keyboard after all: a key pressed hides the bar, which the header's
+// button brings back.
+async function keyboardHidesBar(page, program) {
+  await page.keyboard.press('Shift');
+  check(await page.evaluate(() => document.getElementById('keybar').hidden), `${program}: a physical key hides the key bar`);
+  await page.tap('#keybar-toggle');
+  check(await page.evaluate(() => !document.getElementById('keybar').hidden), `${program}: the key bar button shows it again`);
 }
 
 // A long press on Flockcount steps it down, as the headless host's right
@@ -210,6 +232,7 @@ try {
       await step(program, `taps and keys on the ${device}`, () => tapsAndKeys(page, home, program, device));
       if (device === 'phone' && program === 'quorimax') await step(program, 'panels, buttons and files by taps', () => quorimax(page, home));
       if (device === 'phone' && program === 'zolt') await step(program, 'a parameter file by taps', () => zolt(page));
+      if (device === 'tablet') await step(program, 'a keyboard hides the key bar', () => keyboardHidesBar(page, program));
       await context.close();
     }
   }

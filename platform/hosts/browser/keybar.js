@@ -56,7 +56,7 @@
   toggle.addEventListener('click', () => { hiddenByHand = bar.hidden; });
   if (matchMedia('(pointer: coarse)').matches) show(true);
   document.addEventListener('pointerdown', (event) => {
-    if (event.pointerType === 'touch' && bar.hidden && !hiddenByHand) show(true);
+    if (event.pointerType === 'touch' && bar.hidden && !hiddenByHand && event.target !== toggle) show(true);
   }, true);
   document.addEventListener('keydown', (event) => {
     if (event.target.id !== 'word' && !bar.hidden) show(false);
