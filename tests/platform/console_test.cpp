@@ -113,6 +113,24 @@ TEST_F(Console, WordInputEchoesAndDropsTheRestOfTheLine) {
   EXPECT_EQ(text_row(1), "ef");
 }
 
+// A host with a keyboard of its own on the screen opens it only while the
+// program reads a word, however the read ends.
+TEST_F(Console, WordInputIsMarkedOnlyWhileItLasts) {
+  start("type ab\nkey Enter");
+  bool before = true, after = true;
+  char buffer[8];
+  pc::run_program([&] {
+    before = pc::reading_word();
+    pc::read_word(buffer, sizeof buffer);
+    after = pc::reading_word();
+    pc::read_word(buffer, sizeof buffer);  // the input runs out: the program ends in here
+    return 0;
+  });
+  EXPECT_FALSE(before);
+  EXPECT_FALSE(after);
+  EXPECT_FALSE(pc::reading_word());
+}
+
 TEST_F(Console, WordInputEndsTheProgramWhenInputRunsOut) {
   start("type abc");
   bool returned = false;
