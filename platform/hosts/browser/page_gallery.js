@@ -8,7 +8,6 @@
   if (document.body.dataset.program !== 'quorimax' || !match) return;
   const name = match[1];
   const PROMPT = 'Press ENTER when you are done.';
-  const keyFor = (c) => /[0-9]/.test(c) ? ['Digit' + c, c] : /[_-]/.test(c) ? ['Minus', c] : ['Key' + c.toUpperCase(), c];
   const waiting = () => PCPAGE.state() === 'waiting for a key';
   // Looks again every few milliseconds until done() says so; gives up
   // after a while (a program that never shows its prompt).
@@ -31,7 +30,7 @@
       // The listing may fill more than a screen: a key shows the rest.
       const atPrompt = () => waiting() && PCPAGE.screenText().includes(PROMPT);
       each(() => { if (waiting() && !atPrompt()) PCPAGE.pressKey('Space', ' '); }, atPrompt, () => {
-        for (const c of name) PCPAGE.pressKey(...keyFor(c));
+        PCPAGE.typeText(name);  // each character as the key that types it, Shift for _ included
         PCPAGE.pressKey('Enter', 'Enter');
         PCPAGE.opened = wanted;
       });
