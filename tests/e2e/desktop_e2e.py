@@ -71,12 +71,15 @@ def icon_case(args, workdir):
         startup = re.search(r"^StartupWMClass=(.*)$", entry, re.M)
         check(startup is not None and '"%s"' % startup.group(1) in wm_class,
               "WM_CLASS is the desktop entry's StartupWMClass: %s" % wm_class.strip())
+        if not args.icon:
+            print("     no icon was built (ImageMagick is missing): the window's icon is not checked")
+            return
         # The icon property: width, height, then ARGB pixels.
         values = run("xprop", "-id", window.id, "-notype", "32c", "_NET_WM_ICON").stdout
         numbers = [int(n) for n in re.findall(r"\d+", values.split("=", 1)[-1])]
         check(numbers[:2] == [128, 128] and len(numbers) == 2 + 128 * 128,
               "the window has a 128x128 icon: %s" % values[:80].strip())
-        if args.icon and len(numbers) == 2 + 128 * 128:
+        if len(numbers) == 2 + 128 * 128:
             raw = subprocess.run(["/usr/bin/convert", args.icon, "-depth", "8", "rgba:-"], capture_output=True,
                                  timeout=15).stdout
             wanted = [(raw[i + 3] << 24) | (raw[i] << 16) | (raw[i + 1] << 8) | raw[i + 2]
@@ -188,6 +191,15 @@ def ending_case(args, workdir):
             ("q", lambda w: press(w, "q")),
             ("SIGTERM", lambda w: w.process.send_signal(signal.SIGTERM))]
     taken = []
+    # Blocked in a read of the keyboard at the help screen (where q is the
+    # key that goes on, not one that ends).
+    for way, end in (ways[0], ways[2]):
+        with e2e.Window(args.velko3, "velko3", workdir) as window:
+            shows(window, lambda p: p.valid(), 5)
+            time.sleep(0.3)
+            started = time.monotonic()
+            end(window)
+            taken.append(ended_within(window.process, END_BOUND_S, "%s at the help screen" % way, started))
     for doing, start in (("drawing", lambda w: None),
                          ("recording", lambda w: (press(w, "ctrl+shift+F5"),
                                                   wait_for(lambda: "recording" in w.title(), 3))),
