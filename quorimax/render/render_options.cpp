@@ -239,7 +239,8 @@ const char* Help_text() {
          "\n"
          "A progress bar shows on a terminal; otherwise one summary line at the end.\n"
          "Ctrl+C stops at once and leaves no file. Exit status: 0 done, 1 failed\n"
-         "(file, output, disk), 2 bad command line, 130 interrupted.\n";
+         "(a file, a set that cannot be drawn, output, disk, threads), 2 bad command\n"
+         "line, 130 interrupted.\n";
 }
 
 }  // namespace quorimax::render
