@@ -6,7 +6,7 @@ started from the menu in its own folder, how fast every way of ending a
 program ends it, and zolt and velko3 as screensavers drawing into a window
 another client made and on the root window.
 
-    desktop_e2e.py [--case NAME]... --zolt BIN --velko3 BIN [--source DIR]
+    desktop_e2e.py [--case NAME]... --zolt BIN --velko3 BIN --quorimax BIN [--source DIR] [--icon PNG]
 
 Each case runs in a fresh directory that is also the user's home (settings,
 pictures and documents go there). Runs itself on an X server of its own;
@@ -165,6 +165,18 @@ def menu_case(args, workdir):
         window.status(5)
 
 
+def menu_gallery_case(args, workdir):
+    gallery = os.path.join(os.path.dirname(os.path.abspath(args.quorimax)), "gallery")
+    shipped = sorted(os.listdir(gallery)) if os.path.isdir(gallery) else []
+    check(len(shipped) > 0, "the build ships the explorer's gallery: %d sets" % len(shipped))
+    title = r"^quorimax \(~/Documents/dospc/quorimax\)"
+    with e2e.Window(args.quorimax, "quorimax", workdir, args=("--from-menu",), title=title) as window:
+        folder = os.path.join(workdir, "Documents", "dospc", "quorimax")
+        check(sorted(os.listdir(folder)) == shipped, "the menu's quorimax starts with the gallery's sets in its folder")
+        window.close()
+        window.status(5)
+
+
 def pictures_dir_case(args, workdir):
     os.makedirs(os.path.join(workdir, ".config"))
     with open(os.path.join(workdir, ".config", "user-dirs.dirs"), "w") as f:
@@ -314,6 +326,7 @@ CASES = [
     ("IconAndWindowClass", icon_case),
     ("SettingsKept", kept_settings_case),
     ("MenuFolder", menu_case),
+    ("MenuGallery", menu_gallery_case),
     ("PicturesFolder", pictures_dir_case),
     ("EveryEndIsQuick", ending_case),
     ("ScreensaverInAForeignWindow", foreign_window_case),
@@ -326,6 +339,7 @@ def main():
     parser.add_argument("--case", action="append", choices=[name for name, _ in CASES])
     parser.add_argument("--zolt", required=True)
     parser.add_argument("--velko3", required=True)
+    parser.add_argument("--quorimax", required=True)
     parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--icon", help="the icon the window must show (the build's 128 px zolt icon)")
     args = parser.parse_args()

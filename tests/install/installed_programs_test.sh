@@ -35,6 +35,16 @@ for program in quorimax zolt velko3; do
   grep -q "^Exec=$program --from-menu$" "$entry" || fail "the menu entry of $program does not start it in its folder"
   grep -q "^StartupWMClass=org.dospc.$program$" "$entry" || fail "the menu entry of $program names no window class"
 done
+# The menu's program makes its folder and seeds it with the installed
+# examples before it opens its window (here there is no display to open).
+user=$work/user
+mkdir "$user"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$user" "$bin/quorimax" --from-menu 2>/dev/null || true
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$user" "$bin/zolt" --from-menu 2>/dev/null || true
+[ "$(ls "$user/Documents/dospc/quorimax")" = "$(ls "$work/moved/share/dospc/gallery")" ] ||
+  fail "the menu's quorimax folder does not start with the installed gallery"
+cmp -s "$user/Documents/dospc/zolt/zolt.prm" "$work/moved/share/dospc/zolt.prm" ||
+  fail "the menu's zolt folder does not start with the installed zolt.prm"
 for program in zolt velko3; do
   hack=$work/moved/libexec/xscreensaver/$program
   [ -L "$hack" ] && [ "$(readlink -f "$hack")" = "$(readlink -f "$bin/$program")" ] ||
