@@ -11,7 +11,12 @@
       but CPU-seconds say what the extra threads cost; one thread's over N
       threads' is the share of the ideal N threads reach when each has a core
       (short of what a round's last orbits leave idle, which the orbit count
-      keeps small: 60 orbits share evenly on 2 .. 6, 10, 12 and 15 threads)
+      keeps small: 60 orbits share evenly on 2 .. 6, 10, 12 and 15 threads);
+      and the serial share: of one thread's whole run, the wall time outside
+      the work the threads share (the busy thread-seconds the renderer
+      reports), which N threads cannot shorten. With both, by Amdahl's law,
+      the share of ideal N threads reach on N free cores:
+      1 / (N x serial + (1 - serial) / work efficiency)
   render_bench.py compare --base BIN [--size 8000x6000] [--threads 1] [--repeat 3]
       this build's renderer against another one (BIN, say the landed build)
       on the same picture, in turn: CPU-seconds, wall time and peak memory,
@@ -37,10 +42,12 @@ import time
 
 DEFAULT_SET = "2\n-0.12 0.75\n0 0\n0 0\n"
 SUMMARY = re.compile(r"([0-9.e+]+) preimages \(([0-9.e+]+) a second a thread\)")
+BUSY = re.compile(r"\(([0-9.]+) thread-seconds busy\)")
 
 
 def run_render(binary, args, workdir):
-    """Runs one render; returns (wall seconds, peak resident MB, preimages, rate a thread, CPU-seconds)."""
+    """Runs one render; returns (wall seconds, peak resident MB, preimages, rate a thread, CPU-seconds, busy
+    thread-seconds)."""
     start = time.monotonic()
     proc = subprocess.Popen([binary] + args, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     err = proc.stderr.read().decode()
@@ -51,7 +58,9 @@ def run_render(binary, args, workdir):
         sys.exit("render failed: " + err)
     match = SUMMARY.search(err)
     preimages, rate = (float(match.group(1)), float(match.group(2))) if match else (0.0, 0.0)
-    return wall, usage.ru_maxrss / 1024.0, preimages, rate, usage.ru_utime + usage.ru_stime
+    busy = BUSY.search(err)
+    return (wall, usage.ru_maxrss / 1024.0, preimages, rate, usage.ru_utime + usage.ru_stime,
+            float(busy.group(1)) if busy else 0.0)
 
 
 def picture_args(ns, threads):
@@ -59,18 +68,20 @@ def picture_args(ns, threads):
 
 
 def by_threads(ns, binary, workdir):
-    """Each thread count in turn, repeated with the order rotated; (wall, CPU-seconds) lists by count."""
+    """Each thread count in turn, repeated with the order rotated; median (wall, CPU-seconds, serial share) by
+    count."""
     threads = [int(t) for t in ns.threads.split(",")]
-    runs = {t: ([], []) for t in threads}
+    runs = {t: ([], [], []) for t in threads}
     for r in range(ns.repeat):
         order = threads[r % len(threads):] + threads[:r % len(threads)]
         for t in order:
-            wall, peak, _, _, used = run_render(binary, picture_args(ns, t), workdir)
+            wall, peak, _, _, used, busy = run_render(binary, picture_args(ns, t), workdir)
             runs[t][0].append(wall)
             runs[t][1].append(used)
+            runs[t][2].append(max(0.0, wall - busy) / wall)
             print(f"  run {r + 1}: {t} threads {wall:.2f} s, {used:.2f} CPU-s, peak {peak:.0f} MB", flush=True)
     print(f"\n{ns.size}, median of {ns.repeat}:")
-    return threads, {t: (statistics.median(w), statistics.median(c)) for t, (w, c) in runs.items()}
+    return threads, {t: tuple(statistics.median(v) for v in lists) for t, lists in runs.items()}
 
 
 def speedup(ns, binary, workdir):
@@ -85,10 +96,14 @@ def speedup(ns, binary, workdir):
 def cpu(ns, binary, workdir):
     threads, medians = by_threads(ns, binary, workdir)
     base = medians[threads[0]][1]
-    print("threads  CPU-seconds  share of ideal")
+    serial = medians[threads[0]][2] if threads[0] == 1 else None
+    print("threads  CPU-seconds  work efficiency  share of ideal on free cores")
     for t in threads:
         m = medians[t][1]
-        print(f"{t:7d}  {m:11.2f}  {base / m:14.2f}")
+        projected = f"{1 / (t * serial + (1 - serial) * m / base):28.2f}" if serial is not None else "  (needs 1 thread first)"
+        print(f"{t:7d}  {m:11.2f}  {base / m:15.2f}  {projected}")
+    if serial is not None:
+        print(f"serial share of one thread's run: {serial:.4f}")
 
 
 def compare(ns, binary, workdir):
@@ -99,7 +114,7 @@ def compare(ns, binary, workdir):
     rows = {"this": [], "base": []}
     for r in range(ns.repeat):
         for name, program in (("base", base), ("this", binary)) if r % 2 == 0 else (("this", binary), ("base", base)):
-            wall, peak, _, _, used = run_render(program, picture_args(ns, threads), workdir)
+            wall, peak, _, _, used, _ = run_render(program, picture_args(ns, threads), workdir)
             rows[name].append((used, wall, peak))
             print(f"  run {r + 1}: {name} {used:.2f} CPU-s, {wall:.2f} s, peak {peak:.0f} MB", flush=True)
     print(f"\n{ns.size} on {threads} threads, median of {ns.repeat}:")
@@ -118,7 +133,7 @@ def sizes(ns, binary, workdir):
         args = ["set.JUL", "-o", "out.png", "--force", "--size", size]
         if ns.threads:
             args += ["--threads", ns.threads]
-        wall, peak, preimages, _, used = run_render(binary, args, workdir)
+        wall, peak, preimages, _, used, _ = run_render(binary, args, workdir)
         print(f"{size:12s}  {wall:7.1f}  {used:5.1f}  {peak:7.0f}  {preimages:.3g}", flush=True)
         os.remove(os.path.join(workdir, "out.png"))
 
@@ -134,7 +149,7 @@ def pace(ns, binary, workdir, build):
     for degree, text in sets.items():
         with open(os.path.join(workdir, "deg.JUL"), "w") as f:
             f.write(text)
-        _, _, _, rate, _ = run_render(binary, ["deg.JUL", "-o", "out.png", "--force", "--size", "1600x1200",
+        _, _, _, rate, _, _ = run_render(binary, ["deg.JUL", "-o", "out.png", "--force", "--size", "1600x1200",
                                             "--threads", "1"], workdir)
         print(f"{degree:6d}  {engine.get(degree, 0):30.3g}  {rate:.3g}")
 

@@ -1,21 +1,17 @@
 #include "png_output.h"
 
 #include <fcntl.h>
-#include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 namespace quorimax::render {
 
 namespace {
-
-png_structp as_png(void* p) { return static_cast<png_structp>(p); }
-png_infop as_info(void* p) { return static_cast<png_infop>(p); }
 
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -24,25 +20,9 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// libpng reports through these; a write that comes up short (a full disk)
-// becomes a libpng error, which unwinds to the setjmp of the call.
-void write_data(png_structp png, png_bytep data, png_size_t length) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, file) != length) png_error(png, std::strerror(errno));
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
-
-void flush_data(png_structp png) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fflush(file) != 0) png_error(png, std::strerror(errno));
-}
-
-void on_error(png_structp png, png_const_charp message) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  *error = message;
-  png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 }  // namespace
 
@@ -78,73 +58,87 @@ bool PngOutput::Create(const std::string& path) {
   return true;
 }
 
+bool PngOutput::chunk(const char* name, const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+  std::vector<std::uint8_t> head;
+  put32(head, static_cast<std::uint32_t>(size));
+  head.insert(head.end(), name, name + 4);
+  std::vector<std::uint8_t> tail;
+  put32(tail, crc);
+  if (std::fwrite(head.data(), 1, head.size(), file_) != head.size() ||
+      (size > 0 && std::fwrite(data, 1, size, file_) != size) || std::fwrite(tail.data(), 1, 4, file_) != 4)
+    return fail("cannot write " + path_ + ": " + std::strerror(errno));
+  return true;
+}
+
+bool PngOutput::chunk(const char* name, const std::vector<std::uint8_t>& data) {
+  const auto* n = reinterpret_cast<const Bytef*>(name);
+  uLong crc = crc32(crc32(0, nullptr, 0), n, 4);
+  // A null buffer would start the CRC over rather than add nothing.
+  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  return chunk(name, data.data(), data.size(), static_cast<std::uint32_t>(crc));
+}
+
 bool PngOutput::Begin(int width, int height, const PngFormat& format) {
   width_ = width;
   format_ = format;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, on_error, on_warning);
-  if (png == nullptr) return fail("out of memory");
-  png_ = png;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) return fail("out of memory");
-  info_ = info;
-  if (setjmp(png_jmpbuf(png))) return fail("cannot write " + path_ + ": " + error_);
-  png_set_write_fn(png, file_, write_data, flush_data);
-  switch (format.kind) {
-    case PngFormat::indexed16: {
-      png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png_color palette[16];
-      for (int i = 0; i < 16; ++i)
-        palette[i] = png_color{kExplorerColours[i].r, kExplorerColours[i].g, kExplorerColours[i].b};
-      png_set_PLTE(png, info, palette, 16);
-      row_.resize(static_cast<std::size_t>(width + 1) / 2);
-      break;
-    }
-    case PngFormat::grey:
-      png_set_IHDR(png, info, width, height, format.bits, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      row_.resize(static_cast<std::size_t>(width) * format.bits / 8);
-      break;
-    case PngFormat::rgb:
-      png_set_IHDR(png, info, width, height, format.bits, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      row_.resize(static_cast<std::size_t>(width) * 3 * format.bits / 8);
-      break;
+  adler_ = 1;
+  static const std::uint8_t kSignature[] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+  if (std::fwrite(kSignature, 1, sizeof kSignature, file_) != sizeof kSignature)
+    return fail("cannot write " + path_ + ": " + std::strerror(errno));
+  std::vector<std::uint8_t> header;
+  put32(header, static_cast<std::uint32_t>(width));
+  put32(header, static_cast<std::uint32_t>(height));
+  const std::uint8_t colour_type = format.kind == PngFormat::indexed16 ? 3 : format.kind == PngFormat::grey ? 0 : 2;
+  // Bit depth, colour type, deflate, adaptive filtering, no interlace.
+  header.insert(header.end(), {static_cast<std::uint8_t>(format.bits), colour_type, 0, 0, 0});
+  if (!chunk("IHDR", header)) return false;
+  if (format.kind == PngFormat::indexed16) {
+    std::vector<std::uint8_t> palette;
+    for (const auto& c : kExplorerColours) palette.insert(palette.end(), {c.r, c.g, c.b});
+    if (!chunk("PLTE", palette)) return false;
   }
-  png_write_info(png, info);
-  return true;
+  // The zlib header of the bands' one stream: deflate, a 32K window.
+  return chunk("IDAT", std::vector<std::uint8_t>{0x78, 0x9C});
 }
 
-bool PngOutput::Write_row(const std::uint16_t* values) {
-  png_structp png = as_png(png_);
-  if (setjmp(png_jmpbuf(png))) return fail("cannot write " + path_ + ": " + error_);
+std::size_t PngOutput::Row_bytes() const {
+  const std::size_t w = static_cast<std::size_t>(width_);
+  switch (format_.kind) {
+    case PngFormat::indexed16: return 1 + (w + 1) / 2;
+    case PngFormat::grey: return 1 + w * format_.bits / 8;
+    case PngFormat::rgb: return 1 + w * 3 * format_.bits / 8;
+  }
+  return 1;
+}
+
+void PngOutput::Pack_row(const std::uint16_t* values, std::uint8_t* out) const {
+  *out++ = 0;  // no filter: the rows are mostly black and deflate well as they are
   const int channels = format_.kind == PngFormat::rgb ? 3 : 1;
   if (format_.kind == PngFormat::indexed16) {
     // Two pixels a byte, the left one in the high half.
-    std::memset(row_.data(), 0, row_.size());
+    std::memset(out, 0, Row_bytes() - 1);
     for (int x = 0; x < width_; ++x)
-      row_[x / 2] |= static_cast<std::uint8_t>((values[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+      out[x / 2] |= static_cast<std::uint8_t>((values[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
   } else if (format_.bits == 8) {
-    for (int i = 0; i < width_ * channels; ++i) row_[i] = static_cast<std::uint8_t>(values[i] >> 8);
+    for (int i = 0; i < width_ * channels; ++i) out[i] = static_cast<std::uint8_t>(values[i] >> 8);
   } else {
     // PNG keeps 16-bit samples most significant byte first.
     for (int i = 0; i < width_ * channels; ++i) {
-      row_[2 * i] = static_cast<std::uint8_t>(values[i] >> 8);
-      row_[2 * i + 1] = static_cast<std::uint8_t>(values[i] & 0xFF);
+      out[2 * i] = static_cast<std::uint8_t>(values[i] >> 8);
+      out[2 * i + 1] = static_cast<std::uint8_t>(values[i] & 0xFF);
     }
   }
-  png_write_row(png, row_.data());
-  return true;
+}
+
+bool PngOutput::Write_band(const DeflatedBand& band) {
+  adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.length)));
+  return chunk("IDAT", band.data.data(), band.data.size(), band.crc);
 }
 
 bool PngOutput::Commit(bool replace) {
-  png_structp png = as_png(png_);
-  if (setjmp(png_jmpbuf(png))) return fail("cannot write " + path_ + ": " + error_);
-  png_write_end(png, as_info(info_));
-  png_infop info = as_info(info_);
-  png_destroy_write_struct(&png, &info);
-  png_ = nullptr;
-  info_ = nullptr;
+  std::vector<std::uint8_t> checksum;
+  put32(checksum, adler_);
+  if (!chunk("IDAT", checksum) || !chunk("IEND", std::vector<std::uint8_t>{})) return false;
   // The data must be on the disk before the name points at it.
   if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
     const int err = errno;
@@ -165,13 +159,6 @@ bool PngOutput::Commit(bool replace) {
 }
 
 void PngOutput::Abandon() {
-  if (png_ != nullptr) {
-    png_structp png = as_png(png_);
-    png_infop info = as_info(info_);
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    png_ = nullptr;
-    info_ = nullptr;
-  }
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

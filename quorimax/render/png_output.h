@@ -1,5 +1,5 @@
-// The poster's PNG, written row by row by libpng under a temporary name in
-// the output's directory and renamed over the output only once complete, so
+// The poster's PNG, written band by band under a temporary name in the
+// output's directory and renamed over the output only once complete, so
 // that an existing picture is never half overwritten and a failed or
 // interrupted run leaves nothing behind.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "palettes.h"
+#include "png_deflate.h"
 
 namespace quorimax::render {
 
@@ -27,10 +28,14 @@ class PngOutput {
   // Creates the temporary file; false with error set when the directory is
   // missing or not writable.
   bool Create(const std::string& path);
-  // Writes the header; then Write_row once for each row, top to bottom:
-  // colour numbers (indexed), or channel values 0 .. 65535.
+  // Writes the header; then Write_band once for each band of rows, top to
+  // bottom, the last one deflated as last.
   bool Begin(int width, int height, const PngFormat& format);
-  bool Write_row(const std::uint16_t* values);
+  // Bytes of a row as PNG filters it, and the row in them: colour numbers
+  // (indexed), or channel values 0 .. 65535. Safe on any thread.
+  std::size_t Row_bytes() const;
+  void Pack_row(const std::uint16_t* values, std::uint8_t* out) const;
+  bool Write_band(const DeflatedBand& band);
   // Finishes the file and renames it over path (replacing it only when
   // allowed). false with error set on any failure; nothing is left then.
   bool Commit(bool replace);
@@ -43,16 +48,16 @@ class PngOutput {
 
  private:
   bool fail(const std::string& message);
+  bool chunk(const char* name, const std::uint8_t* data, std::size_t size, std::uint32_t crc);
+  bool chunk(const char* name, const std::vector<std::uint8_t>& data);
 
   std::string path_;
   std::string temp_;
   std::string error_;
   std::FILE* file_ = nullptr;
-  void* png_ = nullptr;   // png_structp
-  void* info_ = nullptr;  // png_infop
   int width_ = 0;
   PngFormat format_{PngFormat::indexed16, 4};
-  std::vector<std::uint8_t> row_;
+  std::uint32_t adler_ = 1;  // of the rows written so far
 };
 
 }  // namespace quorimax::render

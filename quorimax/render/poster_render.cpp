@@ -210,21 +210,17 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
   for (const auto& orbit : orbits) stats.preimages += orbit->preimages();
   stats.orbits = orbit_count;
 
-  // The bands' sums a group at a time on every thread, handed on in order.
+  // The bands a group at a time on every thread, handed on in order.
   const int group = std::max(1, job.threads);
-  std::vector<std::vector<std::uint16_t>> sums(static_cast<std::size_t>(group));
   for (int first = 0; first < plan.bands(); first += group) {
     if (cancel.load()) return false;
     const int n = std::min(group, plan.bands() - first);
     in_parallel(n, job.threads, stats.busy_seconds, [&](int i) {
-      const int y = plan.band_y[first + i];
-      sums[i] = band_sums(counts, plan, job.point_size * plan.supersample, y, plan.band_y[first + i + 1] - y);
+      const int b = first + i, y = plan.band_y[b], height = plan.band_y[b + 1] - y;
+      band_sink.prepare(b, y, height, band_sums(counts, plan, job.point_size * plan.supersample, y, height));
     });
-    for (int i = 0; i < n; ++i) {
-      const int y = plan.band_y[first + i];
-      if (!band_sink(y, plan.band_y[first + i + 1] - y, sums[i])) return false;
-      sums[i] = {};
-    }
+    for (int i = 0; i < n; ++i)
+      if (!band_sink.hand_on(first + i)) return false;
   }
   if (progress) progress(1.0);
   return !cancel.load();

@@ -54,11 +54,18 @@ struct PosterJob {
   int point_size;  // pixels a side each lit sample is drawn with
 };
 
-// For each band, top to bottom: its first pixel row, its height and the
-// hits of its pixels (width x height sums of the samples' colours, each
-// 0 .. 15 x supersample squared), each sample drawn as a square of
-// point_size x point_size pixels, the highest count where squares meet. Returning false stops the run.
-using BandSink = std::function<bool(int y, int height, const std::vector<std::uint16_t>& sums)>;
+// Each band's hits: its first pixel row, its height and the hits of its
+// pixels (width x height sums of the samples' colours, each 0 .. 15 x
+// supersample squared), each sample drawn as a square of point_size x
+// point_size pixels, the highest count where squares meet. prepare runs on
+// the drawing threads, for several bands at once, so that what turns the
+// sums into output is shared out too; hand_on then takes the prepared
+// bands in order, top to bottom, on the calling thread, and returning false
+// stops the run.
+struct BandSink {
+  std::function<void(int band, int y, int height, const std::vector<std::uint16_t>& sums)> prepare;
+  std::function<bool(int band)> hand_on;
+};
 // Called now and then from the calling thread with the share done, 0 .. 1.
 using ProgressSink = std::function<void(double done)>;
 

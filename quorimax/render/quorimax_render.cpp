@@ -17,6 +17,7 @@
 
 #include "jul_reader.h"
 #include "palettes.h"
+#include "png_deflate.h"
 #include "png_output.h"
 #include "poster_render.h"
 #include "poster_view.h"
@@ -145,13 +146,24 @@ int main(int argc, char** argv) {
 
   if (!png.Begin(o.width, o.height, format_of(o))) return complain(png.error(), kFailed);
   const int channels = o.palette == Palette::fire ? 3 : 1;
-  std::vector<std::uint16_t> row(static_cast<std::size_t>(o.width) * channels);
-  auto write_band = [&](int, int height, const std::vector<std::uint16_t>& sums) {
+  // Each band converted, filtered and deflated on the drawing threads; only
+  // the writing is left to this one.
+  std::vector<DeflatedBand> deflated(static_cast<std::size_t>(plan.bands()));
+  BandSink write_band;
+  write_band.prepare = [&](int band, int, int height, const std::vector<std::uint16_t>& sums) {
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(o.width) * channels);
+    const std::size_t row_bytes = png.Row_bytes();
+    std::vector<std::uint8_t> rows(row_bytes * height);
     for (int y = 0; y < height; ++y) {
       convert_row(o, &sums[static_cast<std::size_t>(y) * o.width], row);
-      if (!png.Write_row(row.data())) return false;
+      png.Pack_row(row.data(), &rows[row_bytes * y]);
     }
-    return true;
+    deflated[band] = Deflate_band(rows, band + 1 == plan.bands());
+  };
+  write_band.hand_on = [&](int band) {
+    const bool written = png.Write_band(deflated[band]);
+    deflated[band] = {};
+    return written;
   };
   ProgressBar bar(::isatty(2) == 1);
   PosterStats stats;
@@ -185,10 +197,10 @@ int main(int argc, char** argv) {
   const double per_thread = stats.busy_seconds > 0 ? stats.preimages / stats.busy_seconds : 0.0;
   std::fprintf(stderr,
                "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d orbits, %d rounds, "
-               "%.1f s on %d threads, %.3g preimages (%.3g a second a thread)\n",
+               "%.2f s on %d threads (%.2f thread-seconds busy), %.3g preimages (%.3g a second a thread)\n",
                o.output.c_str(), o.width, o.height, jul.map.degree, view.cx, view.cy, view.halfwidth,
-               Palette_name(o.palette), stats.orbits, stats.rounds, seconds, o.threads, static_cast<double>(stats.preimages),
-               per_thread);
+               Palette_name(o.palette), stats.orbits, stats.rounds, seconds, o.threads, stats.busy_seconds,
+               static_cast<double>(stats.preimages), per_thread);
   return 0;
 }
 
