@@ -5,7 +5,7 @@
       the same picture on each thread count in turn (repeated, the order
       rotated), median wall time, speedup over one thread and its share of
       the ideal (0.85 x N is the target)
-  render_bench.py cpu [--size 8000x6000] [--threads 1,2,4,8,15] [--repeat 3]
+  render_bench.py cpu [--size 8000x6000] [--threads 1,2,4,8,15] [--repeat 3] [--copies]
       the same, in CPU-seconds (user + system) of the whole run: on a machine
       with fewer cores than threads the wall time says nothing of scaling,
       but CPU-seconds say what the extra threads cost; one thread's over N
@@ -17,6 +17,11 @@
       reports), which N threads cannot shorten. With both, by Amdahl's law,
       the share of ideal N threads reach on N free cores:
       1 / (N x serial + (1 - serial) / work efficiency)
+      With --copies, after each run on N threads, N one-thread runs at
+      once: a shared machine with N cores busy runs every process slower
+      (caches, memory, the host's clock), so the CPU-seconds one of those
+      copies takes is what ideal N-way work costs here, and the work
+      efficiency is also given against it
   render_bench.py compare --base BIN [--size 8000x6000] [--threads 1] [--repeat 3]
       this build's renderer against another one (BIN, say the landed build)
       on the same picture, in turn: CPU-seconds, wall time and peak memory,
@@ -63,6 +68,21 @@ def run_render(binary, args, workdir):
             float(busy.group(1)) if busy else 0.0)
 
 
+def copies_cpu(ns, binary, workdir, n):
+    """n one-thread runs at once; the median CPU-seconds of one."""
+    procs = [subprocess.Popen([binary, "set.JUL", "-o", f"copy{i}.png", "--force", "--size", ns.size, "--threads", "1"],
+                              cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for i in range(n)]
+    used = []
+    for proc in procs:
+        _, status, usage = os.wait4(proc.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("render failed")
+        used.append(usage.ru_utime + usage.ru_stime)
+    for i in range(n):
+        os.remove(os.path.join(workdir, f"copy{i}.png"))
+    return statistics.median(used)
+
+
 def picture_args(ns, threads):
     return ["set.JUL", "-o", "out.png", "--force", "--size", ns.size, "--threads", str(threads)]
 
@@ -71,7 +91,7 @@ def by_threads(ns, binary, workdir):
     """Each thread count in turn, repeated with the order rotated; median (wall, CPU-seconds, serial share) by
     count."""
     threads = [int(t) for t in ns.threads.split(",")]
-    runs = {t: ([], [], []) for t in threads}
+    runs = {t: ([], [], [], []) for t in threads}
     for r in range(ns.repeat):
         order = threads[r % len(threads):] + threads[:r % len(threads)]
         for t in order:
@@ -79,9 +99,12 @@ def by_threads(ns, binary, workdir):
             runs[t][0].append(wall)
             runs[t][1].append(used)
             runs[t][2].append(max(0.0, wall - busy) / wall)
+            if getattr(ns, "copies", False):
+                runs[t][3].append(copies_cpu(ns, binary, workdir, t) if t > 1 else used)
+                print(f"  run {r + 1}: one of {t} copies at once {runs[t][3][-1]:.2f} CPU-s", flush=True)
             print(f"  run {r + 1}: {t} threads {wall:.2f} s, {used:.2f} CPU-s, peak {peak:.0f} MB", flush=True)
     print(f"\n{ns.size}, median of {ns.repeat}:")
-    return threads, {t: tuple(statistics.median(v) for v in lists) for t, lists in runs.items()}
+    return threads, {t: tuple(statistics.median(v) if v else None for v in lists) for t, lists in runs.items()}
 
 
 def speedup(ns, binary, workdir):
@@ -104,6 +127,14 @@ def cpu(ns, binary, workdir):
         print(f"{t:7d}  {m:11.2f}  {base / m:15.2f}  {projected}")
     if serial is not None:
         print(f"serial share of one thread's run: {serial:.4f}")
+    if ns.copies:
+        print("threads  one of N copies CPU-s  work efficiency against copies  share of ideal on free cores")
+        for t in threads:
+            copy, m = medians[t][3], medians[t][1]
+            line = f"{t:7d}  {copy:21.2f}  {copy / m:30.2f}"
+            if serial is not None:
+                line += f"  {1 / (t * serial + (1 - serial) * m / copy):28.2f}"
+            print(line)
 
 
 def compare(ns, binary, workdir):
@@ -158,6 +189,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("mode", choices=["speedup", "cpu", "compare", "sizes", "pace"])
     parser.add_argument("--base")
+    parser.add_argument("--copies", action="store_true")
     parser.add_argument("--build", default="build")
     parser.add_argument("--set")
     parser.add_argument("--size", default="8000x6000")

@@ -140,8 +140,10 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
   const int orbit_count = static_cast<int>(
       std::clamp<long long>(static_cast<long long>(grid.width) * grid.height / kSamplesPerOrbit, 1, kMaxOrbits));
   std::vector<std::unique_ptr<Orbit>> orbits(orbit_count);
-  for (int i = 0; i < orbit_count; ++i)
+  // Seeding a flock runs the explorer's start, on every thread too.
+  in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) {
     orbits[i] = std::make_unique<Orbit>(job.map, grid, run.points, Orbit_seed(job.seed, i));
+  });
   SampleCounts counts(grid.width, grid.height);
   // The paints of a round by orbit and by band of one block row, so that
   // the bands are added up at once without two touching the same block.
@@ -204,7 +206,7 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
     if (changes <= run.settle * std::min(meant, static_cast<double>(lit))) {
       if (restarts >= run.restarts) break;
       ++restarts;
-      for (auto& orbit : orbits) orbit->Restart();
+      in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) { orbits[i]->Restart(); });
     }
   }
   for (const auto& orbit : orbits) stats.preimages += orbit->preimages();
