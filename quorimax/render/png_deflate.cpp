@@ -23,6 +23,8 @@ DeflatedBand Deflate_band(const std::vector<std::uint8_t>& rows, bool last) {
   const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
   const bool done = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
   band.data.resize(z.total_out);
+  // Kept until the band's turn to be written: only what deflate made.
+  band.data.shrink_to_fit();
   deflateEnd(&z);
   if (!done) throw std::bad_alloc();
   static const Bytef kName[] = {'I', 'D', 'A', 'T'};
