@@ -69,7 +69,7 @@ TEST(SurfacePainter, ChangedPartsKeepTheSurfaceAsAFreshScalingWouldShowIt) {
       for (int round = 0; round < 30; ++round) {
         // A few pixels inside a part change, some to the colour they had.
         const Box part{static_cast<int>(random() % width) - 3, static_cast<int>(random() % height) - 3,
-                       static_cast<int>(random() % 12) + 1, static_cast<int>(random() % 12) + 1};
+                       static_cast<int>(random() % 24) + 1, static_cast<int>(random() % 12) + 1};
         for (int i = 0; i < 6; ++i) {
           const int x = std::clamp(part.x + static_cast<int>(random() % part.width), 0, width - 1);
           const int y = std::clamp(part.y + static_cast<int>(random() % part.height), 0, height - 1);

@@ -44,11 +44,45 @@ void SurfacePainter::set_palette(const std::uint32_t rgb[256]) {
     colour_changed_[i] = rgb[i] != palette_[i];
     palette_[i] = rgb[i];
   }
+  any_colour_changed_ = std::find(colour_changed_, colour_changed_ + 256, true) != colour_changed_ + 256;
 }
 
 SurfacePainter::Clipped SurfacePainter::clip(Box part) const {
   return Clipped{std::max(part.x, 0), std::max(part.y, 0), std::min(part.x + part.width, width_),
                  std::min(part.y + part.height, height_)};
+}
+
+// The first column in [x, end) whose colour number is not the one shown,
+// or whose colour changed; eight at a time while the palette stands, as
+// most of a changed part did not change.
+inline int SurfacePainter::first_changed(const std::uint8_t* fresh, const std::uint8_t* shown, int x,
+                                         int end) const {
+  if (any_colour_changed_) {
+    while (x < end && fresh[x] == shown[x] && !colour_changed_[fresh[x]]) ++x;
+    return x;
+  }
+  for (; x + 8 <= end; x += 8) {
+    std::uint64_t now = 0, before = 0;
+    std::memcpy(&now, fresh + x, 8);
+    std::memcpy(&before, shown + x, 8);
+    if (now != before) break;
+  }
+  while (x < end && fresh[x] == shown[x]) ++x;
+  return x;
+}
+
+// One past the changed columns from x, gaps of a few unchanged ones
+// included: painting those again shows the same and saves a run.
+inline int SurfacePainter::run_end(const std::uint8_t* fresh, const std::uint8_t* shown, int x, int end) const {
+  constexpr int kGap = 4;
+  while (x < end) {
+    while (x < end && (fresh[x] != shown[x] || colour_changed_[fresh[x]])) ++x;
+    const int bound = std::min(end, x + kGap);
+    const int next = first_changed(fresh, shown, x, bound);
+    if (next >= bound) break;
+    x = next;
+  }
+  return x;
 }
 
 Box SurfacePainter::paint_indexed(const std::uint8_t* pixels, Box part, bool force, std::uint32_t* surface,
@@ -62,47 +96,21 @@ Box SurfacePainter::paint_indexed(const std::uint8_t* pixels, Box part, bool for
     const std::uint8_t* fresh = pixels + row;
     std::uint8_t* shown = shown_index_.data() + row;
     std::uint32_t* first_line = surface + static_cast<std::ptrdiff_t>(box_.y + first_row) * pitch + box_.x;
-    changed_columns_.clear();
-    if (force) {
-      // Everything: straight through, each surface line a copy of the first.
-      std::copy(fresh + c.left, fresh + c.right, shown + c.left);
-      const int from = x_start_[c.left], count = x_start_[c.right] - from;
-      for (int x = from; x < from + count; ++x) first_line[x] = palette_[fresh[x_source_[x]]];
+    // Runs of changed pixels (everything, when forced), each painted on the
+    // row's first surface line and copied to its others.
+    for (int x = c.left; x < c.right;) {
+      const int start = force ? x : first_changed(fresh, shown, x, c.right);
+      if (start >= c.right) break;
+      x = force ? c.right : run_end(fresh, shown, start, c.right);
+      for (int at = start; at < x; ++at) shown[at] = fresh[at];
+      const int from = x_start_[start], to = x_start_[x];
+      for (int at = from; at < to; ++at) first_line[at] = palette_[fresh[x_source_[at]]];
       for (int line = 1; line < rows; ++line) {
         std::memcpy(first_line + static_cast<std::ptrdiff_t>(line) * pitch + from, first_line + from,
-                    sizeof(std::uint32_t) * static_cast<std::size_t>(count));
+                    sizeof(std::uint32_t) * static_cast<std::size_t>(to - from));
       }
-      painted = Clipped{std::min(painted.left, c.left), std::min(painted.top, y), std::max(painted.right, c.right),
-                        y + 1};
-      continue;
+      painted = Clipped{std::min(painted.left, start), std::min(painted.top, y), std::max(painted.right, x), y + 1};
     }
-    for (int x = c.left; x < c.right; ++x) {
-      const std::uint8_t colour = fresh[x];
-      if (colour == shown[x] && !colour_changed_[colour]) continue;
-      shown[x] = colour;
-      std::fill(first_line + x_start_[x], first_line + x_start_[x + 1], palette_[colour]);
-      changed_columns_.push_back(x);
-    }
-    if (changed_columns_.empty()) continue;
-    const int left = changed_columns_.front(), right = changed_columns_.back() + 1;
-    // The row's other surface lines: its span copied where most of it
-    // changed, otherwise each changed pixel's block alone.
-    const bool dense = changed_columns_.size() * 4 > static_cast<std::size_t>(right - left);
-    for (int line = 1; line < rows; ++line) {
-      std::uint32_t* to = first_line + static_cast<std::ptrdiff_t>(line) * pitch;
-      if (dense) {
-        std::memcpy(to + x_start_[left], first_line + x_start_[left],
-                    sizeof(std::uint32_t) * static_cast<std::size_t>(x_start_[right] - x_start_[left]));
-        continue;
-      }
-      for (const int x : changed_columns_) {
-        std::copy(first_line + x_start_[x], first_line + x_start_[x + 1], to + x_start_[x]);
-      }
-    }
-    painted.left = std::min(painted.left, left);
-    painted.right = std::max(painted.right, right);
-    painted.top = std::min(painted.top, y);
-    painted.bottom = y + 1;
   }
   if (painted.left >= painted.right) return Box{box_.x, box_.y, 0, 0};
   return area(Box{painted.left, painted.top, painted.right - painted.left, painted.bottom - painted.top});

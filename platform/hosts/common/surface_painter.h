@@ -53,7 +53,9 @@ class SurfacePainter {
   std::vector<std::uint8_t> shown_index_;  // the colour numbers as last painted by paint_indexed()
   std::uint32_t palette_[256] = {};
   bool colour_changed_[256] = {};
-  std::vector<int> changed_columns_;  // of the row being painted
+  bool any_colour_changed_ = false;
+  int first_changed(const std::uint8_t* fresh, const std::uint8_t* shown, int x, int end) const;
+  int run_end(const std::uint8_t* fresh, const std::uint8_t* shown, int x, int end) const;
 };
 
 }  // namespace pc::hostlib
