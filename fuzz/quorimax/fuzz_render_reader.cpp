@@ -66,12 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(grid.scale) || !(grid.scale > 0)) std::abort();
   PosterJob job{map, grid, RunLength{20, 2, 0.01, 2, 8, 0}, 1, 1, 1};
   const BandPlan plan = Plan_bands(16, 16, 1);
+  // Bands are prepared on the drawing threads in any order and handed on
+  // in order: each must come once, and all of them cover the picture.
+  std::vector<int> heights(static_cast<std::size_t>(plan.bands()), 0);
   int rows = 0;
-  const auto band = [&](int y, int height, const std::vector<std::uint16_t>& sums) {
-    if (y != rows || sums.size() != 16u * static_cast<std::size_t>(height)) std::abort();
-    rows += height;
-    return true;
-  };
+  const BandSink band{
+      [&](int index, int, int height, const std::vector<std::uint16_t>& sums) {
+        if (sums.size() != 16u * static_cast<std::size_t>(height)) std::abort();
+        heights[static_cast<std::size_t>(index)] = height;
+      },
+      [&](int index) {
+        rows += heights[static_cast<std::size_t>(index)];
+        return true;
+      }};
   const std::atomic<bool> cancel{false};
   PosterStats stats;
   if (!Render_poster(job, plan, band, nullptr, cancel, stats) || rows != 16) std::abort();
