@@ -7,8 +7,12 @@ set -euo pipefail
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 fail() { echo "FAIL: $*"; exit 1; }
 
+work=$(mktemp -d "${TMPDIR:-/tmp}/pc-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# lintian keeps a database file of its own in TMPDIR and leaves it there.
 status=0
-report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+report=$(TMPDIR=$work lintian --fail-on error "$deb" 2>&1) || status=$?
 grep -v 'running with root privileges' <<<"$report" || true  # warnings and notes are shown, errors fail
 [ $status -eq 0 ] || fail "lintian finds errors in $deb"
 
@@ -25,8 +29,6 @@ for file in ./usr/share/icons/hicolor/128x128/apps/org.dospc.zolt.png ./usr/libe
   grep -q " $file\( \|$\)" <<<"$contents" || fail "$deb lacks $file"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pc-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/home" && cd "$work/home"
 printf 'key Space\nwait 100\nkey h\nwait 100\ndump help.txt\n' > help.script
