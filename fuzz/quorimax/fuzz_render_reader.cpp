@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const ScratchDir scratch("fuzz-render");
   const std::string name = scratch.write("in.JUL", data, size);
 
-  const JulRead read = Read_jul_file(name);
+  const JulRead read = read_jul_file(name);
   const Julia fresh;
   JuliaParams loaded = Params_of(fresh);
   const LoadResult explorer = Load_params_file(name.c_str(), loaded);
@@ -60,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   if (map.degree < 2 || map.degree > 4) std::abort();
 
-  const PosterView view = Default_view(map, 20, 1, 16, 16);
-  if (!Undrawable(map, view).empty()) return 0;
-  const SampleGrid grid = Grid_of(view, 16, 16, 1);
+  const PosterView view = default_view(map, 20, 1, 16, 16);
+  if (!why_undrawable(map, view).empty()) return 0;
+  const SampleGrid grid = grid_of(view, 16, 16, 1);
   if (!std::isfinite(grid.scale) || !(grid.scale > 0)) std::abort();
   PosterJob job{map, grid, RunLength{20, 2, 0.01, 2, 8, 0}, 1, 1, 1};
-  const BandPlan plan = Plan_bands(16, 16, 1);
+  const BandPlan plan = plan_bands(16, 16, 1);
   // Bands are prepared on the drawing threads in any order and handed on
   // in order: each must come once, and all of them cover the picture.
   std::vector<int> heights(static_cast<std::size_t>(plan.bands()), 0);
@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }};
   const std::atomic<bool> cancel{false};
   PosterStats stats;
-  if (!Render_poster(job, plan, band, nullptr, cancel, stats) || rows != 16) std::abort();
+  if (!render_poster(job, plan, band, nullptr, cancel, stats) || rows != 16) std::abort();
   return 0;
 }

@@ -27,7 +27,7 @@ bool read_bounded(std::FILE* file, std::string& text) {
 
 }  // namespace
 
-JulRead Read_jul_file(const std::string& path) {
+JulRead read_jul_file(const std::string& path) {
   JulRead r;
   // A field the file lacks keeps the value of a fresh panel, as a load
   // keeps the focus panel's.

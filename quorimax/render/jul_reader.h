@@ -15,6 +15,6 @@ struct JulRead {
 };
 
 // Reads at most 64 KiB: a larger file is refused.
-JulRead Read_jul_file(const std::string& path);
+JulRead read_jul_file(const std::string& path);
 
 }  // namespace quorimax::render

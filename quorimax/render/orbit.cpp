@@ -35,7 +35,7 @@ Orbit::Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigne
 
 void Orbit::seed_flock(unsigned seed) {
   Julia j;
-  Seeded_start(j, params_, points_, seed);
+  seeded_start(j, params_, points_, seed);
   degree_ = j.rundegree;
   start_ = j.seed;
   flock_.assign(j.flock, j.flock + j.runflockcount);
@@ -48,7 +48,7 @@ void Orbit::seed_flock(unsigned seed) {
   sorted_.resize(entries_.size());
 }
 
-void Orbit::Restart() {
+void Orbit::restart() {
   ++restarts_;
   seed_flock(seed_ * 2654435761u + static_cast<unsigned>(restarts_));
   std::fill(coarse_.begin(), coarse_.end(), 0);
@@ -171,7 +171,7 @@ void Orbit::step(const SampleCounts& picture) {
   }
 }
 
-bool Orbit::Run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel) {
+bool Orbit::run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel) {
   for (long s = 0; s < steps; ++s) {
     if (s % kCancelEvery == 0 && cancel.load(std::memory_order_relaxed)) return false;
     step(picture);
@@ -179,7 +179,7 @@ bool Orbit::Run(long steps, const SampleCounts& picture, const std::atomic<bool>
   return true;
 }
 
-void Orbit::Hand_over(int band_rows, std::vector<std::vector<Paint>>& bands) {
+void Orbit::hand_over(int band_rows, std::vector<std::vector<Paint>>& bands) {
   const std::uint64_t band_samples = static_cast<std::uint64_t>(band_rows) * static_cast<std::uint64_t>(grid_.width);
   for (std::size_t i = 0; i < own_keys_.size(); ++i) {
     if (own_keys_[i] == 0) continue;

@@ -30,13 +30,13 @@ class Orbit {
   Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed);
 
   // Steps the flock; false when cancelled first.
-  bool Run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel);
+  bool run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel);
   // Starts the flock over from the next seed of its own; the coarse counts
   // outside the picture start over too, as a panel's table does.
-  void Restart();
+  void restart();
   // What this round painted, by band of band_rows sample rows, appended;
   // the orbit's own paints start over.
-  void Hand_over(int band_rows, std::vector<std::vector<Paint>>& bands);
+  void hand_over(int band_rows, std::vector<std::vector<Paint>>& bands);
 
   long long preimages() const { return preimages_; }
 

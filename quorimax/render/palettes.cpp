@@ -27,7 +27,7 @@ constexpr Stop kFire[] = {
 
 }  // namespace
 
-void Fire_colour(double density, std::uint16_t rgb[3]) {
+void fire_colour(double density, std::uint16_t rgb[3]) {
   const double d = std::clamp(density, 0.0, 1.0);
   std::size_t i = 1;
   while (i + 1 < std::size(kFire) && kFire[i].at < d) ++i;

@@ -15,6 +15,6 @@ extern const Rgb kExplorerColours[16];
 
 // A density from 0 (never hit) to 1 (every sample at the top count) as a
 // colour of the fire ramp, each channel 0 .. 65535.
-void Fire_colour(double density, std::uint16_t rgb[3]);
+void fire_colour(double density, std::uint16_t rgb[3]);
 
 }  // namespace quorimax::render

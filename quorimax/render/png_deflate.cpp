@@ -6,7 +6,7 @@
 
 namespace quorimax::render {
 
-DeflatedBand Deflate_band(const std::vector<std::uint8_t>& rows, bool last) {
+DeflatedBand deflate_band(const std::vector<std::uint8_t>& rows, bool last) {
   DeflatedBand band;
   band.length = rows.size();
   band.adler = static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), rows.data(), static_cast<uInt>(rows.size())));

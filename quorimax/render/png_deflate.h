@@ -19,6 +19,6 @@ struct DeflatedBand {
   std::uint32_t crc = 0;     // of "IDAT" and data
 };
 
-DeflatedBand Deflate_band(const std::vector<std::uint8_t>& rows, bool last);
+DeflatedBand deflate_band(const std::vector<std::uint8_t>& rows, bool last);
 
 }  // namespace quorimax::render

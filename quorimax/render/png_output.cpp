@@ -26,15 +26,15 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-PngOutput::~PngOutput() { Abandon(); }
+PngOutput::~PngOutput() { abandon(); }
 
 bool PngOutput::fail(const std::string& message) {
   error_ = message;
-  Abandon();
+  abandon();
   return false;
 }
 
-bool PngOutput::Create(const std::string& path) {
+bool PngOutput::create(const std::string& path) {
   path_ = path;
   const std::string dir = directory_of(path);
   struct stat st;
@@ -78,7 +78,7 @@ bool PngOutput::chunk(const char* name, const std::vector<std::uint8_t>& data) {
   return chunk(name, data.data(), data.size(), static_cast<std::uint32_t>(crc));
 }
 
-bool PngOutput::Begin(int width, int height, const PngFormat& format) {
+bool PngOutput::write_header(int width, int height, const PngFormat& format) {
   width_ = width;
   format_ = format;
   adler_ = 1;
@@ -101,7 +101,7 @@ bool PngOutput::Begin(int width, int height, const PngFormat& format) {
   return chunk("IDAT", std::vector<std::uint8_t>{0x78, 0x9C});
 }
 
-std::size_t PngOutput::Row_bytes() const {
+std::size_t PngOutput::row_bytes() const {
   const std::size_t w = static_cast<std::size_t>(width_);
   switch (format_.kind) {
     case PngFormat::indexed16: return 1 + (w + 1) / 2;
@@ -111,12 +111,12 @@ std::size_t PngOutput::Row_bytes() const {
   return 1;
 }
 
-void PngOutput::Pack_row(const std::uint16_t* values, std::uint8_t* out) const {
+void PngOutput::pack_row(const std::uint16_t* values, std::uint8_t* out) const {
   *out++ = 0;  // no filter: the rows are mostly black and deflate well as they are
   const int channels = format_.kind == PngFormat::rgb ? 3 : 1;
   if (format_.kind == PngFormat::indexed16) {
     // Two pixels a byte, the left one in the high half.
-    std::memset(out, 0, Row_bytes() - 1);
+    std::memset(out, 0, row_bytes() - 1);
     for (int x = 0; x < width_; ++x)
       out[x / 2] |= static_cast<std::uint8_t>((values[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
   } else if (format_.bits == 8) {
@@ -130,12 +130,12 @@ void PngOutput::Pack_row(const std::uint16_t* values, std::uint8_t* out) const {
   }
 }
 
-bool PngOutput::Write_band(const DeflatedBand& band) {
+bool PngOutput::write_band(const DeflatedBand& band) {
   adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.length)));
   return chunk("IDAT", band.data.data(), band.data.size(), band.crc);
 }
 
-bool PngOutput::Commit(bool replace) {
+bool PngOutput::commit(bool replace) {
   std::vector<std::uint8_t> checksum;
   put32(checksum, adler_);
   if (!chunk("IDAT", checksum) || !chunk("IEND", std::vector<std::uint8_t>{})) return false;
@@ -158,7 +158,7 @@ bool PngOutput::Commit(bool replace) {
   return true;
 }
 
-void PngOutput::Abandon() {
+void PngOutput::abandon() {
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

@@ -27,24 +27,24 @@ class PngOutput {
 
   // Creates the temporary file; false with error set when the directory is
   // missing or not writable.
-  bool Create(const std::string& path);
-  // Writes the header; then Write_band once for each band of rows, top to
+  bool create(const std::string& path);
+  // Writes the header; then write_band once for each band of rows, top to
   // bottom, the last one deflated as last.
-  bool Begin(int width, int height, const PngFormat& format);
+  bool write_header(int width, int height, const PngFormat& format);
   // Bytes of a row as PNG filters it, and the row in them: colour numbers
   // (indexed), or channel values 0 .. 65535. Safe on any thread.
-  std::size_t Row_bytes() const;
-  void Pack_row(const std::uint16_t* values, std::uint8_t* out) const;
-  bool Write_band(const DeflatedBand& band);
+  std::size_t row_bytes() const;
+  void pack_row(const std::uint16_t* values, std::uint8_t* out) const;
+  bool write_band(const DeflatedBand& band);
   // Finishes the file and renames it over path (replacing it only when
   // allowed). false with error set on any failure; nothing is left then.
-  bool Commit(bool replace);
+  bool commit(bool replace);
   // Removes the temporary file. Safe from a signal handler's point of view
-  // only through Temporary_path().
-  void Abandon();
+  // only through temporary_path().
+  void abandon();
 
   const std::string& error() const { return error_; }
-  const char* Temporary_path() const { return temp_.c_str(); }
+  const char* temporary_path() const { return temp_.c_str(); }
 
  private:
   bool fail(const std::string& message);

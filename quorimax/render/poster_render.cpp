@@ -116,14 +116,14 @@ std::vector<std::uint16_t> band_sums(const SampleCounts& counts, const BandPlan&
 
 }  // namespace
 
-BandPlan Plan_bands(int width, int height, int supersample) {
+BandPlan plan_bands(int width, int height, int supersample) {
   BandPlan plan{width, height, supersample, {}};
   for (int y = 0; y < height; y += kBandPixels) plan.band_y.push_back(y);
   plan.band_y.push_back(height);
   return plan;
 }
 
-unsigned Orbit_seed(unsigned seed, int orbit) {
+unsigned orbit_seed(unsigned seed, int orbit) {
   // A multiplicative mix, so that neighbouring orbits and seeds start far
   // apart in the generator's sequence.
   std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(orbit) * 0x85EBCA77u;
@@ -133,7 +133,7 @@ unsigned Orbit_seed(unsigned seed, int orbit) {
   return h;
 }
 
-bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band_sink,
+bool render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band_sink,
                    const ProgressSink& progress, const std::atomic<bool>& cancel, PosterStats& stats) {
   const SampleGrid& grid = job.grid;
   const RunLength& run = job.run;
@@ -142,7 +142,7 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
   std::vector<std::unique_ptr<Orbit>> orbits(orbit_count);
   // Seeding a flock runs the explorer's start, on every thread too.
   in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) {
-    orbits[i] = std::make_unique<Orbit>(job.map, grid, run.points, Orbit_seed(job.seed, i));
+    orbits[i] = std::make_unique<Orbit>(job.map, grid, run.points, orbit_seed(job.seed, i));
   });
   SampleCounts counts(grid.width, grid.height);
   // The paints of a round by orbit and by band of one block row, so that
@@ -165,8 +165,8 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
     const double meant = static_cast<double>(steps * flocks) / kPaintsPerLit;
     std::atomic<bool> stopped{false};
     in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) {
-      if (!orbits[i]->Run(steps, counts, cancel)) stopped = true;
-      orbits[i]->Hand_over(band_rows, paints[i]);
+      if (!orbits[i]->run(steps, counts, cancel)) stopped = true;
+      orbits[i]->hand_over(band_rows, paints[i]);
     });
     if (stopped || cancel.load()) return false;
     in_parallel(bands, job.threads, stats.busy_seconds, [&](int b) {
@@ -206,7 +206,7 @@ bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& b
     if (changes <= run.settle * std::min(meant, static_cast<double>(lit))) {
       if (restarts >= run.restarts) break;
       ++restarts;
-      in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) { orbits[i]->Restart(); });
+      in_parallel(orbit_count, job.threads, stats.busy_seconds, [&](int i) { orbits[i]->restart(); });
     }
   }
   for (const auto& orbit : orbits) stats.preimages += orbit->preimages();

@@ -33,10 +33,10 @@ struct BandPlan {
 };
 
 // Bands of 64 rows.
-BandPlan Plan_bands(int width, int height, int supersample);
+BandPlan plan_bands(int width, int height, int supersample);
 
 // The seed of orbit i of a run seeded with seed.
-unsigned Orbit_seed(unsigned seed, int orbit);
+unsigned orbit_seed(unsigned seed, int orbit);
 
 struct PosterStats {
   long long preimages = 0;
@@ -71,7 +71,7 @@ using ProgressSink = std::function<void(double done)>;
 
 // Draws the poster; false when cancelled or a sink said stop. Throws
 // std::system_error when a thread cannot be started, once none is running.
-bool Render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band, const ProgressSink& progress,
+bool render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band, const ProgressSink& progress,
                    const std::atomic<bool>& cancel, PosterStats& stats);
 
 }  // namespace quorimax::render

@@ -15,7 +15,7 @@ int centre_of(int size) { return (size - 1) / 2; }
 
 }  // namespace
 
-std::string Undrawable(const JuliaParams& map, const PosterView& start) {
+std::string why_undrawable(const JuliaParams& map, const PosterView& start) {
   static const char too_large[] = "its parameters are too large to compute with";
   if (!std::isfinite(start.halfwidth)) return too_large;
   if (start.halfwidth > 0) return "";
@@ -23,16 +23,16 @@ std::string Undrawable(const JuliaParams& map, const PosterView& start) {
   // back to the centre, having no finite fixed point to begin at, or the
   // centre is its only fixed point and the flock that one point alone.
   Julia j;
-  Seeded_start(j, map, 1, 0);
+  seeded_start(j, map, 1, 0);
   j.JuliaFixed();
   for (int i = 0; i < j.degree; ++i)
     if (Isfinite(j.image[i])) return "it starts from a single point at the centre (give more --points)";
   return too_large;
 }
 
-PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height) {
+PosterView default_view(const JuliaParams& map, int points, unsigned seed, int width, int height) {
   Julia j;
-  Seeded_start(j, map, points, seed);
+  seeded_start(j, map, points, seed);
   // A panel's frame is fitted to the largest modulus its restart met: that
   // of its flock's points.
   double halfheight = 0.0;
@@ -41,7 +41,7 @@ PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int w
   return PosterView{0.0, 0.0, centre_of(width) / samples_per_unit};
 }
 
-SampleGrid Grid_of(const PosterView& view, int width, int height, int supersample) {
+SampleGrid grid_of(const PosterView& view, int width, int height, int supersample) {
   SampleGrid g;
   g.width = width * supersample;
   g.height = height * supersample;

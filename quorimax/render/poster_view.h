@@ -33,15 +33,15 @@ struct SampleGrid {
 // largest modulus of the panel's restart (its fixed point and the random
 // chain of preimages behind it, drawn from seed) as its half-height, which
 // the output's shape then widens or narrows.
-PosterView Default_view(const JuliaParams& map, int points, unsigned seed, int width, int height);
+PosterView default_view(const JuliaParams& map, int points, unsigned seed, int width, int height);
 
 // Why nothing of the map could be drawn in any view, given the view it
-// starts with (Default_view), or empty when it can be: parameters near the
+// starts with (default_view), or empty when it can be: parameters near the
 // largest double overflow the engine's numbers at the restart, which leaves
 // that view of no size or of no finite size; so does a flock of one point
 // that starts at the centre.
-std::string Undrawable(const JuliaParams& map, const PosterView& start);
+std::string why_undrawable(const JuliaParams& map, const PosterView& start);
 
-SampleGrid Grid_of(const PosterView& view, int width, int height, int supersample);
+SampleGrid grid_of(const PosterView& view, int width, int height, int supersample);
 
 }  // namespace quorimax::render

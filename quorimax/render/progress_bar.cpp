@@ -26,7 +26,7 @@ std::string clock_text(double seconds) {
 ProgressBar::ProgressBar(bool on_terminal)
     : on_terminal_(on_terminal), start_(std::chrono::steady_clock::now()), last_(start_ - kRedrawEvery) {}
 
-void ProgressBar::Show(double done) {
+void ProgressBar::show(double done) {
   if (!on_terminal_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_ < kRedrawEvery && done < 1.0) return;
@@ -41,7 +41,7 @@ void ProgressBar::Show(double done) {
   drawn_ = true;
 }
 
-void ProgressBar::Finish() {
+void ProgressBar::finish() {
   if (!drawn_) return;
   std::fprintf(stderr, "\r%*s\r", kBarWidth + 26, "");
   std::fflush(stderr);

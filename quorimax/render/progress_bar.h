@@ -9,9 +9,9 @@ namespace quorimax::render {
 class ProgressBar {
  public:
   explicit ProgressBar(bool on_terminal);
-  void Show(double done);
+  void show(double done);
   // Clears the bar's line so that the summary starts on a clean one.
-  void Finish();
+  void finish();
 
  private:
   bool on_terminal_;

@@ -86,7 +86,7 @@ void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<
     if (o.palette == Palette::grey) {
       out[x] = static_cast<std::uint16_t>(ramp * 65535.0 + 0.5);
     } else {
-      Fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]);
+      fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]);
     }
   }
 }
@@ -95,11 +95,11 @@ void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<
 
 int main(int argc, char** argv) {
   std::set_new_handler(out_of_memory);
-  const ParseResult parsed = Parse_options(argc, argv);
+  const ParseResult parsed = parse_options(argc, argv);
   if (!parsed.error.empty()) return complain(parsed.error, kUsage);
   RenderOptions o = parsed.options;
   if (o.help) {
-    std::fputs(Help_text(), stdout);
+    std::fputs(help_text(), stdout);
     return 0;
   }
   if (o.version) {
@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const JulRead jul = Read_jul_file(o.input);
+  const JulRead jul = read_jul_file(o.input);
   if (!jul.error.empty()) return complain(o.input + ": " + jul.error, kFailed);
   // The view the set starts with tells whether it can be drawn at all.
-  const PosterView first_view = Default_view(jul.map, o.points, o.seed, o.width, o.height);
-  const std::string undrawable = Undrawable(jul.map, first_view);
+  const PosterView first_view = default_view(jul.map, o.points, o.seed, o.width, o.height);
+  const std::string undrawable = why_undrawable(jul.map, first_view);
   if (!undrawable.empty()) return complain(o.input + ": the set cannot be drawn: " + undrawable, kFailed);
   const PosterView view = o.view ? *o.view : first_view;
   // The picture is renamed into place, which would replace a device or a
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
   if (old == Existing::file && !o.force) return complain(o.output + " exists: add --force to overwrite it", kFailed);
 
   PngOutput png;
-  if (!png.Create(o.output)) return complain(png.error(), kFailed);
-  temporary_path = png.Temporary_path();
+  if (!png.create(o.output)) return complain(png.error(), kFailed);
+  temporary_path = png.temporary_path();
 
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -134,17 +134,17 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   if (o.threads == 0) o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const QualityLevel* quality = Find_quality(o.quality);
+  const QualityLevel* quality = find_quality(o.quality);
   PosterJob job;
   job.map = jul.map;
-  job.grid = Grid_of(view, o.width, o.height, o.supersample);
+  job.grid = grid_of(view, o.width, o.height, o.supersample);
   job.run = RunLength{o.points, o.passes, quality->settle, 2, 1000, quality->restarts};
   job.seed = o.seed;
   job.threads = o.threads;
-  job.point_size = o.point_size > 0 ? o.point_size : Default_point_size(o.height);
-  const BandPlan plan = Plan_bands(o.width, o.height, o.supersample);
+  job.point_size = o.point_size > 0 ? o.point_size : default_point_size(o.height);
+  const BandPlan plan = plan_bands(o.width, o.height, o.supersample);
 
-  if (!png.Begin(o.width, o.height, format_of(o))) return complain(png.error(), kFailed);
+  if (!png.write_header(o.width, o.height, format_of(o))) return complain(png.error(), kFailed);
   const int channels = o.palette == Palette::fire ? 3 : 1;
   // Each band converted, filtered and deflated on the drawing threads; only
   // the writing is left to this one.
@@ -152,16 +152,16 @@ int main(int argc, char** argv) {
   BandSink write_band;
   write_band.prepare = [&](int band, int, int height, const std::vector<std::uint16_t>& sums) {
     std::vector<std::uint16_t> row(static_cast<std::size_t>(o.width) * channels);
-    const std::size_t row_bytes = png.Row_bytes();
+    const std::size_t row_bytes = png.row_bytes();
     std::vector<std::uint8_t> rows(row_bytes * height);
     for (int y = 0; y < height; ++y) {
       convert_row(o, &sums[static_cast<std::size_t>(y) * o.width], row);
-      png.Pack_row(row.data(), &rows[row_bytes * y]);
+      png.pack_row(row.data(), &rows[row_bytes * y]);
     }
-    deflated[band] = Deflate_band(rows, band + 1 == plan.bands());
+    deflated[band] = deflate_band(rows, band + 1 == plan.bands());
   };
   write_band.hand_on = [&](int band) {
-    const bool written = png.Write_band(deflated[band]);
+    const bool written = png.write_band(deflated[band]);
     deflated[band] = {};
     return written;
   };
@@ -170,21 +170,21 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   bool complete = false;
   try {
-    complete = Render_poster(job, plan, write_band, [&](double done) { bar.Show(done); }, interrupted, stats);
+    complete = render_poster(job, plan, write_band, [&](double done) { bar.show(done); }, interrupted, stats);
   } catch (const std::system_error& e) {
     // A process limit: nothing was drawn, and nothing is left.
-    bar.Finish();
+    bar.finish();
     temporary_path = nullptr;
-    png.Abandon();
+    png.abandon();
     return complain(std::string("cannot start a thread: ") + e.code().message() +
                         " (--threads 1 draws on this one alone)",
                     kFailed);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  bar.Finish();
+  bar.finish();
   if (interrupted.load()) {
     temporary_path = nullptr;
-    png.Abandon();
+    png.abandon();
     return complain("interrupted: nothing written", kInterrupted);
   }
   if (!complete) {
@@ -192,14 +192,14 @@ int main(int argc, char** argv) {
     return complain(png.error(), kFailed);
   }
   temporary_path = nullptr;
-  if (!png.Commit(o.force)) return complain(png.error(), kFailed);
+  if (!png.commit(o.force)) return complain(png.error(), kFailed);
 
   const double per_thread = stats.busy_seconds > 0 ? stats.preimages / stats.busy_seconds : 0.0;
   std::fprintf(stderr,
                "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d orbits, %d rounds, "
                "%.2f s on %d threads (%.2f thread-seconds busy), %.3g preimages (%.3g a second a thread)\n",
                o.output.c_str(), o.width, o.height, jul.map.degree, view.cx, view.cy, view.halfwidth,
-               Palette_name(o.palette), stats.orbits, stats.rounds, seconds, o.threads, stats.busy_seconds,
+               palette_name(o.palette), stats.orbits, stats.rounds, seconds, o.threads, stats.busy_seconds,
                static_cast<double>(stats.preimages), per_thread);
   return 0;
 }

@@ -7,20 +7,20 @@
 
 namespace quorimax::render {
 
-void Seeded_reset(Julia& j, unsigned seed) {
+void seeded_reset(Julia& j, unsigned seed) {
   static std::mutex generator;
   const std::lock_guard<std::mutex> hold(generator);
   pc::srand15(seed);
   j.Reset(1);
 }
 
-void Seeded_start(Julia& j, const JuliaParams& map, int points, unsigned seed) {
+void seeded_start(Julia& j, const JuliaParams& map, int points, unsigned seed) {
   j.degree = static_cast<std::int16_t>(map.degree);
   j.c = map.c;
   j.k = map.k;
   j.q = map.q;
   j.flockcount = static_cast<std::int16_t>(points);
-  Seeded_reset(j, seed);
+  seeded_reset(j, seed);
 }
 
 }  // namespace quorimax::render

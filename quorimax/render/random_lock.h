@@ -9,9 +9,9 @@
 namespace quorimax::render {
 
 // j.Reset(1) with the generator seeded from seed, under a lock.
-void Seeded_reset(Julia& j, unsigned seed);
-// j set to the map with a flock of points, then Seeded_reset: the one-panel
+void seeded_reset(Julia& j, unsigned seed);
+// j set to the map with a flock of points, then seeded_reset: the one-panel
 // restart that map's flock starts from.
-void Seeded_start(Julia& j, const JuliaParams& map, int points, unsigned seed);
+void seeded_start(Julia& j, const JuliaParams& map, int points, unsigned seed);
 
 }  // namespace quorimax::render

@@ -84,20 +84,20 @@ bool parse_view(const char* text, PosterView& view) {
 
 }  // namespace
 
-const char* Palette_name(Palette palette) {
+const char* palette_name(Palette palette) {
   for (const auto& p : kPalettes) {
     if (p.palette == palette) return p.name;
   }
   return "";
 }
 
-const QualityLevel* Find_quality(const std::string& name) {
+const QualityLevel* find_quality(const std::string& name) {
   for (const QualityLevel& q : kQualities)
     if (name == q.name) return &q;
   return nullptr;
 }
 
-ParseResult Parse_options(int argc, const char* const* argv) {
+ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult r;
   RenderOptions& o = r.options;
   bool quality_given = false;
@@ -155,7 +155,7 @@ ParseResult Parse_options(int argc, const char* const* argv) {
       } else if (name == "--points") {
         if (!parse_int(v, 1, 10000, o.points)) return fail("bad --points '" + value + "': give 1 to 10000");
       } else if (name == "--quality") {
-        if (Find_quality(value) == nullptr)
+        if (find_quality(value) == nullptr)
           return fail("bad --quality '" + value + "': give draft, normal or fine");
         o.quality = value;
         quality_given = true;
@@ -200,9 +200,9 @@ ParseResult Parse_options(int argc, const char* const* argv) {
   return r;
 }
 
-int Default_point_size(int height) { return std::max(1, height / 480); }
+int default_point_size(int height) { return std::max(1, height / 480); }
 
-const char* Help_text() {
+const char* help_text() {
   return "Usage: quorimax-render FILE.JUL -o OUT.png [options]\n"
          "Draws a set saved by the explorer as a PNG of any size, by the explorer's\n"
          "own least-hit inverse iteration, on every core.\n"

@@ -10,7 +10,7 @@ namespace quorimax::render {
 
 enum class Palette { explorer, grey, fire };
 // The palette's name on the command line.
-const char* Palette_name(Palette palette);
+const char* palette_name(Palette palette);
 
 struct RenderOptions {
   std::string input;   // the .JUL file
@@ -26,7 +26,7 @@ struct RenderOptions {
   Palette palette = Palette::explorer;
   int bits = 8;
   int supersample = 1;
-  int point_size = 0;  // pixels a side a point is drawn with; 0: Default_point_size
+  int point_size = 0;  // pixels a side a point is drawn with; 0: default_point_size
   bool force = false;
   bool help = false;
   bool version = false;
@@ -37,12 +37,12 @@ struct ParseResult {
   std::string error;  // empty when the command line was good
 };
 
-ParseResult Parse_options(int argc, const char* const* argv);
+ParseResult parse_options(int argc, const char* const* argv);
 
 // A point as big as a pixel of the explorer's 640 x 480 screen would be,
 // enlarged to this height: one pixel up to 959 rows, two up to 1439, 12 at
 // 6000 rows. The poster then looks like the panel enlarged, only sharper.
-int Default_point_size(int height);
+int default_point_size(int height);
 
 // How long each quality runs the flocks: they stop once a round changes fewer
 // than this share of the lit samples, after this many restarts of the flocks.
@@ -51,8 +51,8 @@ struct QualityLevel {
   double settle;
   int restarts;
 };
-const QualityLevel* Find_quality(const std::string& name);
+const QualityLevel* find_quality(const std::string& name);
 
-const char* Help_text();
+const char* help_text();
 
 }  // namespace quorimax::render

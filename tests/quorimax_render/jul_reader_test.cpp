@@ -35,7 +35,7 @@ TEST(JulReader, TakesWhatTheExplorersLoadTakes) {
     SCOPED_TRACE(c.text);
     const rendertest::TempDir dir("reader");
     const std::string path = dir.write("set.JUL", c.text).string();
-    const JulRead read = Read_jul_file(path);
+    const JulRead read = read_jul_file(path);
     EXPECT_EQ(read.error, c.error);
     const Julia fresh;
     JuliaParams loaded = Params_of(fresh);
