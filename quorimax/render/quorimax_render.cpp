@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return complain(parsed.error, kUsage);
   RenderOptions o = parsed.options;
   if (o.help) {
-    std::fputs(help_text(), stdout);
+    std::fputs(help_text().c_str(), stdout);
     return 0;
   }
   if (o.version) {

@@ -1,8 +1,11 @@
-// The command line of quorimax-render.
+// The command line of quorimax-render: what it asks for, and the table of
+// its options, from which the parser, --help and the manual page's OPTIONS
+// section all come.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "poster_view.h"
 
@@ -20,8 +23,9 @@ struct RenderOptions {
   std::optional<PosterView> view;  // none: the one-panel frame's view
   int points = 200;
   std::string quality = "normal";
-  int passes = 0;  // 0: run until the picture settles
-  int threads = 0;  // 0: one a core
+  bool quality_chosen = false;  // --quality was given, which --passes excludes
+  int passes = 0;               // 0: run until the picture settles
+  int threads = 0;              // 0: one a core
   unsigned seed = 1;
   Palette palette = Palette::explorer;
   int bits = 8;
@@ -31,6 +35,25 @@ struct RenderOptions {
   bool help = false;
   bool version = false;
 };
+
+// One option: its names, the word its value is shown as, what it is for
+// and what it does to the options. An option with a value is given as
+// NAME VALUE or --NAME=VALUE.
+struct RenderOptionRow {
+  const char* short_name;  // "-o", or null
+  const char* name;        // "--output"
+  const char* value_name;  // "OUT.png" as --help shows it; null for a switch
+  std::string help;        // one line for --help, which wraps it
+  std::string manual;      // the manual page's paragraph; empty: help as a sentence
+  // An option with a value: takes it, or returns the whole message that
+  // refuses it. name is the option as it was typed.
+  std::optional<std::string> (*apply)(const std::string& name, const std::string& value, RenderOptions& options);
+  void (*set)(RenderOptions& options);  // a switch
+  bool ends_options = false;            // --help, --version: what follows is not read
+};
+
+// In the order --help and the manual list them.
+const std::vector<RenderOptionRow>& render_option_table();
 
 struct ParseResult {
   RenderOptions options;
@@ -53,6 +76,6 @@ struct QualityLevel {
 };
 const QualityLevel* find_quality(const std::string& name);
 
-const char* help_text();
+std::string help_text();
 
 }  // namespace quorimax::render

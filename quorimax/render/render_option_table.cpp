@@ -1,0 +1,244 @@
+// Every option of quorimax-render, once: the parser reads this table, and
+// --help and the manual page's OPTIONS section are written from it. A new
+// option is a row here (and its field in RenderOptions).
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "option_values.h"
+#include "render_options.h"
+
+namespace quorimax::render {
+
+namespace {
+
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 32000;
+// The explorer's one panel takes at most 200 points; a poster may take more.
+constexpr int kMaxPoints = 10000;
+constexpr int kMaxPasses = 100000;
+constexpr int kMaxThreads = 1024;
+constexpr int kMaxSupersample = 16;
+constexpr int kMaxPointSize = 100;
+
+constexpr QualityLevel kQualities[] = {
+    {"draft", 0.01, 0},
+    {"normal", 0.001, 1},
+    {"fine", 0.0001, 4},
+};
+
+constexpr struct {
+  const char* name;
+  Palette palette;
+} kPalettes[] = {
+    {"explorer", Palette::explorer},
+    {"grey", Palette::grey},
+    {"fire", Palette::fire},
+};
+
+const RenderOptions kDefaults;
+
+std::string range(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
+
+// "a, b or c" of the names of a table.
+template <typename Table>
+std::string one_of(const Table& table) {
+  std::string names;
+  for (const auto& entry : table) {
+    if (!names.empty()) names += &entry == &table[std::size(table) - 1] ? " or " : ", ";
+    names += entry.name;
+  }
+  return names;
+}
+
+// The settling shares as percentages: "1 %, 0.1 % or 0.01 %".
+std::string settle_shares() {
+  std::string shares;
+  for (const QualityLevel& q : kQualities) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%g %%", q.settle * 100.0);
+    if (!shares.empty()) shares += &q == &kQualities[std::size(kQualities) - 1] ? " or " : ", ";
+    shares += percent;
+  }
+  return shares;
+}
+
+// The restarts of the qualities that restart at all: "1 or 4".
+std::string restart_counts() {
+  std::string counts;
+  for (const QualityLevel& q : kQualities) {
+    if (q.restarts == 0) continue;
+    if (!counts.empty()) counts += &q == &kQualities[std::size(kQualities) - 1] ? " or " : ", ";
+    counts += std::to_string(q.restarts);
+  }
+  return counts;
+}
+
+std::optional<std::string> whole(const std::string& name, const std::string& value, int low, int high, int& field) {
+  if (parse_int(value.c_str(), low, high, field)) return std::nullopt;
+  return "bad " + name + " '" + value + "': give " + range(low, high);
+}
+
+std::vector<RenderOptionRow> make_table() {
+  const std::string size = std::to_string(kDefaults.width) + "x" + std::to_string(kDefaults.height);
+  const std::string qualities = one_of(kQualities);
+  return {
+      {"-o", "--output", "OUT.png",
+       "the picture to write (kept whole: written under a temporary name, renamed when complete)",
+       "The picture to write. It is written under a temporary name in the same directory and renamed when "
+       "complete, so an existing picture is never half overwritten, and a run that fails or is interrupted "
+       "leaves nothing behind.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         if (value.empty()) return "option " + name + " needs a file name";
+         o.output = value;
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--size", "WxH", "pixels, each side " + range(kMinSide, kMaxSide) + " (default " + size + ")",
+       "Width and height in pixels, each from " + range(kMinSide, kMaxSide) + " (default " + size + ").",
+       [](const std::string&, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         if (parse_size(value.c_str(), kMinSide, kMaxSide, o.width, o.height)) return std::nullopt;
+         return "bad size '" + value + "': give WIDTHxHEIGHT, each from " + range(kMinSide, kMaxSide);
+       },
+       nullptr},
+      {nullptr, "--view", "CX,CY,HALFWIDTH",
+       "the window on the complex plane: centre and half its width (default: the view a one-panel frame "
+       "starts with, stretched to the picture's shape)",
+       "The window on the complex plane: its centre and half its width. The default is the view a one-panel "
+       "frame of the explorer starts with (centred on 0, half as high as the largest modulus met by the "
+       "panel's restart), stretched to the picture's shape. The summary line gives the view used.",
+       [](const std::string&, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         PosterView view;
+         if (!parse_view(value.c_str(), view))
+           return "bad view '" + value + "': give CX,CY,HALFWIDTH with HALFWIDTH above 0";
+         o.view = view;
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--points", "N",
+       "flock size, " + range(1, kMaxPoints) + " (default " + std::to_string(kDefaults.points) + ")",
+       "Flock size, " + range(1, kMaxPoints) + " (default " + std::to_string(kDefaults.points) +
+           ", the most the explorer's one panel takes).",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxPoints, o.points);
+       },
+       nullptr},
+      {nullptr, "--quality", "Q",
+       qualities + " (default " + kDefaults.quality +
+           "): the flocks run in rounds (a point drawn a sample, or 16 a lit sample if more, at most 2 "
+           "million points a round) until a round changes fewer than " +
+           settle_shares() + " of the lit samples; normal and fine then restart the flocks " + restart_counts() +
+           " times and go on until the picture settles again",
+       "How long the flocks run: " + qualities + " (default " + kDefaults.quality +
+           "). The flocks run in rounds of one drawn point for each sample, or 16 for each lit sample where "
+           "that is more, at most 2 million points a round, until a round changes fewer than " +
+           settle_shares() + " of the lit samples; at normal and fine the flocks then start over " + restart_counts() +
+           " times, and the run stops when the picture has settled again.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         if (find_quality(value) == nullptr) return "bad " + name + " '" + value + "': give " + one_of(kQualities);
+         o.quality = value;
+         o.quality_chosen = true;
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--passes", "N", "exactly N rounds instead (" + range(1, kMaxPasses) + ")",
+       "Exactly N rounds instead, " + range(1, kMaxPasses) + ".",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxPasses, o.passes);
+       },
+       nullptr},
+      {nullptr, "--threads", "N",
+       "threads (default: one a core; at most 60 draw at once); the picture does not depend on it",
+       "Threads to draw on (default: one for each core; at most 60 draw at once, one a flock). The picture "
+       "does not depend on it.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxThreads, o.threads);
+       },
+       nullptr},
+      {nullptr, "--seed", "S",
+       "seed of the random starts, " + range(0, 4294967295L) + " (default " + std::to_string(kDefaults.seed) + ")", "",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         long seed;
+         if (!parse_long(value.c_str(), 0, 4294967295L, seed))
+           return "bad " + name + " '" + value + "': give " + range(0, 4294967295L);
+         o.seed = static_cast<unsigned>(seed);
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--palette", "P",
+       "explorer: the panels' 16 colours, indexed PNG (default); grey or fire: hit density as a smooth ramp",
+       "explorer (the default): the sixteen hit-count colours of the explorer's panels, as an indexed PNG. "
+       "grey and fire: the hit density (the share of the top count a pixel's samples reached) as a smooth "
+       "grey or black-red-yellow-white ramp; the ramp follows the density's square root, so that thin lines "
+       "stay bright.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         for (const auto& p : kPalettes) {
+           if (value != p.name) continue;
+           o.palette = p.palette;
+           return std::nullopt;
+         }
+         return "bad " + name + " '" + value + "': give " + one_of(kPalettes);
+       },
+       nullptr},
+      {nullptr, "--bits", "8|16", "bits a channel for grey and fire (default 8)",
+       "Bits a channel for grey and fire: 8 (default) or 16.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         if (value != "8" && value != "16") return "bad " + name + " '" + value + "': give 8 or 16";
+         o.bits = value == "8" ? 8 : 16;
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--supersample", "K",
+       "K x K samples a pixel, " + range(1, kMaxSupersample) + " (default " + std::to_string(kDefaults.supersample) +
+           ")",
+       "Draw K by K samples for each pixel, " + range(1, kMaxSupersample) + " (default " +
+           std::to_string(kDefaults.supersample) + "), for smooth edges. A pixel shows the mean of its samples.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxSupersample, o.supersample);
+       },
+       nullptr},
+      {nullptr, "--point-size", "N",
+       "draw each point N x N pixels, " + range(1, kMaxPointSize) +
+           " (default: a pixel of the 640 x 480 screen enlarged to the picture's height, 1 below 960 rows, 12 "
+           "at 6000)",
+       "Draw each point N by N pixels, " + range(1, kMaxPointSize) +
+           ". The default follows the picture's scale: a pixel of the explorer's 640 by 480 screen enlarged to "
+           "the picture's height (the height divided by 480, at least 1: one pixel below 960 rows, 5 at 2400, "
+           "12 at 6000), so that a poster looks like the panel enlarged, only sharper. Where squares meet the "
+           "higher count shows.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxPointSize, o.point_size);
+       },
+       nullptr},
+      {nullptr, "--force", nullptr, "overwrite OUT.png if it exists", "", nullptr,
+       [](RenderOptions& o) { o.force = true; }},
+      {"-h", "--help", nullptr, "this text", "Print the options and exit.", nullptr,
+       [](RenderOptions& o) { o.help = true; }, true},
+      {nullptr, "--version", nullptr, "the version", "Print the version and exit.", nullptr,
+       [](RenderOptions& o) { o.version = true; }, true},
+  };
+}
+
+}  // namespace
+
+const std::vector<RenderOptionRow>& render_option_table() {
+  static const std::vector<RenderOptionRow> table = make_table();
+  return table;
+}
+
+const char* palette_name(Palette palette) {
+  for (const auto& p : kPalettes) {
+    if (p.palette == palette) return p.name;
+  }
+  return "";
+}
+
+const QualityLevel* find_quality(const std::string& name) {
+  for (const QualityLevel& q : kQualities)
+    if (name == q.name) return &q;
+  return nullptr;
+}
+
+int default_point_size(int height) { return std::max(1, height / 480); }
+
+}  // namespace quorimax::render
