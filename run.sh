@@ -5,7 +5,9 @@
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
 #   ./run.sh package                build the Debian package build/dospc_*.deb and check it
-#   ./run.sh lint                   build platform/ with clang, -Wshadow and -Werror
+#   ./run.sh lint                   the lines changed formatted as .clang-format says (tests/format_changed.sh),
+#                                   and platform/ built with clang, -Wshadow and -Werror
+#   ./run.sh format                 format the lines changed (those lint checks), in place
 #   ./run.sh web [PORT]             build the browser pages, serve them on 127.0.0.1:PORT (8000)
 #   ./run.sh test-web               build the browser pages, test them in headless Chromium and Firefox
 set -euo pipefail
@@ -19,7 +21,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib
 # window, ImageMagick, sox, clang for the sanitizers and the lint, and the
 # desktop files' validators.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox
-               clang libclang-rt-14-dev python3 desktop-file-utils appstream man-db strace)
+               clang libclang-rt-14-dev clang-format python3 desktop-file-utils appstream man-db strace)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 # Only for building and checking the package.
 PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need
@@ -143,9 +145,15 @@ case "$cmd" in
   lint)
     cd "$root"
     install_missing "${PACKAGES[@]}"
+    tests/format_changed.sh
     cmake -S . -B build-lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPC_SHADOW=ON \
       -DPC_WERROR=ON -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF >/dev/null
     cmake --build build-lint -j"$(jobs)" --target platform
+    ;;
+  format)
+    cd "$root"
+    install_missing clang-format
+    tests/format_changed.sh --fix
     ;;
   fuzz)
     cd "$root"
@@ -188,7 +196,7 @@ case "$cmd" in
     tests/install/package_test.sh build/dospc_*.deb
     ;;
   *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
