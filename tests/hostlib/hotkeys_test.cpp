@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
+
 namespace pc::hostlib {
 namespace {
 
@@ -44,6 +48,47 @@ TEST(Hotkeys, AreDecidedOnceForEveryHost) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(decide_hotkey(c.press), c.every_host);
     EXPECT_EQ(decide_hotkey(c.press, kPaceAndScreenshot), c.pace_only);
+  }
+}
+
+// The keys a user reads for each action (--help, the manual, the README) are
+// the keys that take it: "Ctrl+Shift+F5" read as the press it names.
+HotkeyPress press_named(std::string_view name) {
+  HotkeyPress press;
+  for (auto plus = name.find('+'); plus != std::string_view::npos; plus = name.find('+')) {
+    const std::string_view held = name.substr(0, plus);
+    if (held == "Ctrl") press.held.ctrl = true;
+    if (held == "Shift") press.held.shift = true;
+    if (held == "Alt") press.held.alt = true;
+    name.remove_prefix(plus + 1);
+  }
+  if (name == "PrintScreen") {
+    press.print_screen = true;
+  } else {
+    press.key = key_from_name(name);
+    EXPECT_TRUE(press.key.has_value()) << name;
+  }
+  return press;
+}
+
+TEST(Hotkeys, TheTableUsersReadNamesTheKeysThatTakeEachAction) {
+  std::set<HostAction> listed;
+  for (const HotkeyEntry& entry : hotkey_table()) {
+    EXPECT_TRUE(listed.insert(entry.action).second) << entry.keys << ": an action listed twice";
+    std::string_view keys = entry.keys;
+    while (!keys.empty()) {
+      const auto comma = keys.find(", ");
+      const std::string_view key = keys.substr(0, comma);
+      EXPECT_EQ(decide_hotkey(press_named(key)), entry.action) << key;
+      keys.remove_prefix(comma == std::string_view::npos ? keys.size() : comma + 2);
+    }
+    EXPECT_NE(std::string(entry.help), "");
+    EXPECT_NE(std::string(entry.manual), "");
+  }
+  // Every action a host can offer is listed.
+  for (HostAction action : {HostAction::toggle_fullscreen, HostAction::screenshot, HostAction::record,
+                            HostAction::pace_slower, HostAction::pace_faster, HostAction::toggle_sound}) {
+    EXPECT_EQ(listed.count(action), 1u) << static_cast<int>(action);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "hotkeys.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -25,10 +27,13 @@ constexpr Adapters kAdapters[] = {{"vga", Adapter::VGA}, {"ega", Adapter::EGA}, 
 // Sets what a value means in the options, or says what is wrong with it.
 using ApplyValue = std::optional<std::string> (*)(std::string_view value, HostOptions& options);
 
+// In help and manual, %d is the program's own pace and %s its name; in the
+// manual `x` is a name or value set apart (italic on the manual page).
 struct Option {
   const char* name;
   const char* value_name;  // null for a switch
-  const char* help;        // %d is the program's own pace
+  const char* help;        // one line of --help and of the README's table
+  const char* manual;      // the manual page's paragraph
   ApplyValue apply;        // for options with a value
   void (*set)(HostOptions& options);  // for switches
   bool screensaver_only = false;      // only a program that runs as a screensaver has it
@@ -106,50 +111,75 @@ std::optional<std::string> apply_window_id(std::string_view value, HostOptions& 
 
 // The window build's options, in the order --help lists them.
 const Option kWindowOptions[] = {
-    {"fullscreen", nullptr, "start in fullscreen", nullptr,
+    {"fullscreen", nullptr, "start in fullscreen", "Start in fullscreen.", nullptr,
      [](HostOptions& options) {
        options.fullscreen = true;
        options.chosen.fullscreen = true;
      }},
-    {"windowed", nullptr, "start in a window", nullptr,
+    {"windowed", nullptr, "start in a window", "Start in a window, also when fullscreen was kept from the last run.",
+     nullptr,
      [](HostOptions& options) {
        options.fullscreen = false;
        options.chosen.fullscreen = true;
      }},
-    {"scale", "N", "open the window at N times the screen mode's 4:3 size", apply_scale, nullptr},
-    {"pace", "N|max", "N keyboard tests a second (default %d), or max: unthrottled", apply_pace,
-     nullptr},
-    {"mute", nullptr, "no sound from the speaker", nullptr,
+    {"scale", "N", "open the window at N times the screen mode's 4:3 size",
+     "Open the window at `N` times the screen mode's 4:3 size (640 × 480), from 1 to 16; a size larger than "
+     "the screen is reduced to the largest that fits, with one line saying so.",
+     apply_scale, nullptr},
+    {"pace", "N|max", "N keyboard tests a second instead of %d, or max: unthrottled",
+     "Let the program test the keyboard `N` times a second (%d by default), or as often as it likes with "
+     "`max`; Ctrl+F11 and Ctrl+F12 halve and double the pace from there.",
+     apply_pace, nullptr},
+    {"mute", nullptr, "no sound from the speaker", "Leave the speaker silent.", nullptr,
      [](HostOptions& options) {
        options.mute = true;
        options.chosen.sound = true;
      }},
-    {"sound", nullptr, "sound from the speaker", nullptr,
+    {"sound", nullptr, "sound from the speaker", "Let the speaker sound, also when it was kept silent.", nullptr,
      [](HostOptions& options) {
        options.mute = false;
        options.chosen.sound = true;
      }},
-    {"no-mouse", nullptr, "the PC has no mouse", nullptr,
+    {"no-mouse", nullptr, "the PC has no mouse", "The PC has no mouse.", nullptr,
      [](HostOptions& options) { options.mouse_present = false; }},
-    {"adapter", "vga|ega|cga", "the PC's graphics card (default vga)", apply_adapter, nullptr},
-    {"capture-dir", "DIR", "save screenshots and recordings in DIR", apply_capture_dir, nullptr},
-    {"reset-settings", nullptr, "forget the settings kept from earlier runs", nullptr,
+    {"adapter", "vga|ega|cga", "the PC's graphics card (default vga)",
+     "The graphics card of the PC (VGA by default): 640 × 480 in 16 colours, 640 × 350 in 16 colours, or "
+     "320 × 200 in 4 colours.",
+     apply_adapter, nullptr},
+    {"capture-dir", "DIR", "save screenshots and recordings in DIR",
+     "Save screenshots and recordings in `DIR` instead of the pictures folder's `dospc/`.", apply_capture_dir,
+     nullptr},
+    {"reset-settings", nullptr, "forget the settings kept from earlier runs",
+     "Forget the settings kept from earlier runs and start with the program's own.", nullptr,
      [](HostOptions& options) { options.reset_settings = true; }},
-    {"from-menu", nullptr, "work in a folder of its own, as the desktop's menu starts it", nullptr,
-     [](HostOptions& options) { options.from_menu = true; }},
-    {"root", nullptr, "screensaver: draw on the root window (or XSCREENSAVER_WINDOW)", nullptr,
-     [](HostOptions& options) { options.screensaver = true; }, true},
-    {"window-id", "ID", "screensaver: draw in the window ID made by another program", apply_window_id,
-     nullptr, true},
+    {"from-menu", nullptr, "work in a folder of its own, as the desktop's menu starts it",
+     "Work in a folder of its own, `~/Documents/dospc/%s` (in the documents folder that `user-dirs.dirs` "
+     "names), made on the first start with the shipped example files in it; the window's title names it. "
+     "This is how the desktop's menu starts %s.",
+     nullptr, [](HostOptions& options) { options.from_menu = true; }},
+    {"root", nullptr, "screensaver: draw on the root window (or XSCREENSAVER_WINDOW)",
+     "Run as a screensaver on the root window, or in the window that `XSCREENSAVER_WINDOW` names: at that "
+     "window's size, without sound, leaving keys and the pointer to the screensaver. SIGTERM ends it at once. "
+     "XScreenSaver's `-root` is the same.",
+     nullptr, [](HostOptions& options) { options.screensaver = true; }, true},
+    {"window-id", "ID", "screensaver: draw in the window ID made by another program",
+     "The same in the window numbered `ID` (hexadecimal 0x1a00003 or decimal), made by another program; "
+     "XScreenSaver's `-window-id ID` is the same.",
+     apply_window_id, nullptr, true},
 };
 
-constexpr const char* kWindowKeys =
-    "Window keys (never passed to the program):\n"
-    "  Alt+Enter, F11         fullscreen on and off\n"
-    "  PrintScreen, Ctrl+F5   save the screen as a PNG in the pictures folder's dospc/\n"
-    "  Ctrl+Shift+F5          start or stop recording the screen as a GIF there\n"
-    "  Ctrl+F11, Ctrl+F12     halve, double the pace\n"
-    "  Ctrl+F8                sound on and off\n"
+// Every build answers these before any other option.
+struct Answer {
+  const char* names;
+  const char* help;
+  const char* manual;
+};
+constexpr Answer kAnswers[] = {
+    {"-h, --help", "show this help and exit", "Print a summary of the options and keys, and exit."},
+    {"--version", "show the version and exit", "Print the version, and exit."},
+};
+
+constexpr const char* kWindowKeysAfter =
     "Closing the window ends the program.\n"
     "The window's size, fullscreen, the pace and the sound are kept for the next\n"
     "run in $XDG_CONFIG_HOME/dospc/%s.toml (~/.config/...); options override them.\n";
@@ -163,9 +193,20 @@ std::string format_pace(const char* help, int pace) {
 
 std::string format_name(const char* text, const std::string& name) {
   std::string formatted = text;
-  const auto at = formatted.find("%s");
-  if (at != std::string::npos) formatted.replace(at, 2, name);
+  for (auto at = formatted.find("%s"); at != std::string::npos; at = formatted.find("%s", at + name.size())) {
+    formatted.replace(at, 2, name);
+  }
   return formatted;
+}
+
+bool offered(const Option& option, const ProgramInfo* program) {
+  return !option.screensaver_only || !program || program->screensaver.start_keys;
+}
+
+std::string option_terms(const Option& option) {
+  std::string terms = std::string("--") + option.name;
+  if (option.value_name) terms += std::string(" ") + option.value_name;
+  return terms;
 }
 
 std::string option_line(const std::string& left, const std::string& help) {
@@ -186,10 +227,9 @@ std::string help_text(const ProgramInfo& program, const char* usage, HostKind ki
   if (kind == HostKind::Window) {
     text = "Usage: " + name + " [OPTION]...\n" + about + "\nOptions:\n";
     for (const Option& option : kWindowOptions) {
-      if (option.screensaver_only && !program.screensaver.start_keys) continue;
-      std::string left = std::string("--") + option.name;
-      if (option.value_name) left += std::string(" ") + option.value_name;
-      text += option_line(left, format_pace(option.help, program.default_polls_per_second));
+      if (offered(option, &program)) {
+        text += option_line(option_terms(option), format_pace(option.help, program.default_polls_per_second));
+      }
     }
   } else {
     text = "Usage: " + name + "-headless SCRIPT\n" + about +
@@ -198,10 +238,13 @@ std::string help_text(const ProgramInfo& program, const char* usage, HostKind ki
            "the program's status (2 when the script cannot be used). The script language\n"
            "is in headless.md, beside this package's other documents.\n\nOptions:\n";
   }
-  text += option_line("-h, --help", "show this help and exit");
-  text += option_line("--version", "show the version and exit");
+  for (const Answer& answer : kAnswers) text += option_line(answer.names, answer.help);
   if (!rest.empty()) text += "\n" + rest;
-  if (kind == HostKind::Window) text += "\n" + format_name(kWindowKeys, name);
+  if (kind == HostKind::Window) {
+    text += "\nWindow keys (never passed to the program):\n";
+    for (const HotkeyEntry& hotkey : hotkey_table()) text += option_line(hotkey.keys, hotkey.help);
+    text += format_name(kWindowKeysAfter, name);
+  }
   text += "\nMore in its manual: man 6 " + name + "\n";
   return text;
 }
@@ -247,8 +290,7 @@ CommandLine parse_command_line(const ProgramInfo& program, const char* usage, Ho
     const Option* found = nullptr;
     if (kind == HostKind::Window && key.substr(0, 2) == "--") {
       for (const Option& option : kWindowOptions) {
-        if (option.screensaver_only && !program.screensaver.start_keys) continue;
-        if (key.substr(2) == option.name) found = &option;
+        if (offered(option, &program) && key.substr(2) == option.name) found = &option;
       }
     }
     // XScreenSaver starts its hacks with -root and -window-id.
@@ -278,6 +320,35 @@ CommandLine parse_command_line(const ProgramInfo& program, const char* usage, Ho
     return usage_line;
   }
   return line;
+}
+
+std::vector<OptionEntry> option_table(const ProgramInfo* program) {
+  const std::string name = program ? program->name : "PROGRAM";
+  const int pace = program ? program->default_polls_per_second : 0;
+  const auto fill = [&](const char* text) {
+    std::string filled = format_name(text, name);
+    if (!program) {
+      const auto at = filled.find("%d");
+      if (at != std::string::npos) filled.replace(at, 2, "the program's own");
+      return filled;
+    }
+    return format_pace(filled.c_str(), pace);
+  };
+  std::vector<OptionEntry> table;
+  for (const Option& option : kWindowOptions) {
+    if (offered(option, program)) table.push_back({{option_terms(option)}, fill(option.help), fill(option.manual)});
+  }
+  for (const Answer& answer : kAnswers) {
+    OptionEntry entry{{}, answer.help, answer.manual};
+    std::string_view names = answer.names;
+    for (auto comma = names.find(", "); comma != std::string_view::npos; comma = names.find(", ")) {
+      entry.terms.emplace_back(names.substr(0, comma));
+      names.remove_prefix(comma + 2);
+    }
+    entry.terms.emplace_back(names);
+    table.push_back(entry);
+  }
+  return table;
 }
 
 }  // namespace pc::hostlib

@@ -32,4 +32,16 @@ struct CommandLine {
 CommandLine parse_command_line(const ProgramInfo& program, const char* usage, HostKind kind, int argc,
                                const char* const argv[]);
 
+// The window build's options as a user reads them, from the one table the
+// parser works from: --help, and the manual pages' OPTIONS and the README's
+// and docs/desktop.md's tables (made by docs/doc_tables.py).
+struct OptionEntry {
+  std::vector<std::string> terms;  // "--scale N"; "-h", "--help"
+  std::string help;                // one line
+  std::string manual;              // the manual page's paragraph; `x` set apart
+};
+// A program's options; null: every option, as the README lists them, the
+// program's pace and name left as words.
+std::vector<OptionEntry> option_table(const ProgramInfo* program);
+
 }  // namespace pc::hostlib

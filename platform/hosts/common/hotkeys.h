@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "dos_keyboard.h"
 
@@ -35,5 +36,16 @@ struct HotkeyPress {
 };
 
 HostAction decide_hotkey(const HotkeyPress& press, HostActions offered = kEveryAction);
+
+// What a user reads of each action: --help, the manual pages' WINDOW KEYS and
+// the README's and docs/desktop.md's tables are made from this table (see
+// docs/doc_tables.py), and a test holds it to decide_hotkey's rules.
+struct HotkeyEntry {
+  HostAction action;
+  const char* keys;    // "Ctrl+Shift+F5", several separated by ", "
+  const char* help;    // one line of --help and of the tables
+  const char* manual;  // the manual page's paragraph
+};
+std::span<const HotkeyEntry> hotkey_table();
 
 }  // namespace pc::hostlib
