@@ -138,6 +138,27 @@ def replace_blocks(text, markers, tables, where):
     return "\n".join(made), used
 
 
+def write_or_check(made_documents, check, why):
+    """Writes each (path, text now, text made) that changed, or with check
+    says which are out of date; the exit status."""
+    stale = 0
+    for path, now, made in made_documents:
+        if now == made:
+            continue
+        if check:
+            print(f"{path.relative_to(ROOT)}: {why}: run cmake --build build --target doc-tables", file=sys.stderr)
+            stale += 1
+        else:
+            path.write_text(made, encoding="utf-8")
+    return 1 if stale else 0
+
+
+def made_documents(tables):
+    for path, markers in documents():
+        now = path.read_text(encoding="utf-8")
+        yield path, now, replace_blocks(now, markers, tables, path.relative_to(ROOT))[0]
+
+
 def main(argv):
     check = argv[:1] == ["--check"]
     tools = argv[1:] if check else argv
@@ -145,20 +166,7 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
-        tables = read_tools(tools)
-        stale = 0
-        for path, markers in documents():
-            now = path.read_text(encoding="utf-8")
-            made, _ = replace_blocks(now, markers, tables, path.relative_to(ROOT))
-            if now == made:
-                continue
-            if check:
-                print(f"{path.relative_to(ROOT)}: a table is not what the code declares: run "
-                      "cmake --build build --target doc-tables", file=sys.stderr)
-                stale += 1
-            else:
-                path.write_text(made, encoding="utf-8")
-        return 1 if stale else 0
+        return write_or_check(list(made_documents(read_tools(tools))), check, "a table is not what the code declares")
     except (TableError, OSError) as error:
         print(error, file=sys.stderr)
         return 1

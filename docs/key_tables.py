@@ -19,6 +19,8 @@ import pathlib
 import re
 import sys
 
+import doc_tables
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PROGRAMS = ("quorimax", "zolt", "velko3")
 
@@ -167,17 +169,7 @@ def main(argv):
         if argv not in ([], ["--check"]):
             print(__doc__.strip(), file=sys.stderr)
             return 2
-        stale = 0
-        for path, now, made in documents():
-            if now == made:
-                continue
-            if argv:
-                print(f"{path.relative_to(ROOT)}: its key table is not what data/keys makes: "
-                      "run docs/key_tables.py", file=sys.stderr)
-                stale += 1
-            else:
-                path.write_text(made, encoding="utf-8")
-        return 1 if stale else 0
+        return doc_tables.write_or_check(documents(), bool(argv), "its key table is not what data/keys makes")
     except (TableError, OSError) as error:
         print(error, file=sys.stderr)
         return 1
