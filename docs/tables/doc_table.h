@@ -18,7 +18,7 @@ struct DocRow {
 };
 
 struct DocTable {
-  std::string name;                // "zolt/options": SCOPE/TABLE, as the documents' markers name it
+  std::string name;                  // "zolt/options": SCOPE/TABLE, as the documents' markers name it
   std::string term_head, text_head;  // a Markdown table's column heads
   std::vector<DocRow> rows;
 };

@@ -176,10 +176,9 @@ TEST(CommandLine, HelpListsUsageOptionsTheProgramsKeysTheWindowKeysAndTheManual)
   EXPECT_EQ(line.exit_status(), 0);
   const std::string& help = line.text;
   EXPECT_EQ(help.rfind("Usage: zolt [OPTION]...\nTrails of a map of the plane.\n", 0), 0u) << help;
-  for (const char* part : {"--fullscreen", "--scale N", "--pace N|max", "instead of 8000", "--mute",
-                           "--no-mouse", "--adapter vga|ega|cga", "--capture-dir DIR", "--reset-settings",
-                           "-h, --help", "--version", "dospc/zolt.toml", "Keys:\n  q    quit\n",
-                           "Alt+Enter", "Ctrl+F11", "man 6 zolt"}) {
+  for (const char* part : {"--fullscreen", "--scale N", "--pace N|max", "instead of 8000", "--mute", "--no-mouse",
+                           "--adapter vga|ega|cga", "--capture-dir DIR", "--reset-settings", "-h, --help", "--version",
+                           "dospc/zolt.toml", "Keys:\n  q    quit\n", "Alt+Enter", "Ctrl+F11", "man 6 zolt"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_LT(help.find("--adapter"), help.find("Keys:"));

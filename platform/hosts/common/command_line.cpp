@@ -1,12 +1,12 @@
 #include "command_line.h"
 
-#include "hotkeys.h"
-
 #include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "hotkeys.h"
 
 #ifndef PC_VERSION
 #define PC_VERSION "unknown"
@@ -147,8 +147,7 @@ const Option kWindowOptions[] = {
      "320 × 200 in 4 colours.",
      apply_adapter, nullptr},
     {"capture-dir", "DIR", "save screenshots and recordings in DIR",
-     "Save screenshots and recordings in `DIR` instead of the pictures folder's `dospc/`.", apply_capture_dir,
-     nullptr},
+     "Save screenshots and recordings in `DIR` instead of the pictures folder's `dospc/`.", apply_capture_dir, nullptr},
     {"reset-settings", nullptr, "forget the settings kept from earlier runs",
      "Forget the settings kept from earlier runs and start with the program's own.", nullptr,
      [](HostOptions& options) { options.reset_settings = true; }},

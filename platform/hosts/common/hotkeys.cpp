@@ -12,7 +12,8 @@ constexpr HotkeyEntry kHotkeys[] = {
     {HostAction::record, "Ctrl+Shift+F5", "start or stop recording a GIF of the screen",
      "Start recording the emulated screen as an animated GIF in the same folder; pressed again, stop. The "
      "title shows the time recorded, then where the file went."},
-    {HostAction::pace_slower, "Ctrl+F11", "halve the pace", "Halve the pace, down to one keyboard test a second; "
+    {HostAction::pace_slower, "Ctrl+F11", "halve the pace",
+     "Halve the pace, down to one keyboard test a second; "
      "the title shows it."},
     {HostAction::pace_faster, "Ctrl+F12", "double the pace, up to unthrottled",
      "Double the pace, up to unthrottled; the title shows it."},
