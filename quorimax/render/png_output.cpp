@@ -1,12 +1,9 @@
 #include "png_output.h"
 
-#include <fcntl.h>
-#include <zlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace quorimax::render {
@@ -34,28 +31,24 @@ bool PngOutput::fail(const std::string& message) {
   return false;
 }
 
-bool PngOutput::create(const std::string& path) {
+bool PngOutput::create(const std::string& path, bool replace) {
   path_ = path;
   const std::string dir = directory_of(path);
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0) return fail("cannot write " + path + ": no directory " + dir);
   if (!S_ISDIR(st.st_mode)) return fail("cannot write " + path + ": " + dir + " is not a directory");
-  // Short whatever the output's name, which may be as long as the file
-  // system allows by itself.
-  std::string pattern = dir + "/.quorimax-render-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return fail("cannot write in " + dir + ": " + std::strerror(errno));
-  temp_ = pattern;
-  // mkstemp makes the file private; a picture gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    ::close(fd);
-    return fail("cannot write in " + dir + ": " + std::strerror(errno));
-  }
-  return true;
+  if (writer_.open(path, replace ? pc::writer::Existing::replace : pc::writer::Existing::keep)) return true;
+  if (writer_.error() == EEXIST) return fail(path + " exists: add --force to overwrite it");
+  const std::string& why = writer_.reason();
+  if (why == pc::writer::kNotRegularFile) return fail(path + " is not a regular file");
+  if (why == pc::writer::kRefusedLink || why == pc::writer::kBeingWritten)
+    return fail("cannot write " + path + ": " + why);
+  return fail("cannot write in " + dir + ": " + why);
+}
+
+bool PngOutput::write(const void* data, std::size_t size) {
+  if (writer_.write(data, size)) return true;
+  return fail("cannot write " + path_ + ": " + writer_.reason());
 }
 
 bool PngOutput::chunk(const char* name, const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
@@ -64,10 +57,7 @@ bool PngOutput::chunk(const char* name, const std::uint8_t* data, std::size_t si
   head.insert(head.end(), name, name + 4);
   std::vector<std::uint8_t> tail;
   put32(tail, crc);
-  if (std::fwrite(head.data(), 1, head.size(), file_) != head.size() ||
-      (size > 0 && std::fwrite(data, 1, size, file_) != size) || std::fwrite(tail.data(), 1, 4, file_) != 4)
-    return fail("cannot write " + path_ + ": " + std::strerror(errno));
-  return true;
+  return write(head.data(), head.size()) && (size == 0 || write(data, size)) && write(tail.data(), 4);
 }
 
 bool PngOutput::chunk(const char* name, const std::vector<std::uint8_t>& data) {
@@ -83,8 +73,7 @@ bool PngOutput::write_header(int width, int height, const PngFormat& format) {
   format_ = format;
   adler_ = 1;
   static const std::uint8_t kSignature[] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
-  if (std::fwrite(kSignature, 1, sizeof kSignature, file_) != sizeof kSignature)
-    return fail("cannot write " + path_ + ": " + std::strerror(errno));
+  if (!write(kSignature, sizeof kSignature)) return false;
   std::vector<std::uint8_t> header;
   put32(header, static_cast<std::uint32_t>(width));
   put32(header, static_cast<std::uint32_t>(height));
@@ -135,38 +124,15 @@ bool PngOutput::write_band(const DeflatedBand& band) {
   return chunk("IDAT", band.data.data(), band.data.size(), band.crc);
 }
 
-bool PngOutput::commit(bool replace) {
+bool PngOutput::commit() {
   std::vector<std::uint8_t> checksum;
   put32(checksum, adler_);
   if (!chunk("IDAT", checksum) || !chunk("IEND", std::vector<std::uint8_t>{})) return false;
-  // The data must be on the disk before the name points at it.
-  if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
-    const int err = errno;
-    return fail("cannot write " + path_ + ": " + std::strerror(err));
-  }
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) return fail("cannot write " + path_ + ": " + std::strerror(errno));
-  const int renamed = replace ? std::rename(temp_.c_str(), path_.c_str())
-                              : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
-  if (renamed != 0) {
-    const int err = errno;
-    if (err == EEXIST) return fail(path_ + " exists: add --force to overwrite it");
-    return fail("cannot write " + path_ + ": " + std::strerror(err));
-  }
-  temp_.clear();
-  return true;
+  if (writer_.commit()) return true;
+  if (writer_.error() == EEXIST) return fail(path_ + " exists: add --force to overwrite it");
+  return fail("cannot write " + path_ + ": " + writer_.reason());
 }
 
-void PngOutput::abandon() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-}
+void PngOutput::abandon() { writer_.abandon(); }
 
 }  // namespace quorimax::render

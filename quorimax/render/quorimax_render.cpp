@@ -34,14 +34,15 @@ constexpr int kUsage = 2;
 constexpr int kInterrupted = 130;
 
 std::atomic<bool> interrupted{false};
-// The temporary file, for the one failure that cannot unwind: memory.
-const char* volatile temporary_path = nullptr;
+// The picture being written, for the one failure that cannot unwind:
+// memory.
+const PngOutput* volatile unfinished = nullptr;
 
 void on_signal(int) { interrupted.store(true); }
 
 [[noreturn]] void out_of_memory() {
   static const char message[] = "quorimax-render: out of memory\n";
-  if (temporary_path != nullptr) ::unlink(temporary_path);
+  if (unfinished != nullptr) unfinished->remove_now();
   [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
   ::_exit(kFailed);
 }
@@ -120,18 +121,19 @@ int main(int argc, char** argv) {
   if (old == Existing::other) return complain(o.output + " is not a regular file", kFailed);
   if (old == Existing::file && !o.force) return complain(o.output + " exists: add --force to overwrite it", kFailed);
 
-  PngOutput png;
-  if (!png.create(o.output)) return complain(png.error(), kFailed);
-  temporary_path = png.temporary_path();
-
+  // In place before the picture's file is made: the writer passes these
+  // signals on to this handler while it has a temporary file, and puts it
+  // back after.
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
-  // A file size limit is a full disk by another name: let the write fail.
-  std::signal(SIGXFSZ, SIG_IGN);
+
+  PngOutput png;
+  if (!png.create(o.output, o.force)) return complain(png.error(), kFailed);
+  unfinished = &png;
 
   if (o.threads == 0) o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const QualityLevel* quality = find_quality(o.quality);
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
   } catch (const std::system_error& e) {
     // A process limit: nothing was drawn, and nothing is left.
     bar.finish();
-    temporary_path = nullptr;
+    unfinished = nullptr;
     png.abandon();
     return complain(std::string("cannot start a thread: ") + e.code().message() +
                         " (--threads 1 draws on this one alone)",
@@ -183,16 +185,16 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.finish();
   if (interrupted.load()) {
-    temporary_path = nullptr;
+    unfinished = nullptr;
     png.abandon();
     return complain("interrupted: nothing written", kInterrupted);
   }
   if (!complete) {
-    temporary_path = nullptr;
+    unfinished = nullptr;
     return complain(png.error(), kFailed);
   }
-  temporary_path = nullptr;
-  if (!png.commit(o.force)) return complain(png.error(), kFailed);
+  unfinished = nullptr;
+  if (!png.commit()) return complain(png.error(), kFailed);
 
   const double per_thread = stats.busy_seconds > 0 ? stats.preimages / stats.busy_seconds : 0.0;
   std::fprintf(stderr,

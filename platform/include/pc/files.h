@@ -27,19 +27,23 @@ std::vector<std::string> list_user_files();
 // followed); null otherwise, or when it cannot be opened.
 std::FILE* open_regular_file(const char* name);
 
-// Gives name exactly these contents. They go to a new file beside it,
-// which takes the old one's mode, owner and group and replaces it only once
-// every byte is written and flushed to disk; a save killed by SIGTERM,
-// SIGINT or SIGHUP leaves no new file behind, and the next save of a name
-// removes what one killed outright left. A name that is a link replaces
-// the file the link points to and keeps the link. A file with other hard
-// links, one whose owner or group the user cannot give a new file, or one
-// in a directory the user may not write is written over where it is
-// instead, which is not atomic. Returns false, with the earlier file (or
-// link) as it was and nothing else left behind, when any step fails, when
-// the user could not write the file itself (a file no one may write counts
-// so for root too), or when name is something other than a regular file
-// (a directory, FIFO or device).
+// Gives name exactly these contents, by the rules every file written by
+// name follows: a new file beside it, which takes the old one's mode,
+// owner, group, access control lists and extended attributes and replaces
+// it only once every byte is written and flushed to disk; a save killed by
+// SIGTERM, SIGINT or SIGHUP leaves no new file behind, and the next save of
+// a name removes what one killed outright left. A name that is a link
+// replaces the file the link points to and keeps the link, unless the link
+// is another user's in a shared sticky directory (the kernel's
+// protected-symlinks rule), which is refused. A file with other hard
+// links, one whose owner, group or attributes the user cannot give a new
+// file, or one in a directory the user may not write is written over where
+// it is instead, only once the new contents are whole, with the old
+// contents put back if that fails. Returns false, with the earlier file
+// (or link) as it was and nothing else left behind, when any step fails
+// (a file size limit included), when the user could not write the file
+// itself (a file no one may write counts so for root too), or when name is
+// something other than a regular file (a directory, FIFO or device).
 bool replace_file(const char* name, const std::string& contents);
 
 }  // namespace pc

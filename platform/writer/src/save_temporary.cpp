@@ -19,11 +19,11 @@
 #define PC_SAVE_MARK_ATTRIBUTE 1
 #endif
 
-namespace pc::detail {
+namespace pc::writer::detail {
 
 namespace {
 
-constexpr mode_t kMarkMode = 0200;
+constexpr mode_t kMarkMode = TemporaryFile::kMarkMode;
 constexpr char kInfix[] = ".save-";
 constexpr std::size_t kRandomLength = 6;
 constexpr char kRandomCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -58,15 +58,6 @@ std::string random_name(const std::string& prefix) {
   std::string name = prefix;
   for (std::size_t i = 0; i < kRandomLength; ++i) name += kRandomCharacters[pick(generator)];
   return name;
-}
-
-int open_directory(const std::string& directory) {
-  const char* path = directory.empty() ? "." : directory.c_str();
-#ifdef O_PATH
-  return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -167,29 +158,29 @@ sigset_t ending_signals() {
 
 }  // namespace
 
-void remove_stale_temporaries(const std::string& directory, const std::string& base) {
-  const int directory_fd = open_directory(directory);
-  if (directory_fd < 0) return;
+void remove_stale_temporaries(int directory_fd, const std::string& base) {
   const std::string prefix = name_prefix(base);
-  if (DIR* listing = opendir(directory.empty() ? "." : directory.c_str())) {
+  const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing_fd < 0) return;
+  if (DIR* listing = fdopendir(listing_fd)) {
     while (const dirent* entry = readdir(listing)) {
       if (!is_temporary_name(entry->d_name, prefix)) continue;
       // Looked at before it is opened: opening a device could do something.
       struct stat status;
-      if (fstatat(directory_fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
-        continue;
+      if (fstatat(directory_fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) continue;
       const int fd = openat(directory_fd, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) continue;
       if (is_ours_and_dead(directory_fd, entry->d_name, fd)) unlinkat(directory_fd, entry->d_name, 0);
       ::close(fd);
     }
     closedir(listing);
+  } else {
+    ::close(listing_fd);
   }
-  ::close(directory_fd);
 }
 
-TemporaryFile::TemporaryFile(const std::string& directory, const std::string& base) {
-  directory_fd_ = open_directory(directory);
+TemporaryFile::TemporaryFile(int directory_fd, const std::string& base) {
+  directory_fd_ = fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
   if (directory_fd_ < 0) {
     error_ = errno;
     return;
@@ -247,20 +238,42 @@ TemporaryFile::~TemporaryFile() {
   if (directory_fd_ >= 0) ::close(directory_fd_);
 }
 
-bool TemporaryFile::commit(mode_t mode, const std::string& target) {
-  if (fd_ < 0 || fchmod(fd_, mode) != 0) return false;
+bool TemporaryFile::set_mode(mode_t mode) { return fd_ >= 0 && fchmod(fd_, mode) == 0; }
+
+bool TemporaryFile::rename_to(const std::string& target, bool keep_existing) {
+  if (!keep_existing) return renameat(directory_fd_, name_.c_str(), directory_fd_, target.c_str()) == 0;
+#ifdef RENAME_NOREPLACE
+  if (renameat2(directory_fd_, name_.c_str(), directory_fd_, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // A file system without an exclusive rename: a second name, which cannot
+  // be made over an existing one, and then the temporary name goes.
+  if (linkat(directory_fd_, name_.c_str(), directory_fd_, target.c_str(), 0) != 0) return false;
+  unlinkat(directory_fd_, name_.c_str(), 0);
+  return true;
+}
+
+bool TemporaryFile::commit(const std::string& target, bool keep_existing) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return false;
+  }
   // The name changes with the signals held back, so that the handler never
   // removes a name this file no longer has.
   const sigset_t ending = ending_signals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &ending, &before);
-  const bool renamed = renameat(directory_fd_, name_.c_str(), AT_FDCWD, target.c_str()) == 0;
+  const bool renamed = rename_to(target, keep_existing);
+  const int error = errno;
   if (renamed && guarded_) {
     disarm();
     guarded_ = false;
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (!renamed) return false;
+  if (!renamed) {
+    errno = error;
+    return false;
+  }
   unmark(fd_);
   // The lock goes with the descriptor only now, once the file has its name.
   ::close(fd_);
@@ -268,4 +281,8 @@ bool TemporaryFile::commit(mode_t mode, const std::string& target) {
   return true;
 }
 
-}  // namespace pc::detail
+void TemporaryFile::remove_now() const noexcept {
+  if (fd_ >= 0) unlinkat(directory_fd_, name_.c_str(), 0);
+}
+
+}  // namespace pc::writer::detail

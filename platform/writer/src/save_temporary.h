@@ -13,17 +13,21 @@
 
 #include <string>
 
-namespace pc::detail {
+namespace pc::writer::detail {
 
-// Removes what earlier saves of `base` in `directory` ("" for the current
-// one) left behind, and nothing else.
-void remove_stale_temporaries(const std::string& directory, const std::string& base);
+// Removes what earlier saves of `base` in the directory left behind, and
+// nothing else.
+void remove_stale_temporaries(int directory_fd, const std::string& base);
 
 class TemporaryFile {
  public:
-  // Creates the file in directory; created() says whether that worked, and
-  // if not, error() holds the errno of the failure.
-  TemporaryFile(const std::string& directory, const std::string& base);
+  // The mode it has until it is committed.
+  static constexpr mode_t kMarkMode = 0200;
+
+  // Creates the file in the directory (the descriptor is the caller's);
+  // created() says whether that worked, and if not, error() holds the
+  // errno of the failure.
+  TemporaryFile(int directory_fd, const std::string& base);
   ~TemporaryFile();  // removes the file unless it was committed
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -32,11 +36,17 @@ class TemporaryFile {
   int error() const { return error_; }
   int fd() const { return fd_; }
 
-  // Gives the file its final mode and the name target, closing it.
-  bool commit(mode_t mode, const std::string& target);
+  // Gives the file its final mode, then the name target in the same
+  // directory, closing it; false with errno set when it could not. With
+  // keep_existing, a file that has the name meanwhile stays (EEXIST).
+  bool set_mode(mode_t mode);
+  bool commit(const std::string& target, bool keep_existing);
+  // Removes the file without allocating, for a handler that cannot unwind.
+  void remove_now() const noexcept;
 
  private:
   void create(const std::string& prefix);
+  bool rename_to(const std::string& target, bool keep_existing);
 
   int directory_fd_ = -1;
   int fd_ = -1;
@@ -45,4 +55,4 @@ class TemporaryFile {
   std::string name_;
 };
 
-}  // namespace pc::detail
+}  // namespace pc::writer::detail
