@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "pc/bios.h"
+#include "pc/console.h"
+#include "pc/host.h"
 #include "pc/system.h"
 
 namespace pc::hostlib {
@@ -13,8 +17,9 @@ constexpr double kFrame = 1.0 / 60;
 
 // A host on a simulated clock: each machine call costs `call_cost_s`, a
 // sleep passes at once to its deadline (taking the frames due meanwhile, as
-// the window does), a key wait takes `key_wait_s`.
-struct SimulatedHost : HostLoop::Driver {
+// the window does), a key wait takes `key_wait_s`. Attached to the machine
+// (attach()), it hands the machine's calls to the loop as a real host does.
+struct SimulatedHost : HostLoop::Driver, pc::Host {
   HostLoop* loop = nullptr;
   double now = 0;
   double call_cost_s = 1e-7;
@@ -34,6 +39,27 @@ struct SimulatedHost : HostLoop::Driver {
   }
   void wait_for_key() override { now += key_wait_s; }
   void present_if_changed() override {}
+
+  void attach() { pc::attach_host(this, true); }
+  void poll() override {
+    now += call_cost_s;
+    loop->poll();
+  }
+  void mouse_poll() override {
+    now += call_cost_s;
+    loop->mouse_poll();
+  }
+  void wait_for_input() override { loop->wait_for_input(); }
+  std::uint32_t millis() override { return static_cast<std::uint32_t>(std::lround(now * 1000)); }
+  long time_of_day() override { return 0; }
+  void speaker(unsigned) override {}
+  void shutdown(int) override {}
+};
+
+// Detaches the simulated host from the machine when a test ends.
+struct Attached {
+  explicit Attached(SimulatedHost& host) { host.attach(); }
+  ~Attached() { pc::attach_host(nullptr); }
 };
 
 // Keyboard polls (or mouse reads) for `seconds` of simulated time; the count.
@@ -90,15 +116,96 @@ TEST(HostLoop, GivesAProgramThatOnlyReadsTheMouseItsFrames) {
   expect_frames_at_the_display_rate(host.frames, 2);
 }
 
-// After a blocking read the program does not race to make up the wait.
+// After a blocking read the program does not race to make up the wait: a
+// short one too, that the pacer alone would not take for a stall.
 TEST(HostLoop, StartsThePaceAfreshAfterAKeyWait) {
+  for (const double wait_s : {0.05, 5.0}) {
+    SCOPED_TRACE(wait_s);
+    SimulatedHost host;
+    host.key_wait_s = wait_s;
+    HostLoop loop(host, 1000, false);
+    host.loop = &loop;
+    run(loop, host, 1);
+    loop.wait_for_input();
+    EXPECT_NEAR(static_cast<double>(run(loop, host, 0.1)), 100, 5);
+    EXPECT_NEAR(static_cast<double>(run(loop, host, 0.9)), 900, 10);
+  }
+}
+
+// What the program does with the key it waited for is shown at the first
+// look at the clock after it, not at a frame the old schedule had due.
+TEST(HostLoop, ShowsTheAnswerToAKeyAtOnce) {
+  SimulatedHost host;
+  host.key_wait_s = 0.001;
+  HostLoop loop(host, 1000, false);
+  host.loop = &loop;
+  run(loop, host, 1.0 - kFrame / 2);  // a frame just shown, the next half an interval away
+  loop.wait_for_input();
+  const double key_s = host.now;
+  run(loop, host, 0.001);
+  ASSERT_FALSE(host.frames.empty());
+  EXPECT_GE(host.frames.back(), key_s);
+}
+
+// A stall (a long computation without polls, the machine suspended) is
+// not made up with a burst of frames: they start afresh after it.
+TEST(HostLoop, StartsTheFramesAfreshAfterAStall) {
+  for (const bool unthrottled : {false, true}) {
+    SCOPED_TRACE(unthrottled);
+    SimulatedHost host;
+    HostLoop loop(host, 1000, unthrottled);
+    host.loop = &loop;
+    run(loop, host, 1);
+    host.now += 1;
+    host.frames.clear();
+    run(loop, host, 1);
+    expect_frames_at_the_display_rate(host.frames, 1);
+  }
+}
+
+// A frame the host gives its display of its own accord (the page's
+// animation frame) counts: the loop's next comes a frame interval later.
+TEST(HostLoop, CountsAFrameTheHostGaveItself) {
   SimulatedHost host;
   HostLoop loop(host, 1000, false);
   host.loop = &loop;
   run(loop, host, 1);
-  loop.wait_for_input();
-  const long polls = run(loop, host, 1);
-  EXPECT_NEAR(static_cast<double>(polls), 1000, 15);
+  // Shortly before the loop's next frame.
+  const std::size_t frames = host.frames.size();
+  run(loop, host, loop.next_frame_s() - 0.2 * kFrame - host.now);
+  ASSERT_EQ(host.frames.size(), frames);
+  const double given_s = host.now;
+  loop.frame_given(given_s);
+  host.frames.clear();
+  run(loop, host, 0.5);
+  ASSERT_FALSE(host.frames.empty());
+  EXPECT_GE(host.frames.front(), given_s + kFrame * 0.99);
+  expect_frames_at_the_display_rate(host.frames, 0.5);
+}
+
+// A click whose press and release came in one batch of events is held
+// down for the program; a program that then reads only the mouse (waiting
+// for the button to come up) sees it come up once it has read it.
+TEST(HostLoop, LetsAClickGoForAProgramThatOnlyReadsTheMouse) {
+  SimulatedHost host;
+  host.call_cost_s = 0.001;
+  HostLoop loop(host, 1000, false);
+  host.loop = &loop;
+  const Attached attached(host);
+  loop.buttons().press(1, host.now);
+  loop.buttons().release(1, host.now);
+  std::vector<unsigned> seen;
+  for (int read = 0; read < 1000 && (seen.empty() || seen.back() != 0); ++read) {
+    pc::REGPACK registers{};
+    registers.ax = 3;
+    pc::intr(pc::MOUSE_INTERRUPT, &registers);
+    seen.push_back(registers.bx & 3u);
+  }
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], 1u);  // the position read
+  EXPECT_EQ(seen[1], 1u);  // the buttons read
+  EXPECT_EQ(seen.back(), 0u) << "still down after " << seen.size() << " reads";
+  EXPECT_LE(seen.size(), 100u);  // a person's shortest press at a read a millisecond
 }
 
 // A host whose sleeps end at input sleeps a frame at a time, at the same

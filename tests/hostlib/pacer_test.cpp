@@ -59,6 +59,18 @@ TEST(Pacer, StartsAfreshAfterAStallInsteadOfRacing) {
   EXPECT_NEAR(static_cast<double>(simulation.polls - before), 100, 3);
 }
 
+// A slower pace holds from the moment it is chosen: the polls made at the
+// old pace are not repaid by a long sleep at the new one.
+TEST(Pacer, TakesANewPaceFromTheMomentItIsChosen) {
+  Pacer pacer(100);
+  Simulation simulation;
+  simulation.run(pacer, 1.0, 1e-6);
+  pacer.slower();
+  const std::uint64_t before = simulation.polls;
+  simulation.run(pacer, 1.0, 1e-6);
+  EXPECT_NEAR(static_cast<double>(simulation.polls - before), 50, 3);
+}
+
 TEST(Pacer, ChecksTheClockRarelyWhenUnthrottled) {
   Pacer pacer(1000);
   while (!pacer.unthrottled()) pacer.faster();
