@@ -54,8 +54,11 @@ RunResult run_headless(const std::string& binary, const std::string& script, con
     out << script;
   }
   keep_in_corpus(binary, script_path, workdir);
-  return run_command(confined({std::filesystem::absolute(binary).string(), script_path.string()}, workdir), workdir,
-                     limit);
+  // The script by its name in the directory the program runs in, as the
+  // corpus replays it: a program run as another user reaches it from there
+  // even when the directories above are private (a TMPDIR of mode 0700).
+  return run_command(confined({std::filesystem::absolute(binary).string(), script_path.filename().string()}, workdir),
+                     workdir, limit);
 }
 
 namespace {
