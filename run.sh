@@ -113,9 +113,25 @@ build_quietly() {  # build_quietly DIR TARGET
   return "$status"
 }
 
+# The tests run with a temporary directory of their own, private (mode
+# 0700) as many systems give each user; what a test leaves in it fails the
+# run.
 run_tests() {  # run_tests DIR [ctest options...]
-  local dir=$1; shift
-  ctest --test-dir "$dir" --output-on-failure -j"$(jobs)" "$@"
+  local dir=$1 private status left
+  shift
+  private=$(mktemp -d "${TMPDIR:-/tmp}/pc-tests.XXXXXX")
+  chmod 0700 "$private"
+  set +e
+  TMPDIR=$private ctest --test-dir "$dir" --output-on-failure -j"$(jobs)" "$@"
+  status=$?
+  set -e
+  left=$(ls -A "$private")
+  rm -rf "$private"
+  if [ -n "$left" ]; then
+    echo "tests left this in the temporary directory:" $left
+    return 1
+  fi
+  return "$status"
 }
 
 cmd=${1:-}
