@@ -1,28 +1,16 @@
-#!/usr/bin/env python3
 """Recording in the window, under Xvfb: Ctrl+Shift+F5 starts a clip of the
 screen and stops it, the title says so, and the clip plays back at the
 screen's size in its colours; closing the window while recording leaves a
-complete clip.
-
-    recording_e2e.py --zolt BIN --velko3 BIN
-
-Reads the clips with ImageMagick. Runs itself on an X server
-of its own; exits 77 (skipped) when Xvfb is not installed.
+complete clip. Reads the clips with ImageMagick. Run by window_tests.py.
 """
 
-import argparse
 import glob
 import os
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_harness as e2e  # noqa: E402  (the window, the checks, reading PNG files)
-from window_harness import check, run, wait_for  # noqa: E402
+from window_harness import BLACK, Window, case, check, read_png, run, shows, wait_for
 
 RECORD = "ctrl+shift+F5"
 
@@ -50,25 +38,33 @@ def saved_clip(window, timeout):
     return saved.group(1) if saved else None
 
 
+def drawn(window):
+    """The window once the program draws in graphics."""
+    return shows(window, lambda p: sum(p.at(x, y) != BLACK for y in range(0, p.height, 8)
+                                       for x in range(0, p.width, 8)) > 20, 5)
+
+
+@case("window_records_clips", "zolt")
 def hotkey_case(args, workdir):
-    with e2e.Window(args.zolt, "zolt", workdir) as window:
+    with Window(args.zolt, "zolt", workdir) as window:
         window.key("Return")
+        check(drawn(window) is not None, "zolt draws")
         # The palette held still (P stops its spin), so the whole clip is in
         # the colours a screenshot shows.
-        time.sleep(1.0)
         window.key("shift+p", "ctrl+F5")
         shot = wait_for(lambda: re.search(r"saved (\S+\.png)", window.title()), 5)
         check(shot is not None, "Ctrl+F5 takes a screenshot to compare with")
-        window.key(RECORD)
+        # The recording runs between these two moments, whatever the load
+        # on the machine: it starts after the first key is sent, and is
+        # saved before the title says so.
         started = time.monotonic()
+        window.key(RECORD)
         check(wait_for(lambda: "recording" in window.title(), 5),
               "the title says it is recording: %r" % window.title())
         running = wait_for(lambda: re.search(r"recording 0:0[2-9]", window.title()), 10)
         check(running, "the title shows the time recorded: %r" % window.title())
         window.key(RECORD)
         clip = saved_clip(window, 5)
-        # The recording ran between the two moments; no bound on how long
-        # the window took to answer either key.
         stopped = time.monotonic()
         check(clip is not None and re.fullmatch(re.escape(window.pictures) + r"/zolt-\d{8}-\d{6}\.gif", clip),
               "the title says where the clip went: %r" % window.title())
@@ -89,7 +85,7 @@ def hotkey_case(args, workdir):
               "the clip lasts as long as the recording ran: %.2f s, at least the 2 s the title showed and "
               "at most the %.2f s from the key that started it to the title saying it was saved"
               % (seconds, stopped - started))
-        _, _, _, palette, _ = e2e.read_png(shot.group(1))
+        _, _, _, palette, _ = read_png(shot.group(1))
         shown = last_picture_colours(clip)
         check(len(shown) > 2 and shown <= set(palette),
               "the clip shows the screen's colours: %d of them, all in the screenshot's palette" % len(shown))
@@ -97,13 +93,16 @@ def hotkey_case(args, workdir):
         check(window.status(5) == 0, "q ends zolt with status 0")
 
 
+@case("window_records_clips", "velko3")
 def close_case(args, workdir):
-    with e2e.Window(args.velko3, "velko3", workdir) as window:
+    with Window(args.velko3, "velko3", workdir) as window:
         window.key(RECORD)
         check(wait_for(lambda: "recording" in window.title(), 5), "recording starts at the help screen")
-        time.sleep(0.5)
         window.key("Return")  # the curves, in graphics
-        time.sleep(2.0)
+        first = drawn(window)
+        check(first is not None, "velko3 draws its curves")
+        # Two pictures of them at least, besides the help screen.
+        check(first and shows(window, lambda p: p.raw != first.raw, 5) is not None, "and they move")
         window.close()
         status = window.status(10)
         check(status == 0, "closing the window ends velko3 with status 0 (got %s)" % status)
@@ -119,34 +118,3 @@ def close_case(args, workdir):
         if read:
             check(read[0][:2] == (640, 400), "it starts with the text screen at 640x400: %s" % (read[0][:2],))
             check(all(frame[2:4] == (640, 480) for frame in read), "the clip is as large as the graphics, 640x480")
-
-
-CASES = [("Hotkey", hotkey_case), ("CloseWhileRecording", close_case)]
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zolt", required=True)
-    parser.add_argument("--velko3", required=True)
-    parser.add_argument("--case", action="append", choices=[name for name, _ in CASES])
-    args = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
-    relaunched = e2e.under_own_x_server(e2e.SCREEN, 300)
-    if relaunched is not None:
-        return relaunched
-    for tool in ("xdotool", "/usr/bin/identify", "/usr/bin/convert"):
-        if not shutil.which(tool):
-            print("FAIL the recording test needs %s" % tool)
-            return 1
-    for name, case in CASES:
-        if args.case and name not in args.case:
-            continue
-        print("== " + name)
-        with tempfile.TemporaryDirectory(prefix="recording_e2e_") as workdir:
-            case(args, workdir)
-    print("recording checks: %d ok, %d failing" % (len(e2e.passes), len(e2e.failures)))
-    return 1 if e2e.failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,32 +1,18 @@
-#!/usr/bin/env python3
-"""Programs in a real window: drives the SDL builds under Xvfb as a user would.
-
-Starts each program in its window, types and clicks with xdotool, reads the
-screen back with ImageMagick's `import`, and checks what the window shows,
-the screenshot files PrintScreen writes, the title's notes, the idle
-processor time and that closing the window ends the program with status 0.
-
-    window_e2e.py [--case NAME]... --demo BIN [--probe BIN] [--quorimax BIN]
-                  [--zolt BIN] [--velko3 BIN] [--idle-seconds S] [--flat-out-seconds S]
-
-Runs the named cases (each a behaviour; ctest runs one a test), or all of
-them, each in a fresh directory. Runs itself on an X server
-of its own, whatever display or SDL video driver the caller's environment
-names; exits 77 (skipped) when Xvfb is not installed or the case needs a
-program that was not given.
+"""Programs in a real window: the demo, the probe and the three programs
+started, typed at and clicked as a user would, what the window shows, the
+screenshot files PrintScreen writes, the title's notes, the speaker on the
+sound card, and that closing the window ends the program with status 0.
+Run by window_tests.py; the costs of a window (processor time, frames a
+second) are measured by bench/window/window_bench.py.
 """
 
-import argparse
 import glob
 import os
 import re
-import shutil
 import struct
-import sys
 
-from window_harness import (BLACK, BLUE, CASES, GREEN, LIGHT_GREY, RED, SCREEN, WHITE, YELLOW, Window,
-                            block_middle, case, check, idle_share, mouse_location, read_png, run, run_cases,
-                            shows, under_own_x_server, wait_for)
+from window_harness import (BLACK, BLUE, GREEN, LIGHT_GREY, RED, WHITE, YELLOW, Window, block_middle, case, check,
+                            mouse_location, read_png, run, shows, wait_for)
 
 
 def title_screen(window):
@@ -41,7 +27,7 @@ def start_drawing(window):
     return shows(window, lambda p: p.at(bar_x, bar_y) == BLUE, 5)
 
 
-@case("DemoDrawing", "demo")
+@case("Window.DemoDrawing", "demo")
 def demo_drawing_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         # 1024x768 less room for a frame: 960x720.
@@ -67,16 +53,17 @@ def demo_drawing_case(args, workdir):
                       % (what, colour, drawn.at(wx, wy)))
 
 
-@case("IdleAtAPrompt", "demo")
+@case("Window.IdleAtAPrompt", "demo")
 def idle_case(args, workdir):
+    # Waiting for a key, the host sleeps until input comes: what that costs
+    # in processor time is a figure of the window benchmark.
     with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
-        share = idle_share(window, args.idle_seconds)
-        print("     idle at the title screen: %.2f %% of one core over %g s" % (share, args.idle_seconds))
-        check(share <= 2.0, "waiting for a key costs (almost) nothing")
+        check(wait_for(window.asleep, 5), "waiting for a key, the program sleeps in the kernel")
+        check(start_drawing(window) is not None, "and a key wakes it: the drawing starts")
 
 
-@case("Screenshots", "demo")
+@case("Window.Screenshots", "demo")
 def screenshots_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None and start_drawing(window) is not None,
@@ -102,7 +89,7 @@ def screenshots_case(args, workdir):
                 check(pixels.at(10, 240) == YELLOW, "the rectangle is yellow in the file")
 
 
-@case("PaceInTheTitle", "demo")
+@case("Window.PaceInTheTitle", "demo")
 def pace_case(args, workdir):
     with Window(args.demo, "pcdemo", workdir) as window:
         check(title_screen(window) is not None, "the demo waits at its title screen")
@@ -114,7 +101,7 @@ def pace_case(args, workdir):
               % window.title())
 
 
-@case("CloseButton", "demo")
+@case("Window.CloseButton", "demo")
 def close_case(args, workdir):
     # After drawing, the demo polls the keyboard until a key comes; the
     # close button ends it at once with status 0.
@@ -153,17 +140,17 @@ def drawing_program_case(binary, name, workdir):
         check(status == 0, "q ends %s with status 0 (got %s)" % (name, status))
 
 
-@case("ZoltStarts", "zolt")
+@case("Window.ZoltStarts", "zolt")
 def zolt_case(args, workdir):
     drawing_program_case(args.zolt, "zolt", workdir)
 
 
-@case("Velko3Starts", "velko3")
+@case("Window.Velko3Starts", "velko3")
 def velko3_case(args, workdir):
     drawing_program_case(args.velko3, "velko3", workdir)
 
 
-@case("QuorimaxClicks", "quorimax")
+@case("Window.QuorimaxClicks", "quorimax")
 def quorimax_case(args, workdir):
     with Window(args.quorimax, "quorimax", workdir) as window:
         title = shows(window, lambda p: p.count(LIGHT_GREY) > 1000, 5)
@@ -224,7 +211,7 @@ def read_samples(path):
     return struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
 
 
-@case("Keys", "probe")
+@case("Window.Keys", "probe")
 def keys_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key(*[name for name, _ in KEYS], "exclam")
@@ -238,7 +225,7 @@ def keys_case(args, workdir):
               % len(lines))
 
 
-@case("Tone", "probe")
+@case("Window.Tone", "probe")
 def tone_case(args, workdir):
     audio = os.path.join(workdir, "tone.raw")
     with Window(args.probe, "windowprobe", workdir,
@@ -269,7 +256,7 @@ def tone_case(args, workdir):
         check(window.status(5) == 3, "the program's own exit status comes through")
 
 
-@case("PointerWarp", "probe")
+@case("Window.PointerWarp", "probe")
 def pointer_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
@@ -289,7 +276,7 @@ def pointer_case(args, workdir):
 
 
 
-@case("ModesFillTheWindow", "probe")
+@case("Window.ModesFillTheWindow", "probe")
 def modes_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam")
@@ -350,7 +337,7 @@ def modes_case(args, workdir):
               % (status, ("; it said: " + said[-300:]) if said else ""))
 
 
-@case("PaletteChange", "probe")
+@case("Window.PaletteChange", "probe")
 def palette_case(args, workdir):
     with Window(args.probe, "windowprobe", workdir) as window:
         window.key("exclam", "e")
@@ -376,74 +363,29 @@ def palette_case(args, workdir):
 
 STATS = re.compile(r"(\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of the run, "
                    r"([\d.]+) s of ([\d.]+) s processor time")
-
-
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
 
 
-@case("PresentingFlatOut", "probe")
+@case("Window.PresentingFlatOut", "probe")
 def presenting_case(args, workdir):
-    seconds, costs_unbounded = args.flat_out_seconds, args.costs_unbounded
+    # How fast it draws and what presenting costs are figures of the window
+    # benchmark; here, that a program that never waits is drawn, reported
+    # on and closed.
     # No sound device at all: the tone is silence and the program goes on.
     with Window(args.probe, "windowprobe", workdir,
-                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"}) as window:
+                env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"}) as window:
         window.key("exclam", "t", *["ctrl+F12"] * 12, "d")
         check(wait_for(lambda: "unthrottled" in window.title(), 3), "Ctrl+F12 reaches unthrottled")
-        # Measured once the lines show, for the whole seconds that follow.
         check(shows(window, lambda p: sum(p.at(x, y) != BLACK for y in range(0, p.height, 8)
                                           for x in range(0, p.width, 8)) > 100, 3) is not None,
               "the lines show")
-        share = idle_share(window, seconds - 1)
-        check(share > 80, "the program draws flat out: %.0f %% of a core" % share)
+
+        def seconds_reported():
+            with open(window.stderr_path) as f:
+                return len(SECOND.findall(f.read())) >= 2
+        check(wait_for(seconds_reported, 10), "the host reports its figures each second it presents")
         window.close()
         check(window.status(5) == 0, "the close button ends a program that never waits")
     with open(window.stderr_path) as f:
         report = f.read()
-    # One line a second while frames are shown; the last full seconds are
-    # the drawing, free of start-up.
-    seconds_seen = [tuple(float(g) for g in m.groups()) for m in SECOND.finditer(report)]
-    drawing = seconds_seen[-3:]
-    check(len(drawing) >= 2 and STATS.search(report), "the host reports its presenting figures")
-    if len(drawing) >= 2:
-        frames = sum(d[0] for d in drawing)
-        fps = frames / sum(d[1] for d in drawing)
-        share = 100 * sum(d[2] for d in drawing) / sum(d[3] for d in drawing)
-        print("     %.0f frames a second, presenting %.1f %% of the processor time (%.2f ms a frame)"
-              % (fps, share, 1000 * sum(d[2] for d in drawing) / frames))
-        check(fps >= 50, "at least 50 frames a second while it draws")
-        check(share <= 10 or costs_unbounded, "presenting takes at most a tenth of the processor time")
-
-
-def main():
-    if sys.argv[1:] == ["--list"]:  # the build registers one ctest test a name
-        print("\n".join(name for name, _, _ in CASES))
-        return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", action="append", choices=[name for name, _, _ in CASES],
-                        help="run this case (again for more); all of them when not given")
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--quorimax")
-    parser.add_argument("--probe")
-    parser.add_argument("--zolt")
-    parser.add_argument("--velko3")
-    parser.add_argument("--flat-out-seconds", type=float, default=4.0)
-    parser.add_argument("--costs-unbounded", action="store_true",
-                        help="report the presenting cost without holding it to its bound "
-                             "(unoptimised or sanitizer builds)")
-    parser.add_argument("--idle-seconds", type=float, default=3.0)
-    args = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
-
-    relaunched = under_own_x_server(SCREEN, 300)
-    if relaunched is not None:
-        return relaunched
-
-    for tool in ("xdotool", "import", "/usr/bin/identify", "/usr/bin/convert"):
-        if not shutil.which(tool):
-            print("FAIL the end-to-end test needs %s" % tool)
-            return 1
-    return run_cases(args, args.case)
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    check(STATS.search(report), "and the whole run's figures at the end")

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""The window end-to-end tests' own harness: a program's process and window
-under an X server of the test's own, xdotool to type and click, ImageMagick
-to read the window and PNG files back, the checks and their tally, and the
-table of cases the scripts register by name.
+"""The one harness of the window tests: a program's process and window
+under an X server of the test's own, the keyboard and the pointer as
+xdotool drives them, ImageMagick to read the window and PNG files back, the
+checks and their tally, and the table of cases.
 
-Used by window_e2e.py (its cases), recording_e2e.py and window_size_e2e.py.
+A case is a function marked @case(TEST, PROGRAM...) in one of the *_e2e.py
+files: TEST is the ctest test it belongs to, PROGRAM the options naming the
+programs it needs. window_tests.py runs them: each test on an X server of
+its own, each case in a fresh directory that is also the user's home.
 """
 
+import argparse
 import ctypes
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,18 +23,6 @@ import time
 from own_x_server import SKIPPED, run_on_own_server
 
 SCREEN = "1024x768x24"
-
-
-def under_own_x_server(screen, timeout, extra_env=None):
-    """Runs the calling script again on an X server of its own (no display
-    or Wayland socket of the caller's), and returns its exit status; SKIPPED
-    without Xvfb, and None when this is that run."""
-    if os.environ.get("PC_E2E_UNDER_XVFB"):
-        return None
-    env = dict(os.environ, PC_E2E_UNDER_XVFB="1", **(extra_env or {}))
-    return run_on_own_server([sys.executable, "-B"] + sys.argv, screen, env, timeout)
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
 # The default EGA/VGA colours the checks look for.
 BLACK = (0, 0, 0)
 BLUE = (0, 0, 170)
@@ -116,7 +109,7 @@ class Window:
         return run("xdotool", "getwindowname", self.id).stdout.strip()
 
     def key(self, *keys):
-        run("xdotool", "key", "--window", self.id, "--delay", "40", *keys)
+        send_keys(self.id, *keys)
 
     def box(self):
         """The 4:3 picture inside the window, as the host letterboxes it."""
@@ -153,10 +146,11 @@ class Window:
              "+repage", "-depth", "8", "rgb:-"], capture_output=True, timeout=15).stdout
         return Picture(raw, self.width, self.height)
 
-    def cpu_ticks(self):
+    def asleep(self):
+        """Whether the program's main thread is asleep in the kernel now
+        (a thread that spins is never found so)."""
         with open("/proc/%d/stat" % self.process.pid) as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime, stime
+            return stat.read().rsplit(")", 1)[1].split()[0] in "SD"
 
     def close(self):
         """Asks the window to close, as its close button does."""
@@ -199,6 +193,15 @@ class Picture:
         bottom = self.height if bottom is None else bottom
         return sum(1 for y in range(top, bottom) for x in range(left, right)
                    if self.at(x, y) == colour)
+
+
+def send_keys(window, *keys):
+    """Types keys as the keyboard does (XTEST), into the window (an X id)
+    given the focus: events sent to a window (xdotool key --window) carry no
+    modifier state of the server's and sometimes go unread by a program
+    started after another one ended on the same server."""
+    run("xdotool", "windowfocus", "--sync", window)
+    run("xdotool", "key", "--delay", "40", *keys)
 
 
 def send_delete_window(window):
@@ -256,12 +259,6 @@ def read_png(path):
         Picture(raw, width, height)
 
 
-def idle_share(window, seconds):
-    before = window.cpu_ticks()
-    time.sleep(seconds)
-    return 100.0 * (window.cpu_ticks() - before) / CLK_TCK / seconds
-
-
 def shows(window, condition, timeout):
     """The first picture of the window for which condition holds, or None."""
     return wait_for(lambda: (lambda p: p if p.valid() and condition(p) else None)(window.shot()),
@@ -281,34 +278,80 @@ def mouse_location():
     values = dict(item.split(":") for item in run("xdotool", "getmouselocation").stdout.split())
     return int(values["x"]), int(values["y"])
 
-# Every case, in the order registered: (its ctest name, the function, the
-# option naming the program it needs).
+# Every case, in the order registered: (its ctest test, the function, the
+# options naming the programs it needs, the X server's screen).
 CASES = []
 
+# Every tool a case uses.
+TOOLS = ("xdotool", "xprop", "xev", "import", "/usr/bin/identify", "/usr/bin/convert")
 
-def case(name, needs):
-    """Registers the decorated function as the case `name`, run when the
-    program option `needs` (such as "demo" for --demo) is given."""
+
+def case(test, *needs, screen=SCREEN):
+    """Registers the decorated function as a case of the ctest test `test`
+    (run in the order registered), run when the program options `needs`
+    (such as "demo" for --demo) are given, on an X server of that screen."""
     def register(function):
-        CASES.append((name, function, needs))
+        CASES.append((test, function, needs, screen))
         return function
     return register
 
 
-def run_cases(args, names):
-    """Runs the named cases (all when names is empty), each in a fresh
-    directory; skips those whose program was not given. Returns the exit
-    status: 0 when every check passed, SKIPPED when nothing could run."""
-    chosen = [c for c in CASES if not names or c[0] in names]
-    runnable = [c for c in chosen if getattr(args, c[2])]
-    for name, _, needs in chosen:
-        if not getattr(args, needs):
-            print("skipped %s: no --%s given" % (name, needs))
-    if not runnable:
-        return SKIPPED
-    for name, function, _ in runnable:
-        print("== " + name)
+def tests():
+    return list(dict.fromkeys(test for test, _, _, _ in CASES))
+
+
+def run_cases(args, chosen):
+    """Runs the cases of the chosen tests, each in a fresh directory; skips
+    those whose programs were not given. Returns the exit status: 0 when
+    every check passed, SKIPPED when nothing could run."""
+    ran = 0
+    for test, function, needs, _ in CASES:
+        if test not in chosen:
+            continue
+        missing = [need for need in needs if not getattr(args, need)]
+        if missing:
+            print("skipped %s: no --%s given" % (function.__name__, " --".join(missing)))
+            continue
+        print("== %s: %s" % (test, function.__name__))
+        ran += 1
         with tempfile.TemporaryDirectory(prefix="window_e2e_") as workdir:
             function(args, workdir)
+    if not ran:
+        return SKIPPED
     print("window checks: %d ok, %d failing" % (len(passes), len(failures)))
     return 1 if failures else 0
+
+
+def main():
+    """Runs the chosen tests (all when none is named), each again on an X
+    server of its own, whatever display or SDL video driver the caller's
+    environment names; 77 (skipped) without Xvfb or the programs a test
+    needs. With --list alone, the tests' names, one a line."""
+    if sys.argv[1:] == ["--list"]:  # the build registers one ctest test a name
+        print("\n".join(tests()))
+        return 0
+    parser = argparse.ArgumentParser(description=main.__doc__)
+    parser.add_argument("--test", action="append", choices=tests(),
+                        help="run this test (again for more); all of them when not given")
+    for program in ("demo", "probe", "quorimax", "zolt", "velko3"):
+        parser.add_argument("--" + program, help="the %s window build" % program)
+    parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."),
+                        help="the source tree (its desktop entries)")
+    parser.add_argument("--icon", help="the icon the window must show (the build's 128 px zolt icon)")
+    args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
+    chosen = args.test or tests()
+    if os.environ.get("PC_E2E_UNDER_XVFB"):
+        missing = [tool for tool in TOOLS if not shutil.which(tool)]
+        if missing:
+            print("FAIL the window tests need %s" % ", ".join(missing))
+            return 1
+        return run_cases(args, chosen)
+    others = [arg for i, arg in enumerate(sys.argv[1:]) if arg != "--test" and sys.argv[i] != "--test"]
+    statuses = []
+    for test in chosen:
+        screen = next(s for t, _, _, s in CASES if t == test)
+        statuses.append(run_on_own_server([sys.executable, "-B", sys.argv[0], "--test", test] + others, screen,
+                                          dict(os.environ, PC_E2E_UNDER_XVFB="1"), 300))
+    failing = [status for status in statuses if status not in (0, SKIPPED)]
+    return 1 if failing else SKIPPED if all(status == SKIPPED for status in statuses) else 0

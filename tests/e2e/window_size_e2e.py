@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The window's size on a laptop's screen, and fullscreen on a bare X server.
 
 On a 1366x768 screen with no window manager (Xvfb alone): the window opens
@@ -6,25 +5,12 @@ at the largest 4:3 size that fits with room for a frame (960x720), or at
 the size --scale asks; F11 makes it cover the screen with the picture at
 4:3 centred, every edge of the mode's picture on the screen; F11 again
 puts it back exactly where and as large as it was; --fullscreen starts so.
-
-    window_size_e2e.py --probe BIN
-
-Re-runs itself on an X server of its own; exits 77 (skipped) without Xvfb.
+Run by window_tests.py.
 """
 
-import argparse
-import os
-import shutil
 import subprocess
-import sys
-import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-# The window test's own helpers: checks, commands, waiting, and where a
-# mode pixel lands in the window.
-from window_harness import BLACK, block_middle, check, failures, run, under_own_x_server, wait_for  # noqa: E402
+from window_harness import BLACK, Window, block_middle, case, check, wait_for
 
 SCREEN_W, SCREEN_H = 1366, 768
 
@@ -37,33 +23,22 @@ def screen_pixels():
     return lambda x, y: tuple(raw[(y * SCREEN_W + x) * 3:(y * SCREEN_W + x) * 3 + 3])
 
 
-class Probe:
-    def __init__(self, binary, workdir, *args):
-        # A home of the test's own: the sizes it tries are not kept for the user.
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, ".config"))
-        self.process = subprocess.Popen([binary, *args], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^windowprobe$")
-        if not found.stdout.split():
-            self.process.kill()
-            raise RuntimeError("no window appeared")
-        self.id = found.stdout.split()[0]
+SCREEN = "%dx%dx24" % (SCREEN_W, SCREEN_H)
 
-    def geometry(self):
-        values = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell",
-                                                         self.id).stdout.split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def key(self, *keys):
-        run("xdotool", "key", "--window", self.id, "--delay", "40", *keys)
+def probe(args, workdir, *options):
+    return Window(args.probe, "windowprobe", workdir, args=options)
 
-    def end(self):
-        self.key("q")
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+
+def placement(window):
+    """Where the window is and how large, as the X server has it now."""
+    window.geometry()
+    return window.x, window.y, window.width, window.height
+
+
+def end(window):
+    window.key("q")
+    window.status(5)
 
 
 def picture_faults(geometry, mode_width, mode_height):
@@ -92,70 +67,41 @@ def picture_faults(geometry, mode_width, mode_height):
     return [name for name, point, lit in wanted if (pixel(*point) != BLACK) != lit]
 
 
-def fullscreen_scenario(binary, workdir):
-    print("== a window on a 1366x768 screen, fullscreen and back, with no window manager")
-    probe = Probe(binary, workdir)
-    try:
-        window = probe.geometry()
-        check(window[2:] == (960, 720), "the window opens at 960x720, the largest 4:3 that fits: %dx%d" % window[2:])
-        check(window[:2] == ((SCREEN_W - 960) // 2, (SCREEN_H - 720) // 2), "centred: at %d,%d" % window[:2])
-        probe.key("exclam", "e")  # EGA 640x350, lit to its edges
-        wrong = wait_for(lambda: not picture_faults(window, 640, 350), 3) or picture_faults(window, 640, 350)
+@case("sdl_window_size_and_fullscreen", "probe", screen=SCREEN)
+def fullscreen_case(args, workdir):
+    # A window on a 1366x768 screen, fullscreen and back, with no window manager.
+    with probe(args, workdir) as window:
+        placed = placement(window)
+        check(placed[2:] == (960, 720), "the window opens at 960x720, the largest 4:3 that fits: %dx%d" % placed[2:])
+        check(placed[:2] == ((SCREEN_W - 960) // 2, (SCREEN_H - 720) // 2), "centred: at %d,%d" % placed[:2])
+        window.key("exclam", "e")  # EGA 640x350, lit to its edges
+        wrong = wait_for(lambda: not picture_faults(placed, 640, 350), 3) or picture_faults(placed, 640, 350)
         check(wrong is True, "the picture fills the window's box%s" % ("" if wrong is True else ": " + str(wrong)))
 
-        probe.key("F11")
-        full = wait_for(lambda: (lambda g: g if g == (0, 0, SCREEN_W, SCREEN_H) else None)(probe.geometry()), 3)
-        check(full is not None, "F11 covers the screen: %s" % (probe.geometry(),))
+        window.key("F11")
+        full = wait_for(lambda: (lambda g: g if g == (0, 0, SCREEN_W, SCREEN_H) else None)(placement(window)), 3)
+        check(full is not None, "F11 covers the screen: %s" % (placement(window),))
         wrong = wait_for(lambda: not picture_faults((0, 0, SCREEN_W, SCREEN_H), 640, 350), 3) or \
             picture_faults((0, 0, SCREEN_W, SCREEN_H), 640, 350)
         check(wrong is True, "fullscreen shows the whole picture at 4:3, centred, bottom row included%s"
               % ("" if wrong is True else ": wrong at " + ", ".join(wrong)))
 
-        probe.key("F11")
-        back = wait_for(lambda: (lambda g: g if g == window else None)(probe.geometry()), 3)
-        check(back is not None, "F11 again restores the window exactly: %s for %s" % (probe.geometry(), window))
-        wrong = wait_for(lambda: not picture_faults(window, 640, 350), 3) or picture_faults(window, 640, 350)
+        window.key("F11")
+        back = wait_for(lambda: (lambda g: g if g == placed else None)(placement(window)), 3)
+        check(back is not None, "F11 again restores the window exactly: %s for %s" % (placement(window), placed))
+        wrong = wait_for(lambda: not picture_faults(placed, 640, 350), 3) or picture_faults(placed, 640, 350)
         check(wrong is True, "and the picture fills its box again%s"
               % ("" if wrong is True else ": wrong at " + ", ".join(wrong)))
-    finally:
-        probe.end()
+        end(window)
 
 
-def options_scenario(binary, workdir):
-    print("== --scale and --fullscreen")
-    probe = Probe(binary, workdir, "--scale", "1")
-    try:
-        check(probe.geometry()[2:] == (640, 480), "--scale 1 opens at 640x480: %dx%d" % probe.geometry()[2:])
-    finally:
-        probe.end()
-    probe = Probe(binary, workdir, "--fullscreen")
-    try:
-        full = wait_for(lambda: (lambda g: g if g == (0, 0, SCREEN_W, SCREEN_H) else None)(probe.geometry()), 3)
-        check(full is not None, "--fullscreen starts covering the screen: %s" % (probe.geometry(),))
-    finally:
-        probe.end()
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--probe", required=True)
-    args = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
-    # The X driver whatever the caller set.
-    relaunched = under_own_x_server("%dx%dx24" % (SCREEN_W, SCREEN_H), 120, {"SDL_VIDEODRIVER": "x11"})
-    if relaunched is not None:
-        return relaunched
-    for tool in ("xdotool", "import", "/usr/bin/convert"):
-        if not shutil.which(tool):
-            print("FAIL the end-to-end test needs %s" % tool)
-            return 1
-    binary = os.path.abspath(args.probe)
-    with tempfile.TemporaryDirectory(prefix="window_size_e2e_") as workdir:
-        fullscreen_scenario(binary, workdir)
-        options_scenario(binary, workdir)
-    print("window size checks: %d failing" % len(failures))
-    return 1 if failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+@case("sdl_window_size_and_fullscreen", "probe", screen=SCREEN)
+def options_case(args, workdir):
+    # --scale and --fullscreen.
+    with probe(args, workdir, "--scale", "1") as window:
+        check(placement(window)[2:] == (640, 480), "--scale 1 opens at 640x480: %dx%d" % placement(window)[2:])
+        end(window)
+    with probe(args, workdir, "--fullscreen") as window:
+        full = wait_for(lambda: (lambda g: g if g == (0, 0, SCREEN_W, SCREEN_H) else None)(placement(window)), 3)
+        check(full is not None, "--fullscreen starts covering the screen: %s" % (placement(window),))
+        end(window)
