@@ -4,11 +4,13 @@ presenting share of a core, frames a second, how often the X connection is
 read (recvmsg calls a second, counted by strace), the time from a key
 press to the frame that answers it, the process's peak resident size, and
 the time from exec to the first frame, for each program, in a window and
-fullscreen.
+fullscreen; then the share of a core the demo takes waiting for a key,
+the probe's frames a second and presenting share drawing flat out
+(unthrottled), and the time every way of ending velko3 takes.
 
     window_bench.py --bin-dir build/bin [--seconds 30] [--programs zolt,velko3,quorimax]
                     [--starts 5] [--screen 1920x1080] [--fullscreen key|option] [--window-args ARGS]
-                    [--keys 20] [--strace-seconds 5]
+                    [--keys 20] [--strace-seconds 5] [--idle-seconds 3] [--flat-out-seconds 4]
 
 Runs itself under xvfb-run (a bare X server, no window manager). The
 host's own figures come from PC_SDL_STATS=1: a line a second of frames and
@@ -31,6 +33,14 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# The window tests' harness: their window, keys and ways of ending (no
+# compiled files left in the source tree).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+import desktop_e2e  # noqa: E402
+import window_harness  # noqa: E402
+from window_harness import BLACK, LIGHT_GREY, Window, shows, wait_for  # noqa: E402
 
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
 FIRST = re.compile(r"first frame at ([\d.]+)")
@@ -216,6 +226,60 @@ def drawing(binary, name, seconds, fullscreen, window_args, keys, strace_seconds
     }
 
 
+def share_of_a_core(pid, seconds):
+    before = cpu_ticks(pid)
+    time.sleep(seconds)
+    return 100.0 * (cpu_ticks(pid) - before) / CLK_TCK / seconds
+
+
+def idle_at_a_prompt(bin_dir, seconds):
+    """The share of a core the demo takes at its title screen, waiting for
+    a key."""
+    with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+        with Window(os.path.join(bin_dir, "pcdemo"), "pcdemo", workdir) as window:
+            shows(window, lambda p: p.count(LIGHT_GREY, 0, 0, 200, 40) > 100, 5)
+            return share_of_a_core(window.process.pid, seconds)
+
+
+def flat_out(bin_dir, seconds):
+    """The probe drawing lines unthrottled: the share of a core it takes,
+    and over its last whole seconds, frames a second and the share of the
+    processor time spent presenting them."""
+    with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+        with Window(os.path.join(bin_dir, "windowprobe"), "windowprobe", workdir,
+                    env_extra={"PC_SDL_STATS": "1", "SDL_AUDIODRIVER": "no-such-device"}) as window:
+            window.key("exclam", "t", *["ctrl+F12"] * 12, "d")
+            wait_for(lambda: "unthrottled" in window.title(), 3)
+            shows(window, lambda p: sum(p.at(x, y) != BLACK for y in range(0, p.height, 8)
+                                        for x in range(0, p.width, 8)) > 100, 3)
+            share = share_of_a_core(window.process.pid, seconds)
+            window.close()
+            window.status(5)
+        with open(window.stderr_path) as f:
+            drawing = [tuple(float(g) for g in m.groups()) for m in SECOND.finditer(f.read())][-3:]
+    frames = sum(d[0] for d in drawing)
+    fps = frames / (sum(d[1] for d in drawing) or 1)
+    presenting = 100 * sum(d[2] for d in drawing) / (sum(d[3] for d in drawing) or 1)
+    return share, fps, presenting, 1000 * sum(d[2] for d in drawing) / frames if frames else 0
+
+
+def ending_ms(bin_dir):
+    """How long each way of ending velko3 takes, from just before the key,
+    the message or the signal is sent (xdotool's own start-up included) to
+    the process's end."""
+    taken = []
+    with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+        for what, window, end in desktop_e2e.every_end(os.path.join(bin_dir, "velko3"), workdir):
+            started = time.monotonic()
+            end(window)
+            try:
+                window.process.wait(timeout=5)
+                taken.append((what, 1000 * (time.monotonic() - started)))
+            except subprocess.TimeoutExpired:
+                taken.append((what, None))
+    return taken
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
@@ -230,6 +294,10 @@ def main():
     parser.add_argument("--keys", type=int, default=20, help="key presses timed to the screen (0: none)")
     parser.add_argument("--strace-seconds", type=float, default=5,
                         help="how long the X connection's reads are counted (0: not at all)")
+    parser.add_argument("--idle-seconds", type=float, default=3,
+                        help="how long the demo's processor time is counted at its title screen")
+    parser.add_argument("--flat-out-seconds", type=float, default=4,
+                        help="how long the probe draws unthrottled")
     args = parser.parse_args()
     if not os.environ.get("PC_BENCH_UNDER_XVFB"):
         if not shutil.which("xvfb-run"):
@@ -261,6 +329,21 @@ def main():
                 ms = sorted(r["latencies"])
                 print("%-9s %-10s key to screen: median %.1f ms, worst %.1f ms (%d of %d keys)" % (
                     name, mode, statistics.median(ms), ms[-1], len(ms), args.keys))
+    bin_dir = os.path.abspath(args.bin_dir)
+    print("pcdemo    idle at its title screen: %.2f %% of a core over %g s"
+          % (idle_at_a_prompt(bin_dir, args.idle_seconds), args.idle_seconds))
+    share, fps, presenting, ms_a_frame = flat_out(bin_dir, args.flat_out_seconds)
+    print("probe     flat out: %.0f %% of a core, %.0f frames a second, presenting %.1f %% of the processor time "
+          "(%.2f ms a frame)" % (share, fps, presenting, ms_a_frame))
+    taken = ending_ms(bin_dir)
+    for what, ms in taken:
+        print("velko3    %s: %s" % (what, "no end within 5 s" if ms is None else "ended in %.1f ms" % ms))
+    ended = [ms for _, ms in taken if ms is not None]
+    if ended:
+        print("velko3    the slowest end took %.1f ms" % max(ended))
+    failed = window_harness.failures
+    if failed:
+        print("went wrong on the way: " + "; ".join(failed))
     return 0
 
 
