@@ -5,13 +5,12 @@
 
 #include "julia.h"
 #include "random_lock.h"
+#include "render_knobs.h"
 
 namespace quorimax::render {
 
 namespace {
 
-// Coarse cells along each side of the square the set lies in.
-constexpr int kCoarseCells = 512;
 // Steps between two looks at the cancel flag: well under a millisecond.
 constexpr long kCancelEvery = 16;
 
@@ -43,7 +42,7 @@ void Orbit::seed_flock(unsigned seed) {
   // one-panel frame's half-height) and half as much again around it.
   double range = 0.0;
   for (const Complex& z : flock_) range = std::max(range, z.Magnitude());
-  cells_per_unit_ = kCoarseCells / (3.0 * std::max(range, 1e-300));
+  cells_per_unit_ = kCoarseCells / (kCoarseSpan * std::max(range, 1e-300));
   entries_.resize(static_cast<std::size_t>(degree_) * flock_.size());
   sorted_.resize(entries_.size());
 }

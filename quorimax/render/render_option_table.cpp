@@ -21,12 +21,6 @@ constexpr int kMaxThreads = 1024;
 constexpr int kMaxSupersample = 16;
 constexpr int kMaxPointSize = 100;
 
-constexpr QualityLevel kQualities[] = {
-    {"draft", 0.01, 0},
-    {"normal", 0.001, 1},
-    {"fine", 0.0001, 4},
-};
-
 constexpr struct {
   const char* name;
   Palette palette;
@@ -82,6 +76,15 @@ std::optional<std::string> whole(const std::string& name, const std::string& val
 std::vector<RenderOptionRow> make_table() {
   const std::string size = std::to_string(kDefaults.width) + "x" + std::to_string(kDefaults.height);
   const std::string qualities = one_of(kQualities);
+  const std::string per_lit = std::to_string(kPaintsPerLit);
+  const std::string most_paints = std::to_string(kMaxPaints / 1000000) + " million";
+  const std::string orbits = std::to_string(kMaxOrbits);
+  const std::string screen_rows = std::to_string(kExplorerScreenRows);
+  // Where the default point grows from one pixel to two, and two sizes it reaches.
+  const std::string two_pixels = std::to_string(2 * kExplorerScreenRows);
+  const auto point_at = [](int rows) {
+    return std::to_string(default_point_size(rows)) + " at " + std::to_string(rows);
+  };
   return {
       {"-o", "--output", "OUT.png",
        "the picture to write (kept whole: written under a temporary name, renamed when complete)",
@@ -124,15 +127,16 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--quality", "Q",
-       qualities + " (default " + kDefaults.quality +
-           "): the flocks run in rounds (a point drawn a sample, or 16 a lit sample if more, at most 2 "
-           "million points a round) until a round changes fewer than " +
-           settle_shares() + " of the lit samples; normal and fine then restart the flocks " + restart_counts() +
+       qualities + " (default " + kDefaults.quality + "): the flocks run in rounds (a point drawn a sample, or " +
+           per_lit + " a lit sample if more, at most " + most_paints +
+           " points a round) until a round changes fewer than " + settle_shares() +
+           " of the lit samples; normal and fine then restart the flocks " + restart_counts() +
            " times and go on until the picture settles again",
        "How long the flocks run: " + qualities + " (default " + kDefaults.quality +
-           "). The flocks run in rounds of one drawn point for each sample, or 16 for each lit sample where "
-           "that is more, at most 2 million points a round, until a round changes fewer than " +
-           settle_shares() + " of the lit samples; at normal and fine the flocks then start over " + restart_counts() +
+           "). The flocks run in rounds of one drawn point for each sample, or " + per_lit +
+           " for each lit sample where that is more, at most " + most_paints +
+           " points a round, until a round changes fewer than " + settle_shares() +
+           " of the lit samples; at normal and fine the flocks then start over " + restart_counts() +
            " times, and the run stops when the picture has settled again.",
        [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
          if (find_quality(value) == nullptr) return "bad " + name + " '" + value + "': give " + one_of(kQualities);
@@ -148,9 +152,9 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--threads", "N",
-       "threads (default: one a core; at most 60 draw at once); the picture does not depend on it",
-       "Threads to draw on (default: one for each core; at most 60 draw at once, one a flock). The picture "
-       "does not depend on it.",
+       "threads (default: one a core; at most " + orbits + " draw at once); the picture does not depend on it",
+       "Threads to draw on (default: one for each core; at most " + orbits +
+           " draw at once, one a flock). The picture does not depend on it.",
        [](const std::string& name, const std::string& value, RenderOptions& o) {
          return whole(name, value, 1, kMaxThreads, o.threads);
        },
@@ -198,14 +202,14 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--point-size", "N",
-       "draw each point N x N pixels, " + range(1, kMaxPointSize) +
-           " (default: a pixel of the 640 x 480 screen enlarged to the picture's height, 1 below 960 rows, 12 "
-           "at 6000)",
+       "draw each point N x N pixels, " + range(1, kMaxPointSize) + " (default: a pixel of the 640 x " + screen_rows +
+           " screen enlarged to the picture's height, 1 below " + two_pixels + " rows, " + point_at(6000) + ")",
        "Draw each point N by N pixels, " + range(1, kMaxPointSize) +
-           ". The default follows the picture's scale: a pixel of the explorer's 640 by 480 screen enlarged to "
-           "the picture's height (the height divided by 480, at least 1: one pixel below 960 rows, 5 at 2400, "
-           "12 at 6000), so that a poster looks like the panel enlarged, only sharper. Where squares meet the "
-           "higher count shows.",
+           ". The default follows the picture's scale: a pixel of the explorer's 640 by " + screen_rows +
+           " screen enlarged to the picture's height (the height divided by " + screen_rows +
+           ", at least 1: one pixel below " + two_pixels + " rows, " + point_at(2400) + ", " + point_at(6000) +
+           "), so that a poster looks like the panel enlarged, only sharper. Where squares meet the higher count "
+           "shows.",
        [](const std::string& name, const std::string& value, RenderOptions& o) {
          return whole(name, value, 1, kMaxPointSize, o.point_size);
        },
@@ -239,6 +243,6 @@ const QualityLevel* find_quality(const std::string& name) {
   return nullptr;
 }
 
-int default_point_size(int height) { return std::max(1, height / 480); }
+int default_point_size(int height) { return std::max(1, height / kExplorerScreenRows); }
 
 }  // namespace quorimax::render

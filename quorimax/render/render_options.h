@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "poster_view.h"
+#include "render_knobs.h"
 
 namespace quorimax::render {
 
@@ -67,13 +68,6 @@ ParseResult parse_options(int argc, const char* const* argv);
 // 6000 rows. The poster then looks like the panel enlarged, only sharper.
 int default_point_size(int height);
 
-// How long each quality runs the flocks: they stop once a round changes fewer
-// than this share of the lit samples, after this many restarts of the flocks.
-struct QualityLevel {
-  const char* name;
-  double settle;
-  int restarts;
-};
 const QualityLevel* find_quality(const std::string& name);
 
 std::string help_text();
