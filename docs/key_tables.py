@@ -6,9 +6,17 @@ key bar.
   docs/key_tables.py                   rewrites the tables in README.md and
                                        data/man/<program>.6
   docs/key_tables.py --check           fails if one of them is not what its
-                                       .keys file makes
+                                       .keys file makes, or if data/usage/
+                                       <program>.txt (the --help key list)
+                                       names other keys than the .keys file
   docs/key_tables.py --page PROGRAM OUT.js
                                        writes the page's table (PCKEYS)
+
+The key list of --help, data/usage/<program>.txt, is written by hand and
+checked: its "Mouse:" lines name the mouse rows, in their order, and the
+keys of its "Keys" lines are the keys of the manual entries. A row may leave
+out a key that does the same as another of its keys (Q beside q); the manual
+entries name every key the program takes.
 
 In the README a table sits between "<!-- keys: data/keys/NAME.keys -->" and
 "<!-- end of keys -->"; in a manual page between '.\\" keys:
@@ -141,6 +149,43 @@ def replace_block(text, begin, end, lines, where):
     return "\n".join(old[:start + 1] + lines + old[stop:])
 
 
+def usage_lines(path):
+    """The left columns of a usage text's entries, by the section they are
+    in: "mouse" or "keys"."""
+    sections = {"mouse": [], "keys": []}
+    section = None
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if not line.startswith("  "):
+            section = "mouse" if line == "Mouse:" else "keys" if line.startswith("Keys") else None
+            continue
+        if section:
+            sections[section].append(re.split(r"\s{2,}", line.strip())[0])
+    return sections
+
+
+def usage_problems(program, rows):
+    """What data/usage/<program>.txt says that the .keys file does not."""
+    path = ROOT / "data" / "usage" / f"{program}.txt"
+    usage = usage_lines(path)
+    where = path.relative_to(ROOT)
+    problems = []
+    mouse = [row["keys"] for row in rows if row["mouse"]]
+    if usage["mouse"] != mouse:
+        problems.append(f"{where}: its mouse lines are {usage['mouse']}, data/keys/{program}.keys has {mouse}")
+    taken = {name for row in rows for keys, _ in row["entries"] for name in key_names(keys)}
+    listed = {name for keys in usage["keys"] for name in key_names(keys)}
+    for name in sorted(listed - taken):
+        problems.append(f"{where}: the key {name} is not in data/keys/{program}.keys")
+    for name in sorted(taken - listed):
+        problems.append(f"{where}: the key {name} of data/keys/{program}.keys is missing")
+    for row in rows:
+        for name in key_names(row["keys"]) if not row["mouse"] else []:
+            if name not in taken:
+                problems.append(f"data/keys/{program}.keys: the row {row['keys']!r} names {name}, "
+                                "which no manual entry under it has")
+    return problems
+
+
 def documents():
     """(path, text now, text from the tables) of every document with tables."""
     readme_path = ROOT / "README.md"
@@ -169,7 +214,12 @@ def main(argv):
         if argv not in ([], ["--check"]):
             print(__doc__.strip(), file=sys.stderr)
             return 2
-        return doc_tables.write_or_check(documents(), bool(argv), "its key table is not what data/keys makes")
+        problems = [problem for program in PROGRAMS
+                    for problem in usage_problems(program, parse(ROOT / "data" / "keys" / f"{program}.keys"))]
+        for problem in problems:
+            print(problem, file=sys.stderr)
+        stale = doc_tables.write_or_check(documents(), bool(argv), "its key table is not what data/keys makes")
+        return 1 if problems else stale
     except (TableError, OSError) as error:
         print(error, file=sys.stderr)
         return 1
