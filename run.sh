@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for setting up, building, starting and testing.
-#   ./run.sh quorimax|zolt|velko3 [OPTION...]   install what is missing, build that program, start it here
+#   ./run.sh PROGRAM [OPTION...]    install what is missing, build PROGRAM (quorimax, zolt, ...), start it here
 #   ./run.sh test                   install what is missing, build, run every test
 #   ./run.sh test-sanitized         the same tests in an ASan + UBSan build
 #   ./run.sh fuzz [SECONDS]         run the file-reader fuzzers for a bounded time
@@ -134,18 +134,22 @@ run_tests() {  # run_tests DIR [ctest options...]
   return "$status"
 }
 
+# The programs, one name a line in cmake/programs.txt.
+programs() { grep -E '^[a-z0-9_-]+$' "$root/cmake/programs.txt"; }
+
+run_program() {  # run_program PROGRAM [OPTION...]
+  local program=$1; shift
+  # Built in the checkout, run where the caller is: files the program
+  # reads and saves are the user's own. A build made here first has no
+  # tests (./run.sh test adds them).
+  install_missing "${BUILD_PACKAGES[@]}"
+  configure "$root/build" -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF
+  build_quietly "$root/build" "$program"
+  exec "$root/build/bin/$program" "$@"
+}
+
 cmd=${1:-}
 case "$cmd" in
-  quorimax|zolt|velko3)
-    # Built in the checkout, run where the caller is: files the program
-    # reads and saves are the user's own. A build made here first has no
-    # tests (./run.sh test adds them).
-    install_missing "${BUILD_PACKAGES[@]}"
-    configure "$root/build" -DPC_BUILD_TESTS=OFF -DPC_BUILD_BENCH=OFF
-    build_quietly "$root/build" "$cmd"
-    shift
-    exec "$root/build/bin/$cmd" "$@"
-    ;;
   test)
     cd "$root"
     install_missing "${PACKAGES[@]}"
@@ -212,7 +216,12 @@ case "$cmd" in
     tests/install/package_test.sh build/dospc_*.deb
     ;;
   *)
+    if [ -n "$cmd" ] && [[ " $(programs | paste -sd ' ') " == *" $cmd "* ]]; then
+      shift
+      run_program "$cmd" "$@"
+    fi
     sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    echo "PROGRAM: $(programs | paste -sd ' ')"
     exit 2
     ;;
 esac

@@ -73,10 +73,16 @@ foreach(program ${PC_INSTALLED_PROGRAMS})
   endif()
 endforeach()
 
-# zolt and velko3 are screensavers too: XScreenSaver finds its hacks in its
-# own folder of programs (a link to the program here) and what its settings
-# list shows of them in its config folder.
-set(PC_SCREENSAVERS zolt velko3)
+# A program with XScreenSaver settings (data/screensaver/NAME.xml: zolt and
+# velko3) is a screensaver too: XScreenSaver finds its hacks in its own
+# folder of programs (a link to the program here) and what its settings list
+# shows of them in its config folder.
+set(PC_SCREENSAVERS)
+foreach(program ${PC_INSTALLED_PROGRAMS})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/data/screensaver/${program}.xml)
+    list(APPEND PC_SCREENSAVERS ${program})
+  endif()
+endforeach()
 set(PC_SCREENSAVER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 file(RELATIVE_PATH pc_bin_from_savers ${CMAKE_INSTALL_PREFIX}/${PC_SCREENSAVER_DIR} ${CMAKE_INSTALL_FULL_BINDIR})
 file(MAKE_DIRECTORY ${PC_DESKTOP_BUILD_DIR}/screensaver)

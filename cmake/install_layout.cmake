@@ -2,9 +2,9 @@
 # the names the desktop knows the programs by.
 include(GNUInstallDirs)
 
-# The programs that are installed and packaged; the others built here (the
-# demo, the probes of the tests) stay in the build tree.
-set(PC_INSTALLED_PROGRAMS quorimax zolt velko3)
+# The programs that are installed and packaged (cmake/programs.txt); the
+# others built here (the demo, the probes of the tests) stay in the build tree.
+set(PC_INSTALLED_PROGRAMS ${PC_PROGRAMS})
 
 # One data folder for the help texts and zolt.prm of all three programs.
 set(PC_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/dospc)

@@ -30,7 +30,8 @@ import sys
 import doc_tables
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-PROGRAMS = ("quorimax", "zolt", "velko3")
+# The programs, as cmake/programs.txt lists them.
+PROGRAMS = tuple(re.findall(r"^[a-z0-9_-]+$", (ROOT / "cmake" / "programs.txt").read_text(encoding="utf-8"), re.M))
 
 # The key bar: every program's table keys, then these.
 ALWAYS = ("Enter", "Esc", "Space", "arrow keys")

@@ -38,7 +38,8 @@ PY
 }
 
 echo "one minute of virtual time, each program at its own pace:"
-for program in quorimax zolt velko3; do
+mapfile -t programs < <(grep -E '^[a-z0-9_-]+$' "$(dirname "$0")/../../cmake/programs.txt")
+for program in "${programs[@]}"; do
   start='key Space'
   [ "$program" = velko3 ] && start=$'wait 100\nkey Space'
   printf '%s\nrecord clip.gif\nwait 60000\nstoprecord\n' "$start" >"$work/$program.script"

@@ -9,6 +9,7 @@
 # no XDG_RUNTIME_DIR writes nothing on the terminal.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
+mapfile -t programs < <(grep -E '^[a-z0-9_-]+$' "$(dirname "$0")/../../cmake/programs.txt")
 work=$(mktemp -d "${TMPDIR:-/tmp}/pc-command-line.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # A home of the test's own: nothing is kept for the real user.
@@ -25,7 +26,7 @@ answer() {  # answer PROGRAM ARGS...: runs with no display; sets status, out, er
 }
 
 if [ -z "${PC_UNDER_XVFB:-}" ]; then
-  for program in quorimax zolt velko3; do
+  for program in "${programs[@]}"; do
     answer "$program" --help
     [ $status -eq 0 ] && [[ $out == "Usage: $program [OPTION]..."* ]] && [[ $out == *"man 6 $program"* ]] && [ -z "$err" ]
     check $? "$program --help: usage on standard output, status 0, no window"

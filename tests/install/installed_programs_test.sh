@@ -6,6 +6,8 @@
 #   installed_programs_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
+mapfile -t programs < <(grep -E '^[a-z0-9_-]+$' "$source/cmake/programs.txt")
 work=$(mktemp -d "${TMPDIR:-/tmp}/pc-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -15,12 +17,12 @@ mv "$work/installed" "$work/moved"
 bin=$work/moved/bin
 mkdir "$work/home" && cd "$work/home"
 
-for program in quorimax zolt velko3; do
+for program in "${programs[@]}"; do
   [ -x "$bin/$program" ] || fail "$program (the window build) is not installed"
 done
 
 # The command line answers without a display.
-for program in quorimax zolt velko3; do
+for program in "${programs[@]}"; do
   env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$program" --help | grep -q "^Usage: $program " || fail "$program --help"
   "$bin/$program-headless" --version | grep -q "^$program-headless [0-9]" || fail "$program-headless --version"
 done
@@ -30,7 +32,7 @@ sets=("$work"/moved/share/dospc/gallery/*.JUL)
 
 # The menu starts each program in its own folder, and its window's class is
 # the entry's; zolt and velko3 are where XScreenSaver finds its hacks.
-for program in quorimax zolt velko3; do
+for program in "${programs[@]}"; do
   entry=$work/moved/share/applications/org.dospc.$program.desktop
   grep -q "^Exec=$program --from-menu$" "$entry" || fail "the menu entry of $program does not start it in its folder"
   grep -q "^StartupWMClass=org.dospc.$program$" "$entry" || fail "the menu entry of $program names no window class"
@@ -45,7 +47,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$user" "$bin/zolt" --
   fail "the menu's quorimax folder does not start with the installed gallery"
 cmp -s "$user/Documents/dospc/zolt/zolt.prm" "$work/moved/share/dospc/zolt.prm" ||
   fail "the menu's zolt folder does not start with the installed zolt.prm"
-for program in zolt velko3; do
+for program in "${programs[@]}"; do
+  [ -f "$source/data/screensaver/$program.xml" ] || continue
   hack=$work/moved/libexec/xscreensaver/$program
   [ -L "$hack" ] && [ "$(readlink -f "$hack")" = "$(readlink -f "$bin/$program")" ] ||
     fail "$hack is not a link to the installed $program"

@@ -15,7 +15,8 @@ check() {  # check WHAT SHOWN: SHOWN must be the version
   if [ "$2" = "$version" ]; then echo "ok   $1: $2"; else echo "FAIL $1 shows '$2', not $version"; failures=$((failures + 1)); fi
 }
 
-for program in quorimax zolt velko3; do
+mapfile -t programs < <(grep -E '^[a-z0-9_-]+$' "$source/cmake/programs.txt")
+for program in "${programs[@]}"; do
   for exe in "$program" "$program-headless"; do
     [ -x "$bin/$exe" ] || continue  # the window build needs SDL2
     line=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$exe" --version)

@@ -14,6 +14,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 # A checkout of its own, so that nothing of the real one is built or touched.
 mkdir "$work/checkout" "$work/fake"
 cp "$run_sh" "$work/checkout/run.sh"
+mkdir "$work/checkout/cmake"
+cp "$(dirname "$run_sh")/cmake/programs.txt" "$work/checkout/cmake/"
 cat >"$work/fake/dpkg-query" <<'FAKE'
 #!/bin/sh
 exit 1

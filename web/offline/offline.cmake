@@ -3,7 +3,16 @@
 # page loads first, and a service worker that keeps every file of the build.
 set(PC_OFFLINE_DIR ${CMAKE_CURRENT_LIST_DIR})
 configure_file(${PC_OFFLINE_DIR}/site.js ${PC_SITE}/site.js COPYONLY)
-configure_file(${PC_OFFLINE_DIR}/manifest.webmanifest ${PC_SITE}/manifest.webmanifest COPYONLY)
+# A shortcut a program (cmake/programs.txt).
+set(PC_WEB_SHORTCUTS)
+foreach(program ${PC_PROGRAMS})
+  if(PC_WEB_SHORTCUTS)
+    string(APPEND PC_WEB_SHORTCUTS ",\n")
+  endif()
+  string(APPEND PC_WEB_SHORTCUTS "    { \"name\": \"${program}\", \"url\": \"${program}/\", \"icons\": "
+         "[{ \"src\": \"icons/${program}.png\", \"sizes\": \"256x256\", \"type\": \"image/png\" }] }")
+endforeach()
+configure_file(${PC_OFFLINE_DIR}/manifest.webmanifest ${PC_SITE}/manifest.webmanifest @ONLY)
 
 find_program(PC_IMAGEMAGICK_CONVERT NAMES convert-im6.q16 convert)
 if(PC_IMAGEMAGICK_CONVERT)

@@ -415,7 +415,7 @@ async function offline(browser) {
     await new Promise((resolve) => { server.once('exit', resolve); server.kill(); });
     check(await page.evaluate(() => fetch('../not-kept.txt').then(() => 'fetched', () => 'offline')) === 'offline',
           'offline: the network is gone');
-    for (const program of ['zolt', 'velko3', 'quorimax']) {
+    for (const program of Object.keys(PROGRAMS)) {
       await open(page, `${url}/${program}/`);
       await untilState(page, 'waiting for a key');
       const before = await canvasDigest(page);
