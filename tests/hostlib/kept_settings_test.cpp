@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +79,47 @@ TEST(KeptSettings, AFileOfAnotherKindIsRefusedInOneLineSayingWhere) {
   std::string why;
   EXPECT_TRUE(parse_settings("version = 1\npace = \"MAX\"\nlater_setting = 3\n", read, why)) << why;
   EXPECT_TRUE(read.unthrottled);
+}
+
+TEST(KeptSettings, WhatReachesTheParserIsBoundedAndTheReasonIsOneLine) {
+  const std::string deep(50000, '[');
+  std::string dotted = "[a";
+  for (int level = 0; level < 30000; ++level) dotted += ".a";
+  dotted += "]\n";
+  struct Case {
+    std::string text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"version = 1\n" + dotted, "line 2: nested more than"},
+      {"version = 1\nwindow = " + deep, "line 2: nested more than"},
+      {"version = 1\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r = 1\n", "line 2: nested more than"},
+      {"version = 1\n\xcf\xbb\n", "line 2: a character outside ASCII"},
+      {"version = 1\nx = \"\xcf\xbb\"\n", "line 2: a character outside ASCII"},
+      {std::string("[= [640-\0" "480]\n", 14), "line 1: a control character (0x00)"},
+      {"version = 1 # \xff\n", "line 1: not UTF-8 text"},
+      {"version = 1\n" + std::string(kMaxSettingsBytes, '#'), "larger than 64 KiB"},
+      {"version = 1\nx = \"open\n", "line 2"},
+      {"version = 1\nx = 'open\n", "line 2"},
+      {"version = 1\nx = \"\"\"\nopen\n", "line"},
+  };
+  for (const Case& c : cases) {
+    KeptSettings read;
+    std::string why;
+    EXPECT_FALSE(parse_settings(c.text, read, why)) << c.text.substr(0, 60);
+    EXPECT_EQ(why.rfind(c.said, 0), 0u) << c.text.substr(0, 60) << " gave: " << why;
+    for (const char ch : why) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << why;
+  }
+  // Comments are the user's, in any language; strings of many lines, and
+  // dots and brackets inside strings, are no nesting.
+  KeptSettings read;
+  std::string why;
+  EXPECT_TRUE(parse_settings("# Fenstergr\xc3\xb6\xc3\x9f" "e \xe2\x80\x94 ok\nversion = 1 # \xcf\xbb\nsound = false\n"
+                             "note = \"\"\"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r [[[[[[[[[[[[[[[[[[\n\"\"\"\"\n"
+                             "other = '[[[[[[[[[[[[[[[[[[[[' # \"\n",
+                             read, why))
+      << why;
+  EXPECT_FALSE(read.sound);
 }
 
 TEST(KeptSettings, TheCommandLineWinsForWhatItNames) {
@@ -163,6 +207,110 @@ TEST(SettingsFile, ABrokenOrNewerFileIsNotUsedNorWrittenOver) {
     ASSERT_TRUE(file.save(changed, error)) << error;
     EXPECT_EQ(contents(path), format_settings(changed, "zolt"));
   }
+}
+
+// What read() says of the file, and that a save after it leaves the file
+// as it was; run as an unprivileged user (nobody) when the test runs as
+// root, so that a mode of 000 keeps the file from it.
+std::string read_then_save(const std::string& path, bool as_nobody) {
+  const auto attempt = [&path] {
+    SettingsFile file(path);
+    std::string message, error;
+    file.read(message);
+    KeptSettings changed;
+    changed.fullscreen = true;
+    if (!file.save(changed, error)) message += " / save: " + error;
+    return message;
+  };
+  if (!as_nobody || geteuid() != 0) return attempt();
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    const std::string said = attempt();
+    if (::write(ends[1], said.data(), said.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return said;
+}
+
+TEST(SettingsFile, WhatCannotBeASettingsFileIsSaidInOneLineAndLeftAsItIs) {
+  const std::string kept = "version = 1\nfullscreen = false\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* said;
+    bool as_nobody;
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& path) { std::filesystem::create_directories(path); }, "is a folder, not a file",
+       false},
+      {"a FIFO", [](const auto& path) { mkfifo(path.c_str(), 0644); }, "is a FIFO, not a file", false},
+      {"a link to /dev/zero", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "is a device, not a file", false},
+      {"a file of 100 MiB",
+       [](const auto& path) {
+         std::ofstream(path) << "version = 1\n";
+         std::filesystem::resize_file(path, 100 << 20);
+       },
+       "is larger than 64 KiB", false},
+      {"a file the user cannot read",
+       [&kept](const auto& path) {
+         write(path, kept);
+         chmod(path.c_str(), 0);
+       },
+       "cannot be read (Permission denied)", true},
+      {"a read-only file",
+       [&kept](const auto& path) {
+         write(path, kept);
+         chmod(path.c_str(), 0444);
+       },
+       "read-only, so what changes in this run is not kept", false},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir("settings");
+    // Reachable by the unprivileged user, whatever TMPDIR's mode.
+    chmod(dir.path().c_str(), 0755);
+    const std::filesystem::path path = dir / "dospc/zolt.toml";
+    std::filesystem::create_directories(path.parent_path());
+    chmod(path.parent_path().c_str(), 0777);
+    c.make(path);
+    struct stat before {};
+    lstat(path.c_str(), &before);
+    const std::string said = read_then_save(path.string(), c.as_nobody);
+    EXPECT_EQ(said, path.string() + ": " + c.said + (std::string(c.said).rfind("read-only", 0) == 0
+                                                          ? ""
+                                                          : "; not used, and left as it is"))
+        << c.name;
+    struct stat after {};
+    lstat(path.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    EXPECT_EQ(after.st_size, before.st_size) << c.name;
+    if (S_ISREG(after.st_mode) && after.st_size < 100) {
+      chmod(path.c_str(), 0644);
+      EXPECT_EQ(contents(path), kept) << c.name;
+    }
+  }
+}
+
+TEST(SettingsFile, AReadOnlyFileIsStillUsed) {
+  testsupport::TempDir dir("settings");
+  const std::filesystem::path path = dir / "dospc/zolt.toml";
+  write(path, "version = 1\nfullscreen = true\n");
+  chmod(path.c_str(), 0444);
+  SettingsFile file(path.string());
+  std::string message;
+  EXPECT_TRUE(file.read(message).fullscreen) << message;
 }
 
 TEST(SettingsFile, AFolderThatCannotBeMadeIsAReasonNotACrash) {

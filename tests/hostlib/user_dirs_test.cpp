@@ -1,6 +1,7 @@
 #include "user_dirs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,22 @@ TEST(UserDirs, PicturesAndDocumentsComeFromUserDirsDirs) {
   const UserDirs dirs = user_dirs(table({{"HOME", "/h"}, {"XDG_CONFIG_HOME", dir.path().string()}}));
   EXPECT_EQ(dirs.pictures, "/h/Bilder");
   EXPECT_EQ(dirs.documents, "/srv/docs");
+}
+
+TEST(UserDirs, WhatIsNoSmallRegularFileIsAsGoodAsAbsent) {
+  for (const char* kind : {"fifo", "zeros", "huge"}) {
+    testsupport::TempDir dir("user-dirs");
+    const std::filesystem::path file = dir / "user-dirs.dirs";
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    } else if (std::string(kind) == "zeros") {
+      std::filesystem::create_symlink("/dev/zero", file);
+    } else {
+      std::ofstream(file) << std::string(1 << 20, '#') << "\nXDG_PICTURES_DIR=\"/far/down\"\n";
+    }
+    const UserDirs dirs = user_dirs(table({{"HOME", "/h"}, {"XDG_CONFIG_HOME", dir.path().string()}}));
+    EXPECT_EQ(dirs.pictures, "/h/Pictures") << kind;
+  }
 }
 
 TEST(UserDirs, OneEntryOfTheFile) {

@@ -1,15 +1,21 @@
 #include "kept_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <toml++/toml.h>
 
 #include "atomic_file.h"
+#include "small_file.h"
+#include "toml_bounds.h"
 
 namespace pc::hostlib {
 namespace {
@@ -18,6 +24,22 @@ namespace {
 constexpr std::int64_t kVersion = 1;
 constexpr std::int64_t kMaxWindowSide = 32767;
 constexpr std::int64_t kMaxPace = 1000000;
+
+// A reason is one line on the terminal whatever it quotes (a parser's
+// description, a path): control characters are written as escapes.
+std::string one_line(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      line += c;
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, c == '\n' ? "\\n" : "\\x%02X", static_cast<unsigned char>(c));
+      line += code;
+    }
+  }
+  return line;
+}
 
 std::string at_line(const toml::node& node, const std::string& what) {
   return "line " + std::to_string(node.source().begin.line) + ": " + what;
@@ -92,11 +114,17 @@ std::string format_settings(const KeptSettings& settings, const std::string& pro
 }
 
 bool parse_settings(std::string_view text, KeptSettings& settings, std::string& why) {
+  if (text.size() > kMaxSettingsBytes) {
+    why = "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB, which no settings file is";
+    return false;
+  }
+  std::string parser_text;
+  if (!bound_toml_text(text, parser_text, why)) return false;
   toml::table table;
   try {
-    table = toml::parse(text);
+    table = toml::parse(parser_text);
   } catch (const toml::parse_error& error) {
-    why = "line " + std::to_string(error.source().begin.line) + ": " + std::string(error.description());
+    why = one_line("line " + std::to_string(error.source().begin.line) + ": " + std::string(error.description()));
     return false;
   }
   const toml::node* version = table.get("version");
@@ -134,16 +162,22 @@ void apply_kept(const KeptSettings& kept, HostOptions& options) {
 KeptSettings SettingsFile::read(std::string& message) {
   message.clear();
   written_ = KeptSettings{};
-  std::ifstream file(path_, std::ios::binary);
-  if (!file) return written_;  // never kept yet
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string why;
+  std::string text, why;
+  const SmallFileRead got = read_small_file(path_, kMaxSettingsBytes, text, why);
+  if (got == SmallFileRead::missing) return written_;  // never kept yet
   KeptSettings settings;
-  if (!parse_settings(text.str(), settings, why)) {
-    message = path_ + ": " + why + "; not used, and left as it is";
+  if (got == SmallFileRead::refused || !parse_settings(text, settings, why)) {
+    message = one_line(path_ + ": " + why + "; not used, and left as it is");
     writable_ = false;
     return written_;
+  }
+  // A file the user made read-only keeps what it says: used, never
+  // written. (Root may write anything, so the mode is asked as well.)
+  struct stat status {};
+  if (stat(path_.c_str(), &status) == 0 &&
+      ((status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)) {
+    message = one_line(path_ + ": read-only, so what changes in this run is not kept");
+    writable_ = false;
   }
   written_ = settings;
   return settings;

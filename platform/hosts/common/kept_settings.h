@@ -4,6 +4,7 @@
 // written whenever one of them changes in the window.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct KeptSettings {
   bool operator==(const KeptSettings&) const = default;
 };
 
+// Settings are a few lines; a file many times larger is not ours.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
 // The file's text, and back. parse_settings gives false with a one-line
 // reason for text that is not a settings file of this version or older.
 std::string format_settings(const KeptSettings& settings, const std::string& program_name);
@@ -33,9 +37,11 @@ class SettingsFile {
   explicit SettingsFile(std::string path) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
 
-  // The settings kept, or the defaults: a missing file silently, a broken
-  // or newer one with a one-line message, and such a file is then never
-  // written over this run (nothing of the user's is lost).
+  // The settings kept, or the defaults: a missing file silently; one that
+  // cannot be read, is not a regular file, is broken or newer, with a
+  // one-line message, and such a file is then never written over this run
+  // (nothing of the user's is lost). A read-only file is used and said to
+  // be kept from changes.
   KeptSettings read(std::string& message);
   // Writes the settings when they differ from those last read or written.
   // False, with the reason, when it could not.

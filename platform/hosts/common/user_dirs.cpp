@@ -4,14 +4,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "small_file.h"
 
 namespace pc::hostlib {
 namespace {
 
 // The XDG rule: a variable that is unset, empty or not an absolute path is
 // as good as absent.
+// The desktop writes a dozen lines; what is not a regular file of a
+// reasonable size is as good as absent.
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+
 std::string absolute_or(const char* value, const std::string& fallback) {
   if (value && value[0] == '/') return value;
   return fallback;
@@ -62,12 +67,11 @@ UserDirs user_dirs(const Environment& environment) {
   const std::string home = dirs.home == "/" ? "" : dirs.home;
   dirs.config_home = absolute_or(environment("XDG_CONFIG_HOME"), home + "/.config");
   dirs.data_home = absolute_or(environment("XDG_DATA_HOME"), home + "/.local/share");
-  std::ifstream file(dirs.config_home + "/user-dirs.dirs");
-  std::ostringstream text;
-  text << file.rdbuf();
-  dirs.pictures = user_dir_entry(text.str(), "XDG_PICTURES_DIR", home);
+  std::string text, why;
+  read_small_file(dirs.config_home + "/user-dirs.dirs", kMaxUserDirsBytes, text, why);
+  dirs.pictures = user_dir_entry(text, "XDG_PICTURES_DIR", home);
   if (dirs.pictures.empty()) dirs.pictures = home + "/Pictures";
-  dirs.documents = user_dir_entry(text.str(), "XDG_DOCUMENTS_DIR", home);
+  dirs.documents = user_dir_entry(text, "XDG_DOCUMENTS_DIR", home);
   if (dirs.documents.empty()) dirs.documents = home + "/Documents";
   return dirs;
 }
