@@ -15,4 +15,12 @@ std::string host_name(const char* name);
 // is not well-formed UTF-8.
 std::string program_name(const std::string& name);
 
+// A host path as MS-DOS matched names, without regard to case: the path
+// itself where it exists; otherwise each part that does not exist as
+// written is the one of its folder's entries that matches it but for the
+// case of ASCII letters (the first in byte order where several do). Parts
+// that match nothing are kept as written, so a new file gets the name as
+// typed.
+std::string matching_case(const std::string& path);
+
 }  // namespace pc::detail

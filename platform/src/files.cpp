@@ -53,12 +53,14 @@ bool replace_file(const char* name, const std::string& contents) {
   return !host || host->keep_file(name);
 }
 
+// A name typed at a program's prompt finds its file as it did on MS-DOS,
+// whatever the case of either; a save replaces the file a load would find.
 std::FILE* open_user_file(const char* name) {
-  return name ? open_regular_file(detail::host_name(name).c_str()) : nullptr;
+  return name ? open_regular_file(detail::matching_case(detail::host_name(name)).c_str()) : nullptr;
 }
 
 bool save_user_file(const char* name, const std::string& contents) {
-  return name && replace_file(detail::host_name(name).c_str(), contents);
+  return name && replace_file(detail::matching_case(detail::host_name(name)).c_str(), contents);
 }
 
 std::vector<std::string> list_user_files() {

@@ -107,3 +107,32 @@ TEST_F(Files, NamesCrossToTheHostAsUtf8AndComeBackAsTheSameCodes) {
 }
 
 }  // namespace
+
+// Typed names find files as MS-DOS found them, whatever the case of either;
+// the name as written wins where it exists, and a new file keeps it.
+TEST_F(Files, TypedNamesMatchWithoutRegardToCase) {
+  fs::create_directory(dir / "Sets");
+  std::ofstream(dir / "Sets/lace.JUL") << "lace";
+  std::ofstream(dir / "both.txt") << "lower";
+  std::ofstream(dir / "BOTH.TXT") << "upper";
+  const struct {
+    std::string name;
+    const char* found;  // null: no file
+  } cases[] = {{path("PLAIN.TXT"), "earlier"}, {path("sets/LACE.jul"), "lace"}, {path("SETS/Lace.Jul"), "lace"},
+               {path("both.txt"), "lower"},    {path("BOTH.TXT"), "upper"},      {path("Both.txt"), "upper"},
+               {path("sets/lace"), nullptr},   {path("FOLDER"), nullptr}};
+  for (const auto& c : cases) {
+    std::FILE* file = pc::open_user_file(c.name.c_str());
+    EXPECT_EQ(file != nullptr, c.found != nullptr) << c.name;
+    if (!file) continue;
+    char text[16] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, file), 0u);
+    EXPECT_STREQ(text, c.found) << c.name;
+    std::fclose(file);
+  }
+  ASSERT_TRUE(pc::save_user_file(path("SETS/LACE.JUL").c_str(), "saved"));
+  EXPECT_EQ(contents("Sets/lace.JUL"), "saved") << "the file a load finds is the one a save replaces";
+  ASSERT_TRUE(pc::save_user_file(path("SETS/NEW.JUL").c_str(), "new"));
+  EXPECT_EQ(contents("Sets/NEW.JUL"), "new") << "a new file keeps the name as typed";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Sets"), fs::directory_iterator()), 2);
+}

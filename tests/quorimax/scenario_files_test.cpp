@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,23 @@ TEST(ExplorerFiles, ASaveReplacesTheEarlierFileWholeAndKeepsALinkToIt) {
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 4) << saved;
   EXPECT_EQ(fs::status(r.dir / "target.JUL").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A name typed in any case finds its file, as on MS-DOS; a new file is
+// named as typed, and a save over a file that a load would find replaces it.
+TEST(ExplorerFiles, ANameTypedInAnyCaseFindsItsFile) {
+  FileRun r;
+  const std::string lace = pc::testsupport::read_file(fs::path(DATA_DIR) / "gallery/lace.JUL");
+  r.put("lace.JUL", lace);
+  r.go("key Enter\nwait 200\nkey l\ntype LACE\nkey Enter\nwait 200\nkey s\ntype Copy\nkey Enter\nwait 200\n"
+       "key s\ntype Lace\nkey Enter\nwait 200\n");
+  EXPECT_EQ(r.result.exit_status, 0) << r.result.output;
+  EXPECT_EQ(r.result.output.find("Can't open pic file."), std::string::npos) << r.result.output;
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(r.dir)) names.insert(entry.path().filename().string());
+  EXPECT_TRUE(names.count("Copy.JUL") && names.count("lace.JUL") && !names.count("Lace.JUL")) << joined({names.begin(), names.end()});
+  EXPECT_EQ(r.file("Copy.JUL"), lace) << "the set loaded is lace's";
+  EXPECT_EQ(r.file("lace.JUL"), lace);
 }
 
 // Names that are not regular files: each is refused with the program's own

@@ -14,7 +14,9 @@
 
 namespace pc {
 
-// open_regular_file and replace_file for a name in code page 437.
+// open_regular_file and replace_file for a name in code page 437, found
+// without regard to the case of its letters where no file has the name as
+// written (a new file keeps it as written).
 std::FILE* open_user_file(const char* name);
 bool save_user_file(const char* name, const std::string& contents);
 
