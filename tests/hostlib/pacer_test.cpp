@@ -88,6 +88,29 @@ TEST(Pacer, KeepsChecksCloseEnoughForSmoothSleeps) {
   EXPECT_LE(pacer.stride(), 4);
 }
 
+TEST(Pacer, ToldRelativeToTheProgramsOwnPaceWhereverItStarted) {
+  struct Case {
+    int start, own;
+    int faster;  // steps up (down when negative)
+    const char* told;
+  };
+  const Case cases[] = {
+      {200, 8000, 0, "pace /40 (200 polls/s)"},      // a pace kept from an earlier run
+      {400, 8000, 1, "pace /10 (800 polls/s)"},      // --pace 400, then Ctrl+F12
+      {4000, 8000, 1, ""},                           // back at its own
+      {3000, 8000, 0, "pace /2.67 (3000 polls/s)"},
+      {12000, 8000, 0, "pace x1.5 (12000 polls/s)"},
+      {100, 100, 3, "pace x8 (800 polls/s)"},
+      {1, 8000, 0, "pace /8000 (1 polls/s)"},
+  };
+  for (const Case& c : cases) {
+    Pacer pacer(c.start, false, c.own);
+    for (int step = 0; step < c.faster; ++step) pacer.faster();
+    for (int step = 0; step > c.faster; --step) pacer.slower();
+    EXPECT_EQ(pacer.describe(), c.told) << c.start << " of " << c.own;
+  }
+}
+
 TEST(Pacer, HalvesAndDoublesFromACrawlToUnthrottled) {
   Pacer pacer(300);
   EXPECT_EQ(pacer.describe(), "");

@@ -46,7 +46,7 @@ BrowserHost::BrowserHost(const hostlib::HostOptions& options, bool virtual_clock
     : options_(options),
       virtual_clock_(virtual_clock),
       start_ms_(page_now_ms()),
-      loop_(*this, options.polls_per_second, options.unthrottled) {
+      loop_(*this, options.polls_per_second, options.unthrottled, options.program_polls_per_second) {
   loop_.set_frame_seconds(kFrameSeconds);
 }
 

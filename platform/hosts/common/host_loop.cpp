@@ -4,8 +4,8 @@
 
 namespace pc::hostlib {
 
-HostLoop::HostLoop(Driver& driver, int polls_per_second, bool unthrottled)
-    : driver_(driver), pacer_(polls_per_second, unthrottled) {}
+HostLoop::HostLoop(Driver& driver, int polls_per_second, bool unthrottled, int program_polls_per_second)
+    : driver_(driver), pacer_(polls_per_second, unthrottled, program_polls_per_second) {}
 
 void HostLoop::poll() {
   ++polls_since_check_;

@@ -52,7 +52,9 @@ class HostLoop {
     ~Driver() = default;
   };
 
-  HostLoop(Driver& driver, int polls_per_second, bool unthrottled);
+  // The pace starts at polls_per_second (or unthrottled) and is told
+  // relative to the program's own.
+  HostLoop(Driver& driver, int polls_per_second, bool unthrottled, int program_polls_per_second = 0);
 
   // The display's frame interval (a 60 Hz display's until said otherwise).
   void set_frame_seconds(double seconds) { frame_seconds_ = seconds; }

@@ -13,6 +13,7 @@ namespace pc::hostlib {
 struct HostOptions {
   std::string program_name;    // window title, screenshot and recording names
   int polls_per_second = 0;    // the pace the run starts at
+  int program_polls_per_second = 0;  // the program's own pace
   bool unthrottled = false;    // --pace max: no pacing at all
   bool fullscreen = false;     // start in fullscreen
   int scale = 0;               // window size as a multiple of the mode's 4:3 size; 0: largest that fits
@@ -41,6 +42,7 @@ struct HostOptions {
     HostOptions options;
     options.program_name = program.name;
     options.polls_per_second = program.default_polls_per_second;
+    options.program_polls_per_second = program.default_polls_per_second;
     return options;
   }
 };

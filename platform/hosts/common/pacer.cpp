@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace pc::hostlib {
 namespace {
@@ -13,8 +14,10 @@ constexpr int kMaxStride = 1 << 16;
 
 }  // namespace
 
-Pacer::Pacer(int default_polls_per_second, bool unthrottled)
-    : default_polls_(std::max(1, default_polls_per_second)), polls_per_second_(default_polls_) {
+Pacer::Pacer(int start_polls_per_second, bool unthrottled, int program_polls_per_second)
+    : default_polls_(std::max(1, start_polls_per_second)),
+      program_polls_(program_polls_per_second > 0 ? program_polls_per_second : default_polls_),
+      polls_per_second_(default_polls_) {
   while (unthrottled && !unthrottled_) faster();
 }
 
@@ -44,11 +47,18 @@ void Pacer::faster() {
 
 std::string Pacer::describe() const {
   if (unthrottled_) return "unthrottled";
-  if (exponent_ == 0) return "";
+  if (polls_per_second_ == program_polls_) return "";
+  // A whole factor as it is, any other to three figures: x2, /40, x1.5.
+  const bool faster = polls_per_second_ > program_polls_;
+  const double factor = faster ? static_cast<double>(polls_per_second_) / program_polls_
+                               : static_cast<double>(program_polls_) / polls_per_second_;
+  char figures[32];
+  const bool whole = std::fabs(factor - std::round(factor)) < 1e-9 || factor >= 100;
+  std::snprintf(figures, sizeof figures, whole ? "%.0f" : "%.3g", factor);
   // Appended piece by piece: g++ 12 misreads "literal" + std::string&& at -O3
   // as an overlapping copy.
-  std::string text = exponent_ > 0 ? "pace x" : "pace /";
-  text += std::to_string(1L << (exponent_ > 0 ? exponent_ : -exponent_));
+  std::string text = faster ? "pace x" : "pace /";
+  text += figures;
   text += " (";
   text += std::to_string(polls_per_second_);
   text += " polls/s)";

@@ -25,15 +25,19 @@ class Pacer {
   static constexpr int kMaxPolls = 1 << 20;
 
   // Unthrottled (--pace max) starts at the end of the pace steps, so
-  // slower() comes back down them from there.
-  explicit Pacer(int default_polls_per_second, bool unthrottled = false);
+  // slower() comes back down them from there. The steps go from the pace
+  // the run starts at; the program's own (the start pace when 0) is what
+  // describe() measures them by.
+  explicit Pacer(int start_polls_per_second, bool unthrottled = false, int program_polls_per_second = 0);
 
   void slower();
   void faster();
   bool unthrottled() const { return unthrottled_; }
   int polls_per_second() const { return polls_per_second_; }
   // For the window title: empty at the program's own pace, otherwise for
-  // example "pace x4 (1200 polls/s)" or "unthrottled".
+  // example "pace x4 (1200 polls/s)", "pace /40 (200 polls/s)" (relative
+  // to the program's own pace, wherever the pace came from) or
+  // "unthrottled".
   std::string describe() const;
 
   // How many polls to let pass before the next clock check.
@@ -55,7 +59,8 @@ class Pacer {
  private:
   void set_pace_from_exponent();
 
-  int default_polls_;
+  int default_polls_;  // the start pace, exponent 0
+  int program_polls_;
   int exponent_ = 0;
   int polls_per_second_;
   bool unthrottled_ = false;
