@@ -15,7 +15,7 @@
 // curve of 800 steps takes four seconds and a colour lasts a quarter.
 // As a screensaver a key passes the help screen; the program's own
 // randomisation brings a new curve every few seconds after that.
-const pc::ProgramInfo program_info{"velko3", 200, {"\r", "", 0}};
+const pc::ProgramInfo program_info{"velko3", 200, {"\r", "", 0}, "", false};
 
 int program_main() {
   using namespace velko3;

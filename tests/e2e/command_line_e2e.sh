@@ -64,6 +64,20 @@ if [ -z "${PC_UNDER_XVFB:-}" ]; then
   answer zolt
   [ $status -eq 1 ] && [[ $err == *"DISPLAY and WAYLAND_DISPLAY are not set"* ]]
   check $? "zolt with no display at all: status $status, '$err'"
+  # A Wayland display that cannot be found without XDG_RUNTIME_DIR is said
+  # so in the program's one line, and libwayland says nothing of its own.
+  WAYLAND_DISPLAY=wayland-0 env -u DISPLAY -u XDG_RUNTIME_DIR "$bin/zolt" >"$work/out" 2>"$work/err"
+  status=$?
+  err=$(cat "$work/err")
+  [ $status -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    [ "$err" = "zolt: cannot open a window: WAYLAND_DISPLAY=wayland-0 cannot be found without XDG_RUNTIME_DIR" ]
+  check $? "zolt with WAYLAND_DISPLAY and no XDG_RUNTIME_DIR: status $status, '$err'"
+  # A capture folder is made, but only its last level: a mistyped path is
+  # refused at once, and nothing of it made.
+  answer zolt --capture-dir "$work/no/such/dir"
+  [ $status -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && [ ! -e "$work/no" ] &&
+    [ "$err" = "zolt: --capture-dir $work/no/such/dir: $work/no/such is no folder (only the last folder of the path is made)" ]
+  check $? "zolt --capture-dir $work/no/such/dir: status $status, '$err'"
   if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     PC_UNDER_XVFB=1 python3 "$(dirname "$0")/own_x_server.py" 1024x768x24 "$0" "$@"
     check $? "under Xvfb"
@@ -94,6 +108,23 @@ for scale in 1 2 16; do
   fi
   check $? "zolt --scale $scale opens a ${geometry:-missing} window; it said '$said'"
 done
+
+# SDL failing on a display that answers: said so, with SDL's own reason.
+SDL_VIDEODRIVER=nosuch "$bin/velko3" >/dev/null 2>"$work/nosuch.err"
+status=$?
+said=$(cat "$work/nosuch.err")
+[ $status -eq 1 ] && [ "$(wc -l <"$work/nosuch.err")" -eq 1 ] &&
+  [ "$said" = "velko3: cannot open a window: the X server on DISPLAY=$DISPLAY answers, but SDL cannot use it (SDL: nosuch not available)" ]
+check $? "velko3 with a video driver SDL does not have: status $status, '$said'"
+
+# WAYLAND_DISPLAY without XDG_RUNTIME_DIR beside a working X display: the
+# window opens on X and nothing is said.
+WAYLAND_DISPLAY=wayland-0 SDL_AUDIODRIVER=dummy env -u XDG_RUNTIME_DIR "$bin/zolt" 2>"$work/wayland.err" &
+pid=$!
+window=$(window_of zolt)
+kill $pid; wait $pid 2>/dev/null
+[ -n "$window" ] && [ ! -s "$work/wayland.err" ]
+check $? "zolt with WAYLAND_DISPLAY and no XDG_RUNTIME_DIR opens on X, quietly: $(head -c 300 "$work/wayland.err")"
 
 # quorimax needs EGA or VGA: on CGA it says so, waits for a key and ends with 1.
 SDL_AUDIODRIVER=dummy "$bin/quorimax" --adapter cga 2>/dev/null &

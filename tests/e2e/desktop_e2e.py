@@ -75,7 +75,8 @@ def kept_settings_case(args, workdir):
         check("pace = 16000" in text and "sound = false" in text, "so are the pace and the sound:\n" + text)
         window.close()
         window.status(5)
-    with Window(args.zolt, "zolt", workdir) as window:
+    # A pace kept that is not zolt's own is in the title from the start.
+    with Window(args.zolt, "zolt", workdir, title=r"^zolt - pace x2 \(16000 polls/s\)$") as window:
         full = wait_for(lambda: (window.geometry(), (window.width, window.height) == (1024, 768))[1], 3)
         check(full, "the next run starts in fullscreen: %dx%d" % (window.width, window.height))
         window.key("ctrl+F12")
@@ -87,7 +88,7 @@ def kept_settings_case(args, workdir):
         window.status(5)
     # The command line wins for that run, and leaves what was kept alone.
     before = read(settings)
-    with Window(args.zolt, "zolt", workdir, args=("--scale", "1", "--windowed")) as window:
+    with Window(args.zolt, "zolt", workdir, args=("--scale", "1", "--windowed"), title=r"^zolt - pace") as window:
         check((window.width, window.height) == (640, 480), "--scale 1 --windowed opens 640x480 over what was kept")
         window.close()
         window.status(5)
@@ -116,7 +117,55 @@ def kept_settings_case(args, workdir):
     check(read(settings) == broken, "and not written over")
 
 
-@case("Desktop.MenuFolder", "zolt")
+@case("Desktop.SettingsOfNoUse", "zolt")
+def settings_of_no_use_case(args, workdir):
+    """A settings file that cannot be used: said in one line, the program
+    starts as it would without, the file left as it is."""
+    settings = settings_file(workdir, "zolt")
+    os.makedirs(settings)
+    with Window(args.zolt, "zolt", workdir) as window:
+        check((window.width, window.height) == (960, 720), "a folder in its place: the size that fits")
+        window.close()
+        window.status(5)
+        said = read(window.stderr_path).strip().split("\n")
+        check(said == ["zolt: %s: is a folder, not a file; not used, and left as it is" % settings],
+              "said to be a folder: %r" % said)
+    check(os.path.isdir(settings), "and still a folder")
+    os.rmdir(settings)
+    with open(settings, "w") as f:
+        f.write("version = 1\nwindow = [1, 1]\nsound = false\n")
+    with Window(args.zolt, "zolt", workdir) as window:
+        check((window.width, window.height) == (320, 240), "window = [1, 1] opens the smallest window, 320x240: "
+              "%dx%d" % (window.width, window.height))
+        window.close()
+        window.status(5)
+        said = read(window.stderr_path).strip().split("\n")
+        check(said == ["zolt: the settings' window = [1, 1] is smaller than the smallest window, 320x240: "
+                       "320x240 instead"], "which is said in one line: %r" % said)
+
+
+@case("Desktop.PaceShownFromAnySource", "zolt")
+def pace_shown_case(args, workdir):
+    """The title shows a pace that is not the program's own, wherever it
+    came from, relative to the program's own."""
+    settings = settings_file(workdir, "zolt")
+    os.makedirs(os.path.dirname(settings))
+    with open(settings, "w") as f:
+        f.write("version = 1\npace = 200\n")
+    with Window(args.zolt, "zolt", workdir, title=r"^zolt - pace") as window:
+        check(window.title() == "zolt - pace /40 (200 polls/s)", "a kept pace: %r" % window.title())
+        window.close()
+        window.status(5)
+    with Window(args.zolt, "zolt", workdir, args=("--pace", "400"), title=r"^zolt - pace") as window:
+        check(window.title() == "zolt - pace /20 (400 polls/s)", "--pace 400: %r" % window.title())
+        window.key("ctrl+F12")
+        check(wait_for(lambda: window.title() == "zolt - pace /10 (800 polls/s)", 3),
+              "Ctrl+F12 from there: %r" % window.title())
+        window.close()
+        window.status(5)
+
+
+@case("Desktop.MenuFolder", "zolt", "velko3")
 def menu_case(args, workdir):
     title = r"^zolt \(~/Documents/dospc/zolt\)"
     with Window(args.zolt, "zolt", workdir, args=("--from-menu",), title=title) as window:
@@ -141,6 +190,12 @@ def menu_case(args, workdir):
               "a parameter file it writes lands in its folder")
         window.close()
         window.status(5)
+    # velko3 reads and writes no files: no folder for it, none named.
+    with Window(args.velko3, "velko3", workdir, args=("--from-menu",)) as window:
+        check(window.title() == "velko3", "the menu's velko3 names no folder: %r" % window.title())
+        window.close()
+        window.status(5)
+    check(not os.path.exists(os.path.join(workdir, "Documents", "dospc", "velko3")), "and makes none")
 
 
 @case("Desktop.MenuGallery", "quorimax")
@@ -301,6 +356,44 @@ def foreign_window_case(args, workdir):
             process.kill()
         xev.end()
     check(not os.path.exists(os.path.join(workdir, ".config", "dospc")), "a screensaver keeps no settings")
+
+
+@case("Desktop.ScreensaverWindowChecked", "zolt", "velko3")
+def screensaver_window_checked_case(args, workdir):
+    """A window number that names no window is said in one line; a saver
+    whose window goes away ends quietly, with status 0."""
+    def saver_run(binary, args_, env_extra=None):
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", **user_home(workdir))
+        env.update(env_extra or {})
+        return subprocess.run([binary, *args_], cwd=workdir, capture_output=True, text=True, timeout=15, env=env)
+    for number, said in (("0xffffffff", "there is no window 0xffffffff"), ("0x1", "there is no window 0x1"),
+                         ("0x100000000", "cannot be an X window"), ("012", "there is no window 0xc")):
+        result = saver_run(args.zolt, ["--window-id", number])
+        lines = result.stderr.strip().split("\n")
+        check(result.returncode == 1 and len(lines) == 1 and said in lines[0],
+              "--window-id %s: status %d, %r" % (number, result.returncode, lines))
+    result = saver_run(args.velko3, ["-root"], {"XSCREENSAVER_WINDOW": "0x1"})
+    check(result.returncode == 1 and result.stderr == "velko3: cannot draw: there is no window 0x1 on the X display\n",
+          "XSCREENSAVER_WINDOW=0x1: status %d, %r" % (result.returncode, result.stderr))
+    for binary, name in ((args.zolt, "zolt"), (args.velko3, "velko3")):
+        xev = Xev(workdir)
+        # xev names its window before the server has made it.
+        wait_for(lambda: "Expose event" in read(xev.out.name), 5)
+        process = saver_process(binary, workdir, ["--window-id", xev.id])
+        try:
+            check(wait_for(lambda: lit_share(xev.shot()) < 0.5, 5), "%s takes xev's window" % name)
+            xev.end()
+            try:
+                status = process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                status = None
+            said = read(os.path.join(workdir, "saver.stderr"))
+            check(status == 0 and said == "", "%s ends with status 0, quietly, when the window goes away: status %s, "
+                  "%r" % (name, status, said[:300]))
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 @case("Desktop.ScreensaverOnTheRoot", "zolt", "velko3")

@@ -1,19 +1,50 @@
 #include "foreign_window.h"
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
-#include <cerrno>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace pc::sdl {
 namespace {
 
 // The Xlib calls needed, from the libX11 SDL's X11 driver has loaded, so
 // the host links no X library of its own.
-using XDisplay = void;
+// (Xlib.h only for its types.)
+using XDisplay = Display;
 using OpenDisplay = XDisplay* (*)(const char*);
 using DefaultRootWindow = unsigned long (*)(XDisplay*);
 using CloseDisplay = int (*)(XDisplay*);
+using GetGeometry = Status (*)(XDisplay*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                               unsigned*);
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+using Sync = int (*)(XDisplay*, Bool);
+
+// The window drawn into, and whether the X server has said it is gone.
+std::atomic<unsigned long> watched{0};
+std::atomic<bool> gone{false};
+XErrorHandler earlier_handler = nullptr;
+
+// Errors about the watched window mean it went away (its owner destroyed
+// it); every other error goes to the handler there was, SDL's or Xlib's.
+int take_x_error(XDisplay* display, XErrorEvent* event) {
+  const bool about_window = event->error_code == BadWindow || event->error_code == BadDrawable;
+  if (about_window && event->resourceid == watched.load()) {
+    gone = true;
+    return 0;
+  }
+  return earlier_handler ? earlier_handler(display, event) : 0;
+}
+
+std::string hex(std::uint64_t number) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(number));
+  return text;
+}
 
 std::uint64_t root_window(std::string& error) {
   void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -39,13 +70,59 @@ std::uint64_t root_window(std::string& error) {
 }  // namespace
 
 std::uint64_t parse_window_number(const char* text) {
-  if (!text || !*text) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long number = std::strtoull(text, &end, 0);
-  if (errno != 0 || *end != '\0' || text[0] == '-') return 0;
-  return number;
+  if (!text) return 0;
+  std::string_view digits = text;
+  int base = 10;  // a leading 0 is no octal: xwininfo writes decimal or 0x...
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  }
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, base);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return 0;
+  return number <= 0xFFFFFFFFu ? number : 0;  // X's ids are 32 bits
 }
+
+bool watch_foreign_window(std::uint64_t window, std::string& error) {
+  if (window > 0xFFFFFFFFu) {
+    error = "window " + hex(window) + " cannot be an X window: their numbers have 32 bits";
+    return false;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  const auto open_display = x11 ? reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay")) : nullptr;
+  const auto close_display = x11 ? reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay")) : nullptr;
+  const auto get_geometry = x11 ? reinterpret_cast<GetGeometry>(dlsym(x11, "XGetGeometry")) : nullptr;
+  const auto set_handler = x11 ? reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")) : nullptr;
+  const auto sync = x11 ? reinterpret_cast<Sync>(dlsym(x11, "XSync")) : nullptr;
+  XDisplay* display = open_display && close_display && get_geometry && set_handler && sync ? open_display(nullptr)
+                                                                                           : nullptr;
+  if (!display) {
+    if (x11) dlclose(x11);
+    error = "a screensaver draws on an X display, and there is none";
+    return false;
+  }
+  // Set once and left: SDL's own connection reports a window that goes
+  // away mid-run through it too.
+  watched = static_cast<unsigned long>(window);
+  gone = false;
+  const XErrorHandler before = set_handler(take_x_error);
+  if (before != take_x_error) earlier_handler = before;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  const bool there = get_geometry(display, window, &root, &x, &y, &width, &height, &border, &depth) != 0;
+  sync(display, False);
+  close_display(display);
+  // libX11 stays loaded: SDL holds it, and the handler lives in it.
+  dlclose(x11);
+  if (!there || gone) {
+    error = "there is no window " + hex(window) + " on the X display";
+    return false;
+  }
+  return true;
+}
+
+bool foreign_window_gone() { return gone; }
 
 std::uint64_t foreign_window(bool root, std::uint64_t window_id, std::string& error) {
   if (window_id) return window_id;

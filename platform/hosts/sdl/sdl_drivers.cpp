@@ -36,11 +36,18 @@ std::string driver_list(const std::vector<std::string>& all, const std::vector<s
   return list;
 }
 
+bool wayland_display_usable() {
+  // A name of a socket in XDG_RUNTIME_DIR, or a path of one.
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return display && *display && (display[0] == '/' || named_by_user("XDG_RUNTIME_DIR"));
+}
+
 void choose_video_drivers() {
   if (named_by_user("SDL_VIDEODRIVER")) return;
   // A Wayland compositor tells its clients where it is; without that, the
-  // Wayland driver has nothing to connect to.
-  if (named_by_user("WAYLAND_DISPLAY")) return;
+  // Wayland driver has nothing to connect to (and libwayland would say so
+  // on the terminal).
+  if (wayland_display_usable()) return;
   std::vector<std::string> all;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) all.emplace_back(SDL_GetVideoDriver(i));
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver_list(all, {"wayland"}).c_str());

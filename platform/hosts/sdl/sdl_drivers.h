@@ -17,6 +17,10 @@ namespace pc::sdl {
 // list SDL's driver hints take; empty when none is left.
 std::string driver_list(const std::vector<std::string>& all, const std::vector<std::string>& unusable);
 
+// Whether WAYLAND_DISPLAY names a socket that can be found: a path, or a
+// name in XDG_RUNTIME_DIR.
+bool wayland_display_usable();
+
 // Sets SDL's video driver hint, unless SDL_VIDEODRIVER names one. Call
 // before SDL_Init.
 void choose_video_drivers();

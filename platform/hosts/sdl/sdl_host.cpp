@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "foreign_window.h"
 #include "screenshot.h"
 
 namespace pc::sdl {
@@ -41,7 +42,7 @@ SdlHost::SdlHost(const hostlib::HostOptions& options, const Screensaver& screens
       settings_(options.screensaver ? nullptr : settings),
       kept_(kept),
       saver_keys_(screensaver),
-      loop_(*this, options.polls_per_second, options.unthrottled),
+      loop_(*this, options.polls_per_second, options.unthrottled, options.program_polls_per_second),
       audio_(options.mute || options.screensaver),
       title_(options.title_place.empty() ? options.program_name
                                          : options.program_name + " (" + options.title_place + ")"),
@@ -157,6 +158,13 @@ void SdlHost::wait_for_key() {
 // every event.
 bool SdlHost::take_events() {
   SDL_PumpEvents();
+  // A screensaver's window went away: whoever made it is done with it, so
+  // the saver ends as if closed.
+  if (video_.foreign() && foreign_window_gone() && !input_.closing()) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
   SDL_Event event;
   bool taken = false;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {

@@ -33,6 +33,19 @@ std::string enter_work_folder(const pc::hostlib::UserDirs& dirs) {
   return home_relative(folder, dirs.home);
 }
 
+// What is wrong with a capture folder the user named, or empty: it is made
+// on the first capture, but only it, in a folder that is there; a path
+// mistyped is not made from the root down.
+std::string capture_folder_problem(const std::filesystem::path& folder) {
+  std::error_code error;
+  const auto status = std::filesystem::status(folder, error);
+  if (std::filesystem::is_directory(status)) return "";
+  if (std::filesystem::exists(status)) return "it is not a folder";
+  const std::filesystem::path parent = folder.parent_path();
+  if (std::filesystem::is_directory(parent, error)) return "";
+  return parent.string() + " is no folder (only the last folder of the path is made)";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +60,17 @@ int main(int argc, char** argv) {
   // Captures go to the pictures folder's dospc/, or where asked (from the
   // directory the program was started in, before it moves).
   std::error_code error;
-  options.capture_dir = options.capture_dir.empty() ? dirs.pictures + "/dospc"
-                                                    : std::filesystem::absolute(options.capture_dir, error).string();
+  if (options.capture_dir.empty()) {
+    options.capture_dir = dirs.pictures + "/dospc";
+  } else {
+    const std::string asked = options.capture_dir;
+    options.capture_dir = std::filesystem::absolute(asked, error).lexically_normal().string();
+    if (options.capture_dir.size() > 1 && options.capture_dir.back() == '/') options.capture_dir.pop_back();
+    if (const std::string problem = capture_folder_problem(options.capture_dir); !problem.empty()) {
+      std::fprintf(stderr, "%s: --capture-dir %s: %s\n", program_info.name, asked.c_str(), problem.c_str());
+      return 2;
+    }
+  }
 
   SettingsFile settings(settings_path(dirs.config_home, program_info.name));
   KeptSettings kept;
@@ -61,13 +83,14 @@ int main(int argc, char** argv) {
       if (!said.empty()) std::fprintf(stderr, "%s: %s\n", program_info.name, said.c_str());
       apply_kept(kept, options);
     }
-    if (options.from_menu) options.title_place = enter_work_folder(dirs);
+    if (options.from_menu && program_info.uses_files) options.title_place = enter_work_folder(dirs);
   }
 
   pc::sdl::SdlHost host(options, program_info.screensaver, &settings, kept);
   std::string reason;
   if (!host.open(reason)) {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_info.name, reason.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program_info.name, options.screensaver ? "cannot draw" : "cannot open a window",
+                 reason.c_str());
     return 1;
   }
   if (!host.size_note().empty()) std::fprintf(stderr, "%s: %s\n", program_info.name, host.size_note().c_str());

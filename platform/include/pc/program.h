@@ -20,6 +20,10 @@ struct ProgramInfo {
   // Shipped files a user's own folder starts with (names in the data
   // folder, "dir/*" for all of a folder's files), separated by spaces.
   const char* examples = "";
+  // Whether it reads or saves files the user names: started from the menu,
+  // such a program works in a folder of its own; one that has no files of
+  // the user's has no need of one.
+  bool uses_files = true;
 };
 
 }  // namespace pc
