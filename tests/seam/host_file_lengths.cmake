@@ -1,0 +1,16 @@
+# Each host is a few files of one job: no source of one grows to 400 lines.
+#   cmake -DHOSTS_DIR=platform/hosts -P host_file_lengths.cmake
+file(GLOB_RECURSE sources ${HOSTS_DIR}/*.cpp ${HOSTS_DIR}/*.h)
+set(too_long "")
+foreach(source ${sources})
+  file(READ ${source} text)
+  string(REGEX MATCHALL "\n" line_ends "${text}")
+  list(LENGTH line_ends count)
+  if(count GREATER_EQUAL 400)
+    file(RELATIVE_PATH name ${HOSTS_DIR} ${source})
+    string(APPEND too_long " ${name} (${count} lines)")
+  endif()
+endforeach()
+if(too_long)
+  message(FATAL_ERROR "host sources of 400 lines or more:${too_long}; split them where a reader would")
+endif()
