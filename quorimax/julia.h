@@ -109,6 +109,9 @@ class Julia {
   int ComputeStowKeys();
   int KeyEntries();
   void Place(int highest);
+  // Place and ShowCopy for the entries kept as the next flock alone: the
+  // others stay unordered behind them.
+  void PlaceShow(int highest);
   void Randomize();
   void Copyparams(const Julia& j);
   void Bump_c(const Complex& dc) { c += dc; }

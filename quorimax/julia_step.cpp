@@ -38,7 +38,6 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
   int* const counts = j.keycount;
   const Complex* const points = j.flock;
   const int total = d * j.runflockcount;
-  const PreimageMap solve(j);
   int highest = -1;
   const auto count = [&](int from) {
     for (int e = from; e < from + d; ++e) {
@@ -57,6 +56,39 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
       highest = std::max(highest, key);
     }
   };
+  if (D == 2) {
+    // A square root is short: the roots of the whole flock first, in a loop
+    // of their own (PreimageMap's, with its degree known), then the keys in
+    // a loop without the counts, then the counts, whose increments of one
+    // key follow each other through memory, in a loop of nothing else.
+    const Complex c = j.c;
+    for (int e = 0, i = 0; e < total; e += 2, ++i) {
+      const Complex s = Sqrt(points[i] - c);
+      entries[e].root = s;
+      entries[e + 1].root = -s;
+    }
+    for (int e = 0; e < total; ++e) {
+      Imagepair& p = entries[e];
+      int key;
+      if (map.count(p)) {
+        p.inframe = 1;
+        key = p.vpixel.hitcount;
+      } else {
+        p.inframe = 0;
+        count_in_table(p, fp, j.hasharray, j.hashlength);
+        key = sort_key(p);
+      }
+      p.HitcountToColor();
+      keys[e] = static_cast<std::uint32_t>(key);
+    }
+    for (int e = 0; e < total; ++e) {
+      const std::uint32_t key = keys[e];
+      keys[e] = key | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
+      highest = std::max(highest, static_cast<int>(key));
+    }
+    return highest;
+  }
+  const PreimageMap solve(j);
   for (int e = 0, i = 0; e < total; e += d, ++i) {
     Complex roots[4];  // the most any map has
     solve(points[i], roots);
@@ -75,8 +107,7 @@ void Julia::Update() {
   // The screen is read directly for the one step: the display may change
   // its memory (a mode change) between steps.
   frameptr->viewscreen();
-  Place(ComputeStowKeys());
-  ShowCopy();
+  PlaceShow(ComputeStowKeys());
   frameptr->unviewscreen();
 }
 
@@ -164,6 +195,52 @@ void Julia::Place(int highest) {
     std::memcpy(static_cast<void*>(&sorted[first[k & kKeyMask] + static_cast<int>(k >> kKeyBits)]), &entries[i],
                 sizeof(Imagepair));
   }
+  std::swap(flockimage, sortbuffer);
+}
+
+// Place and ShowCopy at once, for the kept entries alone: only the front of
+// the order becomes the flock and is painted, so the rest is not moved. The
+// kept entries are painted in the order they were counted, not in their
+// sorted order; the screen is the same, as two entries on one pixel read the
+// same colour there and are painted with it.
+void Julia::PlaceShow(int highest) {
+  const Imagepair* const entries = flockimage;
+  Imagepair* const sorted = sortbuffer;
+  const std::uint32_t* const keys = sortkeys;
+  int* const counts = keycount;
+  Complex* const points = flock;
+  const Complex restart = seed;
+  const int total = rundegree * runflockcount;
+  const int kept = runflockcount;
+  int first[kSortKeys];
+  int place = 0;
+  for (int key = 0; key <= highest; ++key) {
+    first[key] = place;
+    place += counts[key];
+    counts[key] = 0;
+  }
+  constexpr int kBatch = 256;
+  int spots[3 * kBatch];
+  int waiting = 0;
+  for (int i = 0; i < total; ++i) {
+    const std::uint32_t k = keys[i];
+    const int at = first[k & kKeyMask] + static_cast<int>(k >> kKeyBits);
+    if (at >= kept) continue;
+    const Imagepair& p = entries[i];
+    std::memcpy(static_cast<void*>(&sorted[at]), &p, sizeof(Imagepair));
+    points[at] = p.inframe || Isfinite(p.root) ? p.root : restart;
+    if (p.inframe) {
+      int* const spot = spots + 3 * waiting;
+      spot[0] = p.vpixel.pixelx;
+      spot[1] = p.vpixel.pixely;
+      spot[2] = static_cast<std::uint8_t>(p.color);
+      if (++waiting == kBatch) {
+        frameptr->pixels(spots, waiting);
+        waiting = 0;
+      }
+    }
+  }
+  if (waiting > 0) frameptr->pixels(spots, waiting);
   std::swap(flockimage, sortbuffer);
 }
 

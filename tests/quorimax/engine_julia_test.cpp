@@ -142,7 +142,9 @@ TEST_F(EngineJulia, UpdateKeepsTheLeastHitPreimagesAndDrawsThem) {
     julia.Reset(0);
     for (int step = 0; step < 50; ++step) {
       julia.Update();
-      for (int i = 1; i < degree * degree; ++i)
+      // Only the kept front is placed (UpdateDoesWhatItsPartsDo checks it
+      // against a whole sort).
+      for (int i = 1; i < degree; ++i)
         EXPECT_LE(julia.flockimage[i - 1].vpixel.hitcount, julia.flockimage[i].vpixel.hitcount);
       // The new flock is the front of the sorted preimages.
       for (int i = 0; i < degree; ++i) EXPECT_TRUE(julia.flock[i] == julia.flockimage[i].root);
@@ -180,7 +182,8 @@ TEST(EngineJuliaStep, UpdateDoesWhatItsPartsDo) {
         for (int i = 0; i < 30; ++i)
           ASSERT_TRUE(fused.flock[i] == parts.flock[i]) << degree << " zoom " << zoom << " step " << step;
       }
-      for (int i = 0; i < degree * 30; ++i) {
+      // The kept entries, the front of the order: the step places no others.
+      for (int i = 0; i < 30; ++i) {
         const Imagepair &a = fused.flockimage[i], &b = parts.flockimage[i];
         EXPECT_EQ(std::memcmp(&a.root, &b.root, sizeof(Complex)), 0) << i;
         EXPECT_TRUE(a.vpixel == b.vpixel) << i;
