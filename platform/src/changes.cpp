@@ -150,12 +150,12 @@ void stack_runs(const std::vector<Run>& runs, std::vector<ScreenRect>& changed) 
 
 }  // namespace
 
-void touch() {
+void touch() noexcept {
   machine.changes.whole = true;
   ++machine.generation;
 }
 
-void touch(long long x, long long y, long long width, long long height) {
+void touch(long long x, long long y, long long width, long long height) noexcept {
   ++machine.generation;
   const VideoMode& mode = machine.mode;
   const long long left = std::max(x, 0LL), top = std::max(y, 0LL);
@@ -171,7 +171,7 @@ void touch(long long x, long long y, long long width, long long height) {
   }
 }
 
-void reset_changes() {
+void reset_changes() noexcept {
   ChangeMap& changes = machine.changes;
   changes.shift_x = machine.mode.text ? 0 : 6;
   const int width = 1 << changes.shift_x;

@@ -142,7 +142,7 @@ void draw_line(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-void fill_rect(int left, int top, int right, int bottom, int colour) {
+void fill_rect(int left, int top, int right, int bottom, int colour) noexcept {
   const VideoMode& mode = machine.mode;
   if (mode.text) return;
   if (left > right) std::swap(left, right);
@@ -160,7 +160,7 @@ void fill_rect(int left, int top, int right, int bottom, int colour) {
   touch(left, top, right - left + 1, bottom - top + 1);
 }
 
-void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background) {
+void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background) noexcept {
   const std::uint8_t* rows = font_8x8[code];
   const int saved_mode = machine.graphics.write_mode;
   machine.graphics.write_mode = COPY_PUT;

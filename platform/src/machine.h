@@ -95,10 +95,13 @@ struct Machine {
 extern Machine machine;
 
 // Change tracking (changes.cpp). Every change to what is shown counts once
-// in the generation and marks where it happened.
-void touch();  // the whole screen: a mode, a palette, a clear, a scroll
+// in the generation and marks where it happened. noexcept: in the browser
+// build a call that might throw, made while a destructor is pending (the
+// crossings vector of fillpoly), goes through a JavaScript trampoline, which
+// cost velko3's page a quarter of its time.
+void touch() noexcept;  // the whole screen: a mode, a palette, a clear, a scroll
 // A rectangle of pixels (text: cells), clipped to the screen.
-void touch(long long x, long long y, long long width, long long height);
+void touch(long long x, long long y, long long width, long long height) noexcept;
 // One pixel (text: cell) known to be on the screen. Not counted: the
 // drawing call that plots it counts once when it is done, by count_change().
 inline void touch_pixel(int x, int y) {
@@ -107,7 +110,7 @@ inline void touch_pixel(int x, int y) {
 }
 inline void count_change() { ++machine.generation; }
 // A new mode: its tile grid, and everything changed.
-void reset_changes();
+void reset_changes() noexcept;
 
 // Mode switching (bios.cpp): every way into a mode goes through here,
 // which clears the screen, resets the palette and homes the text cursor.
@@ -118,8 +121,8 @@ void reset_console();  // console.cpp
 void reset_graphics_state();  // graphics.cpp: BGI defaults
 
 // Drawing helpers shared by graphics and console.
-void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background);
-void fill_rect(int left, int top, int right, int bottom, int colour);
+void draw_glyph(int x, int y, std::uint8_t code, int colour, int scale, int background) noexcept;
+void fill_rect(int left, int top, int right, int bottom, int colour) noexcept;
 
 // Calls into the host from the devices. A close request ends the program
 // by unwinding to run_program().

@@ -85,7 +85,9 @@ void BrowserHost::mouse_poll() {
     loop_.mouse_poll();
     return;
   }
-  loop_.buttons().release_held(now_s());
+  // The page's clock is a call into JavaScript: read only when a release
+  // is held back, as the host loop does.
+  if (loop_.buttons().holding()) loop_.buttons().release_held(now_s());
   request_frame_if_pending();
 }
 
