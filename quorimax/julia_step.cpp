@@ -170,6 +170,58 @@ int Julia::KeyEntries() {
 // there.
 void Julia::Sort() { Place(KeyEntries()); }
 
+namespace {
+
+// Each key's first place in the order, from the counts of the keys up to
+// the highest found, which are cleared for the next sort. Counts start at
+// 1, but the few keys below the lowest cost less than finding it.
+void first_places(int* counts, int highest, int* first) {
+  int place = 0;
+  for (int key = 0; key <= highest; ++key) {
+    first[key] = place;
+    place += counts[key];
+    counts[key] = 0;
+  }
+}
+
+// The shown pixels go to the screen in one call for any flock the grid
+// allows (200 at most), so the screen changes once a step.
+class Painter {
+ public:
+  explicit Painter(Frame* fp) : fp_(fp) {}
+  ~Painter() {
+    if (waiting_ > 0) fp_->pixels(spots_, waiting_);
+  }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  void paint(const Imagepair& p) {
+    int* const spot = spots_ + 3 * waiting_;
+    spot[0] = p.vpixel.pixelx;
+    spot[1] = p.vpixel.pixely;
+    spot[2] = static_cast<std::uint8_t>(p.color);
+    if (++waiting_ == kBatch) {
+      fp_->pixels(spots_, waiting_);
+      waiting_ = 0;
+    }
+  }
+
+ private:
+  static constexpr int kBatch = 256;
+  Frame* fp_;
+  int spots_[3 * kBatch];
+  int waiting_ = 0;
+};
+
+// A point that overflowed would poison every later step: start that one
+// over from the seed instead. A pixel in the frame was reached by a finite
+// number.
+Complex next_point(const Imagepair& p, const Complex& restart) {
+  return p.inframe || Isfinite(p.root) ? p.root : restart;
+}
+
+}  // namespace
+
 void Julia::Place(int highest) {
   // The arrays in locals: the stores below could otherwise be this
   // object's own members, for all the compiler knows, and every pass would
@@ -178,16 +230,8 @@ void Julia::Place(int highest) {
   const Imagepair* const entries = flockimage;
   Imagepair* const sorted = sortbuffer;
   const std::uint32_t* const keys = sortkeys;
-  int* const counts = keycount;
-  // Counts start at 1, but the few keys below the lowest cost less than
-  // finding it.
   int first[kSortKeys];
-  int place = 0;
-  for (int key = 0; key <= highest; ++key) {
-    first[key] = place;
-    place += counts[key];
-    counts[key] = 0;
-  }
+  first_places(keycount, highest, first);
   for (int i = 0; i < total; ++i) {
     const std::uint32_t k = keys[i];
     // Whole entries, padding and all: two wide moves instead of a field
@@ -207,72 +251,37 @@ void Julia::PlaceShow(int highest) {
   const Imagepair* const entries = flockimage;
   Imagepair* const sorted = sortbuffer;
   const std::uint32_t* const keys = sortkeys;
-  int* const counts = keycount;
   Complex* const points = flock;
   const Complex restart = seed;
   const int total = rundegree * runflockcount;
   const int kept = runflockcount;
   int first[kSortKeys];
-  int place = 0;
-  for (int key = 0; key <= highest; ++key) {
-    first[key] = place;
-    place += counts[key];
-    counts[key] = 0;
-  }
-  constexpr int kBatch = 256;
-  int spots[3 * kBatch];
-  int waiting = 0;
+  first_places(keycount, highest, first);
+  Painter painter(frameptr);
   for (int i = 0; i < total; ++i) {
     const std::uint32_t k = keys[i];
     const int at = first[k & kKeyMask] + static_cast<int>(k >> kKeyBits);
     if (at >= kept) continue;
     const Imagepair& p = entries[i];
     std::memcpy(static_cast<void*>(&sorted[at]), &p, sizeof(Imagepair));
-    points[at] = p.inframe || Isfinite(p.root) ? p.root : restart;
-    if (p.inframe) {
-      int* const spot = spots + 3 * waiting;
-      spot[0] = p.vpixel.pixelx;
-      spot[1] = p.vpixel.pixely;
-      spot[2] = static_cast<std::uint8_t>(p.color);
-      if (++waiting == kBatch) {
-        frameptr->pixels(spots, waiting);
-        waiting = 0;
-      }
-    }
+    points[at] = next_point(p, restart);
+    if (p.inframe) painter.paint(p);
   }
-  if (waiting > 0) frameptr->pixels(spots, waiting);
   std::swap(flockimage, sortbuffer);
 }
 
 void Julia::ShowCopy() {
-  // The shown pixels go to the screen in order, in one call for any flock
-  // the grid allows (200 at most), so the screen changes once a step.
-  constexpr int kBatch = 256;
-  int spots[3 * kBatch];
-  int waiting = 0;
+  // In order: the screen changes as that many calls of pixel would make it.
+  Painter painter(frameptr);
   const Imagepair* const entries = flockimage;
   Complex* const points = flock;
   const Complex restart = seed;
   const int count = runflockcount;
   for (int i = 0; i < count; ++i) {
     const Imagepair& p = entries[i];
-    if (p.inframe) {
-      int* const spot = spots + 3 * waiting;
-      spot[0] = p.vpixel.pixelx;
-      spot[1] = p.vpixel.pixely;
-      spot[2] = static_cast<std::uint8_t>(p.color);
-      if (++waiting == kBatch) {
-        frameptr->pixels(spots, waiting);
-        waiting = 0;
-      }
-    }
-    // A point that overflowed would poison every later step: start that
-    // one over from the seed instead. A pixel in the frame was reached by
-    // a finite number.
-    points[i] = p.inframe || Isfinite(p.root) ? p.root : restart;
+    if (p.inframe) painter.paint(p);
+    points[i] = next_point(p, restart);
   }
-  if (waiting > 0) frameptr->pixels(spots, waiting);
 }
-
 
 }  // namespace quorimax
