@@ -83,11 +83,12 @@ def roff_escape(text, every_hyphen=False):
 
 def roff_term(term):
     """"--pace N|max" as the manual writes it: the name bold, a value's
-    words in capitals italic (what the user fills in), others bold."""
+    words with a capital italic (what the user fills in: N, OUT.png), others
+    bold."""
     name, _, value = term.partition(" ")
     made = f"\\fB{roff_escape(name, True)}\\fR"
     if value:
-        words = [f"\\fI{word}\\fR" if word.isupper() else f"\\fB{roff_escape(word, True)}\\fR"
+        words = [f"\\fI{word}\\fR" if any(c.isupper() for c in word) else f"\\fB{roff_escape(word, True)}\\fR"
                  for word in value.split("|")]
         made += " " + "|".join(words)
     return made

@@ -20,6 +20,8 @@ constexpr int kMaxPasses = 100000;
 constexpr int kMaxThreads = 1024;
 constexpr int kMaxSupersample = 16;
 constexpr int kMaxPointSize = 100;
+// The explorer's generator takes a seed of 32 bits.
+constexpr long kMaxSeed = 4294967295L;
 
 constexpr struct {
   const char* name;
@@ -146,7 +148,7 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--passes", "N", "exactly N rounds instead (" + range(1, kMaxPasses) + ")",
-       "Exactly N rounds instead, " + range(1, kMaxPasses) + ".",
+       "Exactly `N` rounds instead, " + range(1, kMaxPasses) + ".",
        [](const std::string& name, const std::string& value, RenderOptions& o) {
          return whole(name, value, 1, kMaxPasses, o.passes);
        },
@@ -160,19 +162,21 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--seed", "S",
-       "seed of the random starts, " + range(0, 4294967295L) + " (default " + std::to_string(kDefaults.seed) + ")", "",
+       "seed of the random starts, " + range(0, kMaxSeed) + " (default " + std::to_string(kDefaults.seed) + ")",
+       "Seed of the random starts, " + range(0, kMaxSeed) + " (default " + std::to_string(kDefaults.seed) +
+           "): the same file, options and seed draw the same picture.",
        [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
          long seed;
-         if (!parse_long(value.c_str(), 0, 4294967295L, seed))
-           return "bad " + name + " '" + value + "': give " + range(0, 4294967295L);
+         if (!parse_long(value.c_str(), 0, kMaxSeed, seed))
+           return "bad " + name + " '" + value + "': give " + range(0, kMaxSeed);
          o.seed = static_cast<unsigned>(seed);
          return std::nullopt;
        },
        nullptr},
       {nullptr, "--palette", "P",
        "explorer: the panels' 16 colours, indexed PNG (default); grey or fire: hit density as a smooth ramp",
-       "explorer (the default): the sixteen hit-count colours of the explorer's panels, as an indexed PNG. "
-       "grey and fire: the hit density (the share of the top count a pixel's samples reached) as a smooth "
+       "`explorer` (the default): the sixteen hit-count colours of the explorer's panels, as an indexed PNG. "
+       "`grey` and `fire`: the hit density (the share of the top count a pixel's samples reached) as a smooth "
        "grey or black-red-yellow-white ramp; the ramp follows the density's square root, so that thin lines "
        "stay bright.",
        [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
@@ -195,7 +199,7 @@ std::vector<RenderOptionRow> make_table() {
       {nullptr, "--supersample", "K",
        "K x K samples a pixel, " + range(1, kMaxSupersample) + " (default " + std::to_string(kDefaults.supersample) +
            ")",
-       "Draw K by K samples for each pixel, " + range(1, kMaxSupersample) + " (default " +
+       "Draw `K` by `K` samples for each pixel, " + range(1, kMaxSupersample) + " (default " +
            std::to_string(kDefaults.supersample) + "), for smooth edges. A pixel shows the mean of its samples.",
        [](const std::string& name, const std::string& value, RenderOptions& o) {
          return whole(name, value, 1, kMaxSupersample, o.supersample);
@@ -204,7 +208,7 @@ std::vector<RenderOptionRow> make_table() {
       {nullptr, "--point-size", "N",
        "draw each point N x N pixels, " + range(1, kMaxPointSize) + " (default: a pixel of the 640 x " + screen_rows +
            " screen enlarged to the picture's height, 1 below " + two_pixels + " rows, " + point_at(6000) + ")",
-       "Draw each point N by N pixels, " + range(1, kMaxPointSize) +
+       "Draw each point `N` by `N` pixels, " + range(1, kMaxPointSize) +
            ". The default follows the picture's scale: a pixel of the explorer's 640 by " + screen_rows +
            " screen enlarged to the picture's height (the height divided by " + screen_rows +
            ", at least 1: one pixel below " + two_pixels + " rows, " + point_at(2400) + ", " + point_at(6000) +
@@ -214,7 +218,7 @@ std::vector<RenderOptionRow> make_table() {
          return whole(name, value, 1, kMaxPointSize, o.point_size);
        },
        nullptr},
-      {nullptr, "--force", nullptr, "overwrite OUT.png if it exists", "", nullptr,
+      {nullptr, "--force", nullptr, "overwrite OUT.png if it exists", "Overwrite `OUT.png` if it exists.", nullptr,
        [](RenderOptions& o) { o.force = true; }},
       {"-h", "--help", nullptr, "this text", "Print the options and exit.", nullptr,
        [](RenderOptions& o) { o.help = true; }, true},
