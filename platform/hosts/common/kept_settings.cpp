@@ -16,6 +16,7 @@
 #include "atomic_file.h"
 #include "small_file.h"
 #include "toml_bounds.h"
+#include "user_dirs.h"
 
 namespace pc::hostlib {
 namespace {
@@ -200,7 +201,7 @@ bool SettingsFile::forget(std::string& error) {
 }
 
 std::string settings_path(const std::string& config_home, const std::string& program_name) {
-  return config_home + "/dospc/" + program_name + ".toml";
+  return config_home + "/" + kOwnFolder + "/" + program_name + ".toml";
 }
 
 }  // namespace pc::hostlib

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "user_dirs.h"
+
 namespace pc::hostlib {
 namespace {
 
@@ -78,7 +80,7 @@ std::vector<std::string> shipped_examples(const std::string& executable_dir, con
 }
 
 std::string work_folder(const std::string& documents_dir, const std::string& program_name) {
-  return documents_dir + "/dospc/" + program_name;
+  return documents_dir + "/" + kOwnFolder + "/" + program_name;
 }
 
 bool prepare_work_folder(const std::string& folder, const std::vector<std::string>& examples, std::string& error) {

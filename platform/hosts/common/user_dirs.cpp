@@ -76,6 +76,8 @@ UserDirs user_dirs(const Environment& environment) {
   return dirs;
 }
 
+std::string capture_folder(const UserDirs& dirs) { return dirs.pictures + "/" + kOwnFolder; }
+
 UserDirs user_dirs() {
   return user_dirs([](const char* name) -> const char* { return std::getenv(name); });
 }

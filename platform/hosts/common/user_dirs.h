@@ -20,6 +20,14 @@ struct UserDirs {
   std::string documents;
 };
 
+// The programs' own folder in each of those: their settings in
+// config_home's, the menu's work folders in documents', captures in
+// pictures'. The README and docs/desktop.md name it (a test holds them to it).
+inline constexpr const char* kOwnFolder = "dospc";
+
+// Where screenshots and recordings go unless --capture-dir says.
+std::string capture_folder(const UserDirs& dirs);
+
 UserDirs user_dirs(const Environment& environment);
 UserDirs user_dirs();  // of this process
 

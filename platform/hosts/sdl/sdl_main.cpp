@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   // directory the program was started in, before it moves).
   std::error_code error;
   if (options.capture_dir.empty()) {
-    options.capture_dir = dirs.pictures + "/dospc";
+    options.capture_dir = capture_folder(dirs);
   } else {
     const std::string asked = options.capture_dir;
     options.capture_dir = std::filesystem::absolute(asked, error).lexically_normal().string();
