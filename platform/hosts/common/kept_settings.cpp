@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-
-#include <toml++/toml.h>
 
 #include "atomic_file.h"
 #include "small_file.h"
