@@ -42,11 +42,14 @@ function(add_dos_program)
     return()
   endif()
 
-  # Its options as --help lists them, for the manual page (cmake/doc_tables.cmake).
-  add_executable(${ARG_NAME}-doc-tables ${CMAKE_SOURCE_DIR}/docs/tables/host_tables.cpp)
-  target_compile_definitions(${ARG_NAME}-doc-tables PRIVATE PC_DOC_PROGRAM)
-  target_link_libraries(${ARG_NAME}-doc-tables PRIVATE ${ARG_NAME}_core pc_host_common pc_doc_table)
-  pc_doc_tables(${ARG_NAME}-doc-tables)
+  # A program of the list (not the tests' demo and probe): its options as
+  # --help lists them, for its manual page (cmake/doc_tables.cmake).
+  if(ARG_NAME IN_LIST PC_PROGRAMS)
+    add_executable(${ARG_NAME}-doc-tables ${CMAKE_SOURCE_DIR}/docs/tables/host_tables.cpp)
+    target_compile_definitions(${ARG_NAME}-doc-tables PRIVATE PC_DOC_PROGRAM)
+    target_link_libraries(${ARG_NAME}-doc-tables PRIVATE ${ARG_NAME}_core pc_host_common pc_doc_table)
+    pc_doc_tables(${ARG_NAME}-doc-tables)
+  endif()
 
   add_executable(${ARG_NAME}-headless $<TARGET_OBJECTS:pc_main_headless> ${usage_cpp})
   target_link_libraries(${ARG_NAME}-headless PRIVATE ${ARG_NAME}_core pc_host_headless)
