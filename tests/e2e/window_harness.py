@@ -322,6 +322,13 @@ def run_cases(args, chosen):
     return 1 if failures else 0
 
 
+# The programs, as cmake/programs.txt lists them (the build passes each one's
+# window build as --NAME).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "programs.txt"),
+          encoding="utf-8") as listed:
+    PROGRAMS = tuple(line.strip() for line in listed if re.fullmatch(r"[a-z0-9_-]+", line.strip()))
+
+
 def main():
     """Runs the chosen tests (all when none is named), each again on an X
     server of its own, whatever display or SDL video driver the caller's
@@ -333,7 +340,7 @@ def main():
     parser = argparse.ArgumentParser(description=main.__doc__)
     parser.add_argument("--test", action="append", choices=tests(),
                         help="run this test (again for more); all of them when not given")
-    for program in ("demo", "probe", "quorimax", "zolt", "velko3"):
+    for program in ("demo", "probe", *PROGRAMS):
         parser.add_argument("--" + program, help="the %s window build" % program)
     parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."),
                         help="the source tree (its desktop entries)")
