@@ -5,14 +5,21 @@ Only requests addressed to this server by name (127.0.0.1:PORT or
 localhost:PORT in their Host header) are answered. A page on another site
 whose name was made to resolve to 127.0.0.1 (DNS rebinding) sends its own
 name there, and gets 421 Misdirected Request instead of the site's files.
+A path that names no file (an encoded NUL) gets 400, a connection that
+sends nothing for IDLE_SECONDS is closed, and a burst of connections waits
+in a long listen queue instead of being retried by the client a second
+later.
 """
 import argparse
 import errno
 import functools
 import http.server
 import sys
+import urllib.parse
 
 ADDRESS = '127.0.0.1'
+IDLE_SECONDS = 30
+LISTEN_QUEUE = 128
 
 
 def allowed_hosts(port):
@@ -34,6 +41,10 @@ class LoopbackHandler(http.server.SimpleHTTPRequestHandler):
             self.send_error(421, 'Not addressed to this server',
                             f'This server answers only http://{ADDRESS}:{self.server.server_address[1]}/')
             return False
+        # A NUL names no file; os.stat would raise on it deep in the handler.
+        if '\0' in urllib.parse.unquote(self.path):
+            self.send_error(400, 'No file has that name')
+            return False
         return True
 
     def end_headers(self):
@@ -46,14 +57,26 @@ class LoopbackHandler(http.server.SimpleHTTPRequestHandler):
         pass  # one line a file would bury what matters; errors are still logged
 
 
+class LoopbackServer(http.server.ThreadingHTTPServer):
+    # socketserver's default queue of 5 drops connections of a page's burst
+    # of requests, which the client sends again only a second later.
+    request_queue_size = LISTEN_QUEUE
+    daemon_threads = True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--directory', required=True)
+    parser.add_argument('--idle-seconds', type=float, default=IDLE_SECONDS,
+                        help='close a connection that sends nothing for this long')
     parser.add_argument('port', nargs='?', type=int, default=8000)
     options = parser.parse_args()
-    handler = functools.partial(LoopbackHandler, directory=options.directory)
+    # The handler's timeout is its socket's: a connection silent that long
+    # is closed, so idle ones cannot hold the server's threads for ever.
+    handler_class = type('Handler', (LoopbackHandler,), {'timeout': options.idle_seconds})
+    handler = functools.partial(handler_class, directory=options.directory)
     try:
-        server = http.server.ThreadingHTTPServer((ADDRESS, options.port), handler)
+        server = LoopbackServer((ADDRESS, options.port), handler)
     except OSError as error:
         if error.errno == errno.EADDRINUSE:
             other = options.port + 1 if options.port < 65535 else 8001

@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { firefoxPage } from './firefox_page.mjs';
-import { args, check, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
+import { args, canvasChanged, check, digestOfCanvas, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
 
 const site = path.resolve(args.site), bin = path.resolve(args.bin);
 const dataDir = path.resolve(args.data || path.join(import.meta.dirname || '.', '..', '..', 'data'));
@@ -53,14 +53,9 @@ const untilState = (page, wanted) =>
 const settled = (page) => page.evaluate(() => new Promise((resolve) =>
   requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
-// A digest of the display canvas's pixels, to see that it changed.
-const canvasDigest = (page) => page.evaluate(() => {
-  const canvas = document.getElementById('screen');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  let hash = 2166136261;
-  for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
-  return `${canvas.width}x${canvas.height}:${hash >>> 0}`;
-});
+const canvasDigest = (page) => page.evaluate(digestOfCanvas);
+// Until the program has taken the key that leaves a screen waiting for one.
+const leftKeyWait = (page) => until(page, () => PCPAGE.state() !== 'waiting for a key');
 
 // Compares a PNG (the headless dump) with the screenshot canvas and with the
 // display canvas outside the mouse arrow; returns a description of the first
@@ -162,24 +157,52 @@ async function keys(page, url, program) {
   await untilState(page, 'waiting for a key');
   const before = await canvasDigest(page);
   await page.keyboard.press(PROGRAMS[program].begin);
-  await until(page, (digest) => {
-    const c = document.getElementById('screen');
-    return c.width + 'x' + c.height !== digest.split(':')[0] || PCPAGE.frames > 2;
-  }, before);
-  await page.waitForTimeout(300);
-  check(await canvasDigest(page) !== before, `${program}: a key changes what the canvas shows`);
-  // Keys a browser acts on stay with the program.
-  await page.keyboard.press('Tab');
-  check(await page.evaluate(() => document.activeElement.id) === 'screen',
-        `${program}: Tab leaves the focus on the canvas`);
+  const changed = await canvasChanged(page, before).then(() => true, () => false);
+  check(changed, `${program}: a key changes what the canvas shows`);
+  await keyboardWalk(page, program);
+}
+
+// Without a mouse: Shift+Tab goes from the screen through every control of
+// the page to the first, each with its focus shown, and Tab comes back to
+// the screen; a control works from the keyboard and keeps the focus.
+async function keyboardWalk(page, program) {
+  const focused = () => page.evaluate(() => {
+    const element = document.activeElement, style = getComputedStyle(element);
+    return { name: element.id || element.className || element.tagName, home: element.classList.contains('home'),
+             shown: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+  });
+  const walk = [];
+  for (let i = 0; i < 20 && !(walk.length && walk[walk.length - 1].home); ++i) {
+    await page.keyboard.press('Shift+Tab');
+    walk.push(await focused());
+  }
+  const names = walk.map((at) => at.name);
+  check(walk.length > 3 && walk[walk.length - 1].home && names.includes('sound') && names.includes('screenshot'),
+        `${program}: Shift+Tab goes from the screen through the page's controls`, JSON.stringify(names));
+  check(walk.every((at) => at.shown), `${program}: every control shows that it has the focus`, JSON.stringify(walk));
+  for (let i = 0; i < walk.length; ++i) await page.keyboard.press('Tab');
+  const back = await focused();
+  check(back.name === 'screen' && back.shown, `${program}: Tab comes back to the screen, its focus shown`,
+        JSON.stringify(back));
+  await page.evaluate(() => document.getElementById('sound').focus());
+  await page.keyboard.press('Enter');
+  const sound = await page.evaluate(() => [document.getElementById('sound').getAttribute('aria-pressed'),
+                                           document.activeElement.id]);
+  await page.keyboard.press('Space');
+  const again = await page.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed'));
+  check(JSON.stringify([...sound, again]) === '["false","sound","true"]',
+        `${program}: the sound button works from the keyboard and keeps the focus`, JSON.stringify([...sound, again]));
+  await page.evaluate(() => document.getElementById('screen').focus());
 }
 
 async function keysAndPace(page, url, program) {
   await keys(page, url, program);
   // The pace, against the program's own, then doubled.
+  // A second's worth of polls at the pace shown, and the time they took.
   const rate = async () => {
     const a = await page.evaluate(() => [PCPAGE.pollsRun(), performance.now()]);
-    await page.waitForTimeout(1000);
+    const wanted = await page.evaluate(() => PCPAGE.defaultPace);
+    await until(page, ([from, count]) => PCPAGE.pollsRun() >= from + count, [a[0], wanted]);
     const b = await page.evaluate(() => [PCPAGE.pollsRun(), performance.now()]);
     return (b[0] - a[0]) * 1000 / (b[1] - a[1]);
   };
@@ -194,7 +217,9 @@ async function keysAndPace(page, url, program) {
   // back, the program goes on at its pace instead of racing to catch up.
   const session = await page.context().newCDPSession(page);
   await session.send('Page.setWebLifecycleState', { state: 'frozen' });
-  await page.waitForTimeout(1500);
+  // How long it stays frozen is what is tried here, not a wait for
+  // something to happen: nothing can, in a frozen tab.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
   await session.send('Page.setWebLifecycleState', { state: 'active' });
   const resumed = await rate();
   await session.detach();
@@ -257,7 +282,7 @@ async function savedFileSurvives(page, url, program) {
   await open(page, url);
   await untilState(page, 'waiting for a key');
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(300);
+  await leftKeyWait(page);
   // Names outside ASCII: the program types them in code page 437, the
   // browser's file system holds them in UTF-8.
   let name;
@@ -278,7 +303,7 @@ async function savedFileSurvives(page, url, program) {
   check((await fileNames(page)).includes(name), `${program}: ${name} is still there after a reload`);
   await untilState(page, 'waiting for a key');
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(300);
+  await leftKeyWait(page);
   if (program === 'quorimax') {
     await page.keyboard.press('l');
     await untilState(page, 'waiting for a key');
@@ -310,6 +335,20 @@ async function savedFileSurvives(page, url, program) {
     check(JSON.stringify(await fileNames(page)) === JSON.stringify(before),
           `${program}: an upload named ${name} is refused and changes nothing`);
   }
+  // Two names that would be one file: the first comes in, the other is
+  // refused, and the page says which and why.
+  await page.evaluate(() => {
+    const input = document.getElementById('upload'), transfer = new DataTransfer();
+    transfer.items.add(new File(['first\n'], 'a/b.JUL'));
+    transfer.items.add(new File(['second\n'], 'a\\b.JUL'));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change'));
+  });
+  await until(page, () => [...document.querySelectorAll('#files li a')].some((a) => a.textContent === 'a_b.JUL'));
+  const clash = await page.evaluate(() => [new TextDecoder().decode(FS.readFile('a_b.JUL')),
+                                           document.getElementById('note').textContent]);
+  check(clash[0] === 'first\n' && clash[1].includes('"a\\b.JUL" would be a_b.JUL'),
+        `${program}: of two uploads that would be one file the second is refused, and said`, JSON.stringify(clash));
   if (program === 'zolt') await shippedFiles(page);
 }
 
@@ -420,13 +459,7 @@ async function offline(browser) {
       await untilState(page, 'waiting for a key');
       const before = await canvasDigest(page);
       await page.keyboard.press(PROGRAMS[program].begin);
-      await until(page, (digest) => {
-        const c = document.getElementById('screen');
-        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-        let hash = 2166136261;
-        for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
-        return `${c.width}x${c.height}:${hash >>> 0}` !== digest;
-      }, before);
+      await canvasChanged(page, before);
       check(true, `offline: ${program} opens and runs`);
     }
     await page.goto(`${url}/`);
@@ -540,6 +573,43 @@ async function gallery(browser, url) {
   }
 }
 
+// axe-core's rules (web/node_modules/axe-core, pinned) on the index page and
+// each program's page, on a desktop and on a phone: no violation.
+const AXE = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
+const SIZES = {
+  desktop: { viewport: { width: 1280, height: 800 } },
+  phone: { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+};
+async function accessibilityRules(browser, url) {
+  for (const [size, options] of Object.entries(SIZES)) {
+    const context = await browser.newContext(options);
+    const page = await context.newPage();
+    try {
+      for (const where of ['', 'quorimax/', 'zolt/', 'velko3/']) {
+        await page.goto(`${url}/${where}`);
+        if (where) await untilState(page, 'waiting for a key');
+        await page.addScriptTag({ path: AXE });
+        const violations = await page.evaluate(async () => (await axe.run(document)).violations
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+        check(violations.length === 0, `axe-core: no violation on ${where || 'the index'} (${size})`,
+              violations.join('; '));
+        if (where) continue;
+        // The programs in one row on a desktop; the gallery a tap away on
+        // the first screen of a phone.
+        const index = await page.evaluate(() => ({
+          rows: new Set([...document.querySelectorAll('main > ul > li')].map((li) => li.getBoundingClientRect().top)).size,
+          gallery: document.querySelector('a[href="#gallery"]').getBoundingClientRect().bottom, height: innerHeight }));
+        check(size !== 'desktop' || index.rows === 1, 'the index: the three programs in one row at 1280 px',
+              JSON.stringify(index));
+        check(index.gallery <= index.height, `the index: the gallery is reached from its first screen (${size})`,
+              JSON.stringify(index));
+      }
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 // Opened as a file, a page says how to serve it and loads no program.
 async function openedAsFile(browser) {
   const context = await browser.newContext();
@@ -571,7 +641,8 @@ async function shippedFiles(page) {
     return fs.readFileSync(await download.path()).toString();
   };
   await page.setInputFiles('#upload', { name: 'zolt.prm', mimeType: 'text/plain', buffer: Buffer.from(mine) });
-  await page.waitForTimeout(500);
+  await until(page, (size) => [...document.querySelectorAll('#files li')].some((item) =>
+    item.textContent === `zolt.prm ${size} bytes`), mine.length);
   check(await reloadAndRead() === mine, 'zolt: a zolt.prm of the user\'s own stays after a reload');
   await page.evaluate((text) => {
     const record = JSON.parse(localStorage.getItem('dospc-shipped-zolt'));
@@ -586,16 +657,20 @@ async function clickAndScreenshot(page, url) {
   await open(page, url);
   await untilState(page, 'waiting for a key');
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(500);
+  await leftKeyWait(page);
   // The Help button: the help text replaces the picture.
+  // The program takes one click in 0.4 seconds, counted from its start: a
+  // click before that goes unseen, and a person clicks again, as here.
   const help = await pagePoint(page, 25, 96, 640, 480);
   await page.mouse.move(help.x, help.y);
-  await page.mouse.click(help.x, help.y);
-  await untilState(page, 'waiting for a key');
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    await page.mouse.click(help.x, help.y);
+    if (await until(page, () => PCPAGE.state() === 'waiting for a key', null, 1000).then(() => true, () => false)) break;
+  }
   const text = await page.evaluate(() => PCPAGE.screenText());
   check(text.length > 100, 'quorimax: a click on Help shows the help text', JSON.stringify(text.slice(0, 100)));
   await page.keyboard.press('Escape');
-  await page.waitForTimeout(500);
+  await leftKeyWait(page);
 
   // A click on the top left panel makes it the centre, and the program puts
   // the mouse on the centre panel: the emulated mouse jumps there, and moves
@@ -607,13 +682,16 @@ async function clickAndScreenshot(page, url) {
   await page.mouse.move(corner.x, corner.y);
   await until(page, () => PCPAGE.mousePosition()[0] === 190);
   const before = await canvasDigest(page);
-  await page.mouse.click(corner.x, corner.y);
-  await until(page, () => PCPAGE.mousePosition()[0] !== 190, null, 5000).catch(() => {});
+  // (Again one click in 0.4 seconds: the Help click was the last.)
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    await page.mouse.click(corner.x, corner.y);
+    if (await until(page, () => PCPAGE.mousePosition()[0] !== 190, null, 1000).then(() => true, () => false)) break;
+  }
   const jumped = await page.evaluate(() => PCPAGE.mousePosition());
   check(Math.abs(jumped[0] - 370) < 40 && Math.abs(jumped[1] - 240) < 40,
         'quorimax: the mouse jumps to where the program put it', JSON.stringify(jumped));
-  await page.waitForTimeout(300);
-  check(await canvasDigest(page) !== before, 'quorimax: a click on a panel changes what the canvas shows');
+  check(await canvasChanged(page, before).then(() => true, () => false),
+        'quorimax: a click on a panel changes what the canvas shows');
   const box = await page.locator('#screen').boundingBox();
   await page.mouse.move(corner.x + box.width / 16, corner.y);
   const followed = await page.evaluate(() => PCPAGE.mousePosition());
@@ -650,7 +728,8 @@ async function tone(page, url) {
   // The last pitch before the end of the run stops the speaker.
   const pitches = log.map((line) => Number(line.split(' ')[1])).filter((hz) => hz > 0);
   const expected = pitches.length ? pitches[pitches.length - 1] : 0;
-  await page.waitForTimeout(100);
+  // The tone fades in over a few milliseconds.
+  await until(page, () => PCPAGE.audio.gain && PCPAGE.audio.gain.gain.value > 0.1, null, 5000).catch(() => {});
   const sound = await page.evaluate(() => ({
     state: PCPAGE.audio.context && PCPAGE.audio.context.state,
     type: PCPAGE.audio.oscillator.type,
@@ -663,13 +742,13 @@ async function tone(page, url) {
   check(expected > 18 && Math.round(sound.oscillator) === expected && sound.machine === expected,
         'velko3: the oscillator runs at the frequency the headless host logs', `${expected} ${JSON.stringify(sound)}`);
   await page.click('#sound');
-  await page.waitForTimeout(100);
+  await until(page, () => PCPAGE.audio.gain.gain.value < 0.01, null, 5000).catch(() => {});
   check(await page.evaluate(() => PCPAGE.audio.gain.gain.value < 0.01), 'velko3: sound off silences it');
   await page.click('#sound');
   await page.keyboard.press('v');
   await page.evaluate(() => PCPAGE.grant(10));
   await until(page, () => PCPAGE.audio.frequency === 0);
-  await page.waitForTimeout(100);
+  await until(page, () => PCPAGE.audio.gain.gain.value < 0.01, null, 5000).catch(() => {});
   check(await page.evaluate(() => PCPAGE.audio.gain.gain.value < 0.01), 'velko3: v again stops the tone');
 }
 
@@ -697,7 +776,8 @@ async function keyCases(page, url, file) {
   // them: each is only looked at.
   await open(page, url, '?clock=virtual');
   await until(page, () => PCPAGE.state() !== 'running');
-  for (const c of cases) {
+  // Tab is the page's: it moves the focus (keyboardWalk).
+  for (const c of cases.filter((c) => !/^Tab$|^Shift\+Tab$/.test(c.press))) {
     await page.evaluate(() => { PCPAGE.keysGiven.length = 0; });
     await page.keyboard.press(c.press);
     const given = await page.evaluate(() => PCPAGE.keysGiven.slice());
@@ -760,6 +840,7 @@ try {
     await step('new build', () => newBuild(browser));
     await step('gallery', () => gallery(browser, url));
     await step('opened as a file', () => openedAsFile(browser));
+    await step('accessibility rules', () => accessibilityRules(browser, url));
   }
   for (const program of Object.keys(PROGRAMS)) {
     if (only && only !== program) continue;

@@ -4,6 +4,7 @@ the loopback name it serves and refuses any other Host (DNS rebinding), and
 a port in use is said in one line."""
 import http.client
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -14,8 +15,8 @@ SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'serve.py
 
 
 class Server:
-    def __init__(self, directory, port=0):
-        self.process = subprocess.Popen([sys.executable, '-u', SERVE, '--directory', directory, str(port)],
+    def __init__(self, directory, port=0, options=()):
+        self.process = subprocess.Popen([sys.executable, '-u', SERVE, '--directory', directory, *options, str(port)],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def port(self):
@@ -23,10 +24,13 @@ class Server:
         return int(line.split('127.0.0.1:')[1].split('/')[0])
 
     def stop(self):
+        """Ends the server; returns what it wrote to its error stream."""
         self.process.kill()
         self.process.wait()
         self.process.stdout.close()
+        errors = self.process.stderr.read()
         self.process.stderr.close()
+        return errors
 
 
 def get(port, host, path='/index.html'):
@@ -91,6 +95,47 @@ class ServeTest(unittest.TestCase):
             response.read()
             connection.close()
             self.assertEqual(response.getheader('Content-Type'), 'application/wasm')
+        finally:
+            server.stop()
+
+    def test_a_path_no_file_can_have_is_refused(self):
+        server = Server(self.site.name)
+        try:
+            port = server.port()
+            for path in ['/index.html%00', '/%00/index.html', '/a%00.wasm']:
+                with self.subTest(path=path):
+                    status, _ = get(port, f'127.0.0.1:{port}', path)
+                    self.assertEqual(status, 400)
+            status, body = get(port, f'127.0.0.1:{port}')
+            self.assertEqual((status, body), (200, b'the site\n'))
+        finally:
+            errors = server.stop()
+        self.assertNotIn('Traceback', errors)
+
+    def test_an_idle_connection_is_closed(self):
+        server = Server(self.site.name, options=['--idle-seconds', '0.5'])
+        try:
+            port = server.port()
+            with socket.create_connection(('127.0.0.1', port), timeout=20) as idle:
+                idle.sendall(b'GET /index.html HTTP/1.1\r\n')  # and nothing more
+                # recv returns b'' once the server closes its end; the
+                # socket's own timeout would raise instead.
+                self.assertEqual(idle.recv(1024), b'')
+            status, _ = get(port, f'127.0.0.1:{port}')
+            self.assertEqual(status, 200)
+        finally:
+            server.stop()
+
+    @unittest.skipUnless(shutil.which('ss'), 'needs ss (iproute2) to read the listen queue')
+    def test_a_burst_of_connections_fits_the_listen_queue(self):
+        # A listening socket's Send-Q in ss is its backlog; the default of 5
+        # made every sixth or seventh of a page's requests wait a second.
+        server = Server(self.site.name)
+        try:
+            port = server.port()
+            listing = subprocess.run(['ss', '-Hltn', f'sport = :{port}'], capture_output=True, text=True,
+                                     check=True).stdout.split()
+            self.assertGreaterEqual(int(listing[2]), 64, listing)
         finally:
             server.stop()
 

@@ -43,6 +43,19 @@ export function headless(bin, program, script, dumps) {
   }
 }
 
+// A digest of the display canvas's pixels, to see that it changed (the
+// same function runs in the page: it is passed as its source).
+export function digestOfCanvas() {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let hash = 2166136261;
+  for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
+  return `${canvas.width}x${canvas.height}:${hash >>> 0}`;
+}
+// Until the page's canvas shows something other than the digest before.
+export const canvasChanged = (page, before, timeout = 20000) => page.waitForFunction(([source, digest]) =>
+  (0, eval)(`(${source})`)() !== digest, [digestOfCanvas.toString(), before], { timeout, polling: 20 });
+
 let failures = 0, checks = 0;
 export function check(condition, what, detail = '') {
   ++checks;

@@ -9,7 +9,7 @@
 // playwright-core (npm ci in web/) is not there.
 import fs from 'node:fs';
 import path from 'node:path';
-import { args, check, finish, headless, serve, step } from './support.mjs';
+import { args, canvasChanged, check, digestOfCanvas, finish, headless, serve, step } from './support.mjs';
 
 const site = path.resolve(args.site), bin = path.resolve(args.bin);
 const chromiumPath = process.env.PC_CHROMIUM || '/usr/bin/chromium';
@@ -51,12 +51,16 @@ async function canvasPoint(page, x, y, width, height) {
   const box = await page.locator('#screen').boundingBox();
   return { x: box.x + (x + 0.5) * box.width / width, y: box.y + (y + 0.5) * box.height / height };
 }
-// A finger held still on the canvas past the long press, then lifted.
+// A finger held still on the canvas until it is a long press, then lifted.
 async function longPress(page, point) {
   const session = await page.context().newCDPSession(page);
   const touchPoints = [{ x: point.x, y: point.y }];
+  await page.evaluate(() => {
+    window.pcLongPressed = false;
+    PCPAGE.events.addEventListener('long-press', () => { window.pcLongPressed = true; }, { once: true });
+  });
   await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
-  await page.waitForTimeout(700);
+  await until(page, () => window.pcLongPressed);
   await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await session.detach();
 }
@@ -166,13 +170,16 @@ async function quorimax(page, url) {
     return true;
   }, null, 5000).then(() => true, () => false);
   check(stepsDown, 'quorimax: a long press on Flockcount steps it down, as a right click does');
-  // The program steps a held value button again while it is held: the next
-  // tap comes as a person's would, once it has let go.
-  await page.waitForTimeout(600);
+  // The program takes one click in 0.4 seconds: a tap too soon after the
+  // long press goes unseen, and a person taps again, as here.
   const panel = await canvasPoint(page, 190, 80, 640, 480);
-  await page.touchscreen.tap(panel.x, panel.y);
-  await until(page, () => Math.abs(PCPAGE.mousePosition()[0] - 370) < 40);
-  check(true, 'quorimax: a tap on a panel is a click there');
+  let jumped = false;
+  for (let attempt = 0; attempt < 10 && !jumped; ++attempt) {
+    await page.touchscreen.tap(panel.x, panel.y);
+    jumped = await until(page, () => Math.abs(PCPAGE.mousePosition()[0] - 370) < 40, null, 1000)
+      .then(() => true, () => false);
+  }
+  check(jumped, 'quorimax: a tap on a panel is a click there');
 
   await tapButton(page, 'Random');
   await barKey(page, 's');
@@ -195,10 +202,13 @@ async function quorimax(page, url) {
         'quorimax: a set saved under a typed name loads back after a reload');
 }
 const BUTTONS = { Random: [50, 45] };
+// A tap on one of quorimax's buttons, until the program has acted on it
+// (its canvas changes).
 async function tapButton(page, name) {
   const point = await canvasPoint(page, ...BUTTONS[name], 640, 480);
+  const before = await page.evaluate(digestOfCanvas);
   await page.touchscreen.tap(point.x, point.y);
-  await page.waitForTimeout(300);
+  await canvasChanged(page, before);
 }
 
 // zolt: alpha changed, written to a file, changed again, read back: written

@@ -23,7 +23,8 @@ var PCPAGE = (function () {
     keysGiven: [],      // the last bytes the keys gave the program
     readingWord: false, // the program waits for a typed word (a file name)
     // 'word' when readingWord changes, 'key' (detail: the code) for a key
-    // given: the key bar and the touch code listen.
+    // given: the key bar and the touch code listen; 'long-press' when a
+    // finger held still becomes a right button.
     events: new EventTarget(),
   };
   const tell = (name, detail) => page.events.dispatchEvent(new CustomEvent(name, { detail }));
@@ -170,9 +171,14 @@ var PCPAGE = (function () {
     inputArrived();
   };
   page.modifierBits = MODIFIERS;
+  // Tab and Shift+Tab are the page's: they take the focus to its controls
+  // and back (no program uses Tab, and a key of its own leaves a screen that
+  // waits for any key), so that a keyboard alone reaches every control.
+  const movesFocus = (event) => event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey;
   canvas.addEventListener('keydown', (event) => {
-    // Arrows would scroll, Backspace go back, Tab leave, F-keys reload or
-    // search: while the canvas has the focus they are the program's.
+    if (movesFocus(event)) return;
+    // Arrows would scroll, Backspace go back, F-keys reload or search:
+    // while the canvas has the focus they are the program's.
     if (!page.ended) event.preventDefault();
     page.pressKey(event.code, event.key, modifiers(event));
   });
@@ -245,13 +251,17 @@ var PCPAGE = (function () {
     if (frequency > 0) startAudio();
     applyTone();
   };
-  $('sound').addEventListener('click', () => {
+  // After a click with the mouse the keys go back to the program; a control
+  // used from the keyboard keeps the focus, so that Tab goes on from it.
+  const backToScreen = (event) => { if (event && event.detail > 0) canvas.focus(); };
+  page.backToScreen = backToScreen;
+  $('sound').addEventListener('click', (event) => {
     resumeAudio();
     audio.on = !audio.on;
     $('sound').textContent = audio.on ? 'sound on' : 'sound off';
     $('sound').setAttribute('aria-pressed', String(audio.on));
     applyTone();
-    canvas.focus();
+    backToScreen(event);
   });
 
   // ---- pace -------------------------------------------------------------
@@ -289,9 +299,9 @@ var PCPAGE = (function () {
   page.screenshot = () => {
     page.screenshotCanvas().toBlob((blob) => download(blob, `${programName}-${stamp()}.png`), 'image/png');
   };
-  $('screenshot').addEventListener('click', () => {
+  $('screenshot').addEventListener('click', (event) => {
     page.screenshot();
-    canvas.focus();
+    backToScreen(event);
   });
 
   // ---- files ------------------------------------------------------------
@@ -376,19 +386,26 @@ var PCPAGE = (function () {
   }
   page.listFiles = listFiles;
   // A program that uses no files has no files panel.
+  // Names that would be one file (a/b.JUL and a\\b.JUL are both a_b.JUL)
+  // are not both uploaded: the first is, the others are refused and said.
   if ($('upload')) $('upload').addEventListener('change', async (event) => {
-    const names = [];
+    const names = [], refused = [];
     for (const file of event.target.files) {
       const name = file.name.replace(/[\/\\]/g, '_');
       // "." and ".." name the directory itself and its parent, not a file.
       if (name === '' || name === '.' || name === '..') {
-        $('note').textContent = `Not uploaded: "${file.name}" cannot be the name of a file.`;
+        refused.push(`"${file.name}" cannot be the name of a file`);
+        continue;
+      }
+      if (names.includes(name)) {
+        refused.push(`"${file.name}" would be ${name}, which this upload already brings`);
         continue;
       }
       FS.writeFile(workDir + '/' + name, new Uint8Array(await file.arrayBuffer()));
       names.push(name);
     }
     event.target.value = '';
+    $('note').textContent = refused.length ? `Not uploaded: ${refused.join('; ')}.` : '';
     await page.sync(() => ({ text: `${names.join(', ')} could not be kept.` }));
     canvas.focus();
   });

@@ -29,6 +29,7 @@
       if (!finger || finger.moved) return;
       finger.right = true;
       button(RIGHT, true);
+      PCPAGE.events.dispatchEvent(new CustomEvent('long-press'));
     }, LONG_PRESS_MS);
   });
   canvas.addEventListener('pointermove', (event) => {
