@@ -195,6 +195,45 @@ async function keyboardWalk(page, program) {
   await page.evaluate(() => document.getElementById('screen').focus());
 }
 
+// What a screen reader is given, as Chromium's accessibility tree has it:
+// the title screen's text in a polite live region, the canvas named for what
+// the program does; once the program draws, the region is left alone, frame
+// after frame.
+async function screenReader(page, url, program) {
+  await open(page, url);
+  await untilState(page, 'waiting for a key');
+  await until(page, () => document.getElementById('said').textContent.length > 0);
+  const title = headless(program, PROGRAMS[program].title + 'key q\n', ['title.txt'])['title.txt'].toString();
+  const line = title.split('\n').map((l) => l.trim()).find((l) => l.length > 12);
+  const session = await page.context().newCDPSession(page);
+  const tree = async () => (await session.send('Accessibility.getFullAXTree')).nodes;
+  const property = (node, name) => ((node.properties || []).find((p) => p.name === name) || {}).value?.value;
+  let nodes = await tree();
+  const region = nodes.find((node) => property(node, 'live') === 'polite' &&
+                                      nodes.some((text) => text.role?.value === 'StaticText' &&
+                                                 text.parentId === node.nodeId && text.name?.value.includes(line)));
+  check(Boolean(region), `${program}: the title screen's text is in a polite live region`, line);
+  const named = (words) => nodes.some((node) => node.name?.value.includes(words));
+  const label = () => page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
+  check(named(`${program}'s screen: it waits for a key`), `${program}: the canvas says it waits for a key`, await label());
+  await page.keyboard.press(PROGRAMS[program].begin);
+  if (program === 'velko3') return;  // its help and status stay text screens
+  await until(page, () => document.getElementById('screen').getAttribute('aria-label').includes('drawing') &&
+                          document.getElementById('said').textContent === '');
+  nodes = await tree();
+  check(named(`${program}'s screen: it is drawing`), `${program}: the canvas says it is drawing`, await label());
+  const changes = await page.evaluate(() => new Promise((resolve) => {
+    let count = 0;
+    new MutationObserver((records) => { count += records.length; })
+      .observe(document.getElementById('said'), { childList: true, characterData: true, subtree: true });
+    const frames = PCPAGE.frames;
+    const look = () => (PCPAGE.frames >= frames + 30 ? resolve(count) : requestAnimationFrame(look));
+    look();
+  }));
+  check(changes === 0, `${program}: thirty frames of drawing leave the live region alone`, String(changes));
+  await session.detach();
+}
+
 async function keysAndPace(page, url, program) {
   await keys(page, url, program);
   // The pace, against the program's own, then doubled.
@@ -851,6 +890,7 @@ try {
     const home = `${url}/${program}/`;
     const step = (name, run) => timedStep(program, name, run);
     await step('title screen', () => titleScreen(page, home, program));
+    await step('screen reader', () => screenReader(page, home, program));
     await step('same picture as the headless host', () => sameAsHeadless(page, home, program));
     const other = { quorimax: 'ega', zolt: 'cga', velko3: 'ega' }[program];
     await step(`same picture on ${other}`, () => sameAsHeadless(page, home, program, other));

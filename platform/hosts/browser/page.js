@@ -54,6 +54,7 @@ var PCPAGE = (function () {
   page.waitForInput = (word) => new Promise((resolve) => {
     setReadingWord(Boolean(word));
     inputWaiter = resolve;
+    if (page.describe) page.describe();
   });
   function inputArrived() {
     if (!inputWaiter) return;
@@ -97,7 +98,48 @@ var PCPAGE = (function () {
     if (!page.frames) page.firstFrameMs = now;
     page.lastFrameMs = now;
     ++page.frames;
+    noteScreen();
   };
+
+  // ---- for screen readers -----------------------------------------------
+  // A text screen's text goes into a polite live region once it has stood
+  // still for SETTLE_MS (a help page, a prompt, a message), so that it is
+  // said once when it changes, not at every frame; a blinking cursor does
+  // not change it. The canvas's name says what the program is doing.
+  const SETTLE_MS = 250;
+  let screenTextShown = null, screenTextSeen = null, settleTimer = 0, doing = '';
+  function readableText(text) {
+    return text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n{3,}/g, '\n\n').trim();
+  }
+  function describe() {
+    const state = page.ended ? 'ended' : page.readingWord ? 'asks for a name' : page.state();
+    const what = state === 'ended' ? 'the program has ended'
+               : state === 'asks for a name' ? 'it asks for a name: type it and press Enter'
+               : state === 'waiting for a key' ? 'it waits for a key'
+               : screenTextSeen ? 'it shows text' : 'it is drawing';
+    const label = `${programName}'s screen: ${what}${screenTextShown ? ' (its text follows)' : ''}`;
+    if (label !== doing) {
+      doing = label;
+      canvas.setAttribute('aria-label', label);
+    }
+  }
+  function noteScreen() {
+    const text = readableText(UTF8ToString(Module._pc_screen_text()));
+    if (text !== screenTextSeen) {
+      screenTextSeen = text;
+      clearTimeout(settleTimer);
+      settleTimer = setTimeout(() => {
+        if (screenTextSeen !== screenTextShown) {
+          screenTextShown = screenTextSeen;
+          $('said').textContent = screenTextShown;
+        }
+        describe();
+      }, SETTLE_MS);
+    }
+    describe();
+  }
+  page.events.addEventListener('word', describe);
+  page.describe = describe;
 
   // Every mode filled the same 4:3 tube: the canvas is the largest 4:3 box
   // the space below the controls holds, its pixels scaled sharply by CSS.
@@ -505,6 +547,7 @@ var PCPAGE = (function () {
     page.ended = true;
     page.status = status;
     await page.sync();
+    describe();
     $('ended').hidden = false;
     $('again').focus();
   };
