@@ -95,6 +95,13 @@ foreach(program ${PC_SCREENSAVERS})
   install(FILES ${CMAKE_SOURCE_DIR}/data/screensaver/${program}.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 endforeach()
+# XScreenSaver's settings list shows a hack only once ~/.xscreensaver's
+# programs name it: one command adds them there, keeping the rest.
+list(JOIN PC_SCREENSAVERS " " PC_SCREENSAVER_WORDS)
+configure_file(${CMAKE_SOURCE_DIR}/data/screensaver/add-to-xscreensaver.in
+               ${PC_DESKTOP_BUILD_DIR}/screensaver/add-to-xscreensaver @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(PROGRAMS ${PC_DESKTOP_BUILD_DIR}/screensaver/add-to-xscreensaver DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/dospc)
 
 # The version is written in three places besides project(): they must agree.
 file(STRINGS ${CMAKE_SOURCE_DIR}/data/changelog pc_changelog_top LIMIT_COUNT 1)

@@ -55,7 +55,10 @@ for program in "${programs[@]}"; do
   "$hack" --help | grep -q -- "--window-id ID" || fail "$hack does not answer as $program"
   grep -q "<screensaver name=\"$program\"" "$work/moved/share/xscreensaver/config/$program.xml" ||
     fail "XScreenSaver's settings have no $program.xml"
+  grep -q "^hacks=\".*\b$program\b.*\"$" "$work/moved/libexec/dospc/add-to-xscreensaver" ||
+    fail "add-to-xscreensaver does not add $program"
 done
+[ -x "$work/moved/libexec/dospc/add-to-xscreensaver" ] || fail "the command that adds the screensavers is not installed"
 
 # Help texts from the data directory.
 printf 'key Space\nwait 100\nkey h\nwait 100\ndump help.txt\n' > help.script

@@ -25,7 +25,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/share/icons/hicolor/128x128/apps/org.dospc.zolt.png ./usr/libexec/xscreensaver/zolt \
-            ./usr/libexec/xscreensaver/velko3 ./usr/share/xscreensaver/config/zolt.xml; do
+            ./usr/libexec/xscreensaver/velko3 ./usr/share/xscreensaver/config/zolt.xml \
+            ./usr/libexec/dospc/add-to-xscreensaver; do
   grep -q " $file\( \|$\)" <<<"$contents" || fail "$deb lacks $file"
 done
 
