@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "pc_writer/file_writer.h"
 #include "temp_dir.h"
 
 namespace pc::hostlib {
@@ -311,6 +313,48 @@ TEST(SettingsFile, AReadOnlyFileIsStillUsed) {
   SettingsFile file(path.string());
   std::string message;
   EXPECT_TRUE(file.read(message).fullscreen) << message;
+}
+
+// Settings kept in a dotfiles folder stay there: the save writes through
+// the link. A save killed outright leaves its temporary, and the next save
+// removes it: nothing but the settings file is left in the folder.
+TEST(SettingsFile, IsWrittenThroughItsLinkAndLeavesNoTemporaryAfterAKill) {
+  testsupport::TempDir dir("settings");
+  const std::filesystem::path kept = dir / "dotfiles/zolt.toml";
+  write(kept, "version = 1\nsound = true\n");
+  chmod(kept.c_str(), 0640);
+  const std::string path = settings_path((dir / "config").string(), "zolt");
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::create_symlink(kept, path);
+
+  // A save killed halfway through its write.
+  const pid_t child = fork();
+  if (child == 0) {
+    writer::FileWriter killed;
+    if (killed.open(path) && killed.write("version = 1\nsou", 16)) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the killed save got to its write";
+  const auto beside = [&kept] {
+    return std::distance(std::filesystem::directory_iterator(kept.parent_path()), std::filesystem::directory_iterator());
+  };
+  ASSERT_EQ(beside(), 2) << "the killed save left its temporary";
+  EXPECT_EQ(contents(kept), "version = 1\nsound = true\n");
+
+  SettingsFile file(path);
+  std::string message, error;
+  EXPECT_TRUE(file.read(message).sound) << message;
+  KeptSettings changed;
+  changed.sound = false;
+  ASSERT_TRUE(file.save(changed, error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+  EXPECT_EQ(contents(kept), format_settings(changed, "zolt"));
+  struct stat info {};
+  ASSERT_EQ(stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "and the file keeps its mode";
+  EXPECT_EQ(beside(), 1) << "the temporary is gone";
 }
 
 TEST(SettingsFile, AFolderThatCannotBeMadeIsAReasonNotACrash) {
