@@ -142,6 +142,20 @@ def settings_of_no_use_case(args, workdir):
         said = read(window.stderr_path).strip().split("\n")
         check(said == ["zolt: the settings' window = [1, 1] is smaller than the smallest window, 320x240: "
                        "320x240 instead"], "which is said in one line: %r" % said)
+    # A read-only file is used, said so, and never written.
+    text = "version = 1\nsound = false\n"
+    with open(settings, "w") as f:
+        f.write(text)
+    os.chmod(settings, 0o444)
+    with Window(args.zolt, "zolt", workdir) as window:
+        window.key("ctrl+F12")
+        check(wait_for(lambda: "pace x2" in window.title(), 3), "the pace changes: %r" % window.title())
+        window.close()
+        window.status(5)
+        said = read(window.stderr_path).strip().split("\n")
+        check(said == ["zolt: %s: read-only, so what changes in this run is not kept" % settings],
+              "a read-only file is said to be one: %r" % said)
+    check(read(settings) == text and os.stat(settings).st_mode & 0o777 == 0o444, "and left as it is")
 
 
 @case("Desktop.PaceShownFromAnySource", "zolt")
