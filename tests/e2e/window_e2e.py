@@ -1,7 +1,8 @@
 """Programs in a real window: the demo, the probe and the three programs
 started, typed at and clicked as a user would, what the window shows, the
 screenshot files PrintScreen writes, the title's notes, the speaker on the
-sound card, and that closing the window ends the program with status 0.
+sound card, what the window options do, and that closing the window ends
+the program with status 0.
 Run by window_tests.py; the costs of a window (processor time, frames a
 second) are measured by bench/window/window_bench.py.
 """
@@ -10,9 +11,10 @@ import glob
 import os
 import re
 import struct
+import subprocess
 
 from window_harness import (BLACK, BLUE, GREEN, LIGHT_GREY, RED, WHITE, YELLOW, Window, block_middle, case, check,
-                            mouse_location, read_png, run, shows, wait_for)
+                            mouse_location, read_png, run, shows, user_home, wait_for)
 
 
 def title_screen(window):
@@ -389,3 +391,74 @@ def presenting_case(args, workdir):
     with open(window.stderr_path) as f:
         report = f.read()
     check(STATS.search(report), "and the whole run's figures at the end")
+
+
+def said(window):
+    with open(window.stderr_path, errors="replace") as f:
+        return f.read().strip()
+
+
+@case("Window.CommandLine", "zolt", "quorimax", "velko3")
+def command_line_case(args, workdir):
+    # On this 1024x768 screen scale 1 fits; 2 and 16 are reduced to it, with
+    # one line that says so.
+    for scale in ("1", "2", "16"):
+        with Window(args.zolt, "zolt", workdir, args=("--scale", scale)) as window:
+            size = (window.width, window.height)
+            window.close()
+            window.status(5)
+            message = said(window)
+        wanted = "" if scale == "1" else ("zolt: --scale %s (" % scale, "does not fit the screen's 1024x768: "
+                                          "scale 1 (640x480) instead")
+        check(size == (640, 480) and (message == wanted if scale == "1" else "\n" not in message and
+                                      message.startswith(wanted[0]) and message.endswith(wanted[1])),
+              "zolt --scale %s opens a %dx%d window; it said %r" % ((scale,) + size + (message,)))
+
+    # SDL failing on a display that answers: said so, with SDL's own reason.
+    env = dict(os.environ, SDL_VIDEODRIVER="nosuch", **user_home(workdir))
+    failed = subprocess.run([args.velko3], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, timeout=10)
+    check(failed.returncode == 1 and failed.stderr == "velko3: cannot open a window: the X server on DISPLAY=%s "
+          "answers, but SDL cannot use it (SDL: nosuch not available)\n" % os.environ["DISPLAY"],
+          "velko3 with a video driver SDL does not have: status %d, %r" % (failed.returncode, failed.stderr))
+
+    # WAYLAND_DISPLAY without XDG_RUNTIME_DIR beside a working X display:
+    # the window opens on X (the host's own choice of driver) and nothing
+    # is said.
+    with Window(args.zolt, "zolt", workdir, env_extra={"WAYLAND_DISPLAY": "wayland-0", "XDG_RUNTIME_DIR": None,
+                                                       "SDL_VIDEODRIVER": None}) as window:
+        window.close()
+        window.status(5)
+        check(not said(window), "zolt with WAYLAND_DISPLAY and no XDG_RUNTIME_DIR opens on X, quietly: %r"
+              % said(window)[:300])
+
+    # quorimax needs EGA or VGA: past its title, on CGA it says so, waits
+    # for a key and ends with 1.
+    with Window(args.quorimax, "quorimax", workdir, args=("--adapter", "cga")) as window:
+        title = shows(window, lambda p: p.count(LIGHT_GREY) > 1000, 5)
+        check(title is not None, "quorimax --adapter cga shows its title")
+        window.key("space")
+        check(title and shows(window, lambda p: p.raw != title.raw and p.count(LIGHT_GREY) > 200, 5) is not None,
+              "then says why it cannot go on")
+        window.key("space")
+        status = window.status(5)
+        check(status == 1, "and ends with status 1 after a key (got %s)" % status)
+
+    # Sound on with no sound card: SDL is left to find none, quietly.
+    with Window(args.velko3, "velko3", workdir,
+                env_extra={"SDL_AUDIODRIVER": None, "XDG_RUNTIME_DIR": None}) as window:
+        check(shows(window, lambda p: p.count(LIGHT_GREY) > 500, 5) is not None, "velko3 shows its help")
+        window.key("space")
+        drawing = shows(window, lambda p: sum(p.at(x, y) != BLACK for y in range(0, p.height, 8)
+                                              for x in range(0, p.width, 8)) > 20, 5)
+        check(drawing is not None, "velko3 draws")
+        window.key("v")
+        # Each point drawn with the sound on sounds the speaker: two new
+        # pictures after the key are drawn with it.
+        after = shows(window, lambda p: p.raw != drawing.raw, 5) if drawing else None
+        check(after is not None and shows(window, lambda p: p.raw != after.raw, 5) is not None,
+              "and draws on with its sound on")
+        window.key("q")
+        status = window.status(5)
+        check(status == 0 and not said(window), "velko3 with sound and no sound card: status %s, nothing on the "
+              "terminal: %r" % (status, said(window)[:300]))

@@ -79,7 +79,9 @@ class Window:
         # environment asks of SDL.
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
         env.update(user_home(workdir))
+        # A value of None takes the variable out.
         env.update(env_extra or {})
+        env = {name: value for name, value in env.items() if value is not None}
         # Where the window saves screenshots and recordings.
         self.pictures = os.path.join(workdir, "Pictures", "dospc")
         self.stderr_path = os.path.join(workdir, name + ".stderr")
