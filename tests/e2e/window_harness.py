@@ -62,9 +62,13 @@ def wait_for(predicate, timeout, interval=0.1):
 
 def user_home(workdir):
     """The environment of a user whose home is the test's own directory: the
-    settings a window keeps and the captures it saves stay in there."""
+    settings a window keeps, the captures it saves and what the libraries
+    under it leave in the temporary directory (a sound server's client with
+    no runtime directory does) stay in there."""
+    temporary = os.path.join(workdir, ".tmp")
+    os.makedirs(temporary, exist_ok=True)
     return {"HOME": workdir, "XDG_CONFIG_HOME": os.path.join(workdir, ".config"),
-            "XDG_DATA_HOME": os.path.join(workdir, ".local", "share")}
+            "XDG_DATA_HOME": os.path.join(workdir, ".local", "share"), "TMPDIR": temporary}
 
 
 class Window:
