@@ -26,7 +26,9 @@ std::string clock_text(double seconds) {
 ProgressBar::ProgressBar(bool on_terminal)
     : on_terminal_(on_terminal), start_(std::chrono::steady_clock::now()), last_(start_ - kRedrawEvery) {}
 
-void ProgressBar::show(double done) {
+void ProgressBar::show(double done) { show(done, ""); }
+
+void ProgressBar::show(double done, const std::string& note) {
   if (!on_terminal_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_ < kRedrawEvery && done < 1.0) return;
@@ -36,14 +38,15 @@ void ProgressBar::show(double done) {
   const int filled = static_cast<int>(done * kBarWidth);
   const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
   const std::string left = done > 0.0 ? clock_text(elapsed * (1.0 - done) / done) + " left" : "estimating";
-  std::fprintf(stderr, "\r[%s] %3d%%  %-16s", bar.c_str(), static_cast<int>(done * 100.0), left.c_str());
+  line_width_ = std::fprintf(stderr, "\r[%s] %3d%%  %-16s%s", bar.c_str(), static_cast<int>(done * 100.0),
+                             left.c_str(), note.c_str());
   std::fflush(stderr);
   drawn_ = true;
 }
 
 void ProgressBar::finish() {
   if (!drawn_) return;
-  std::fprintf(stderr, "\r%*s\r", kBarWidth + 26, "");
+  std::fprintf(stderr, "\r%*s\r", std::max(kBarWidth + 26, line_width_ - 1), "");
   std::fflush(stderr);
   drawn_ = false;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "jul_reader.h"
+#include "movie_command.h"
+#include "movie_sink.h"
 #include "png_bands.h"
 #include "png_output.h"
 #include "poster_render.h"
@@ -34,12 +36,21 @@ std::atomic<bool> interrupted{false};
 // The picture being written, for the one failure that cannot unwind:
 // memory.
 const PngOutput* volatile unfinished = nullptr;
+const MovieSink* volatile unfinished_movie = nullptr;
 
-void on_signal(int) { interrupted.store(true); }
+// What a movie's frames stop at: set with interrupted, and by a frame or
+// the encoder that fails.
+std::atomic<bool> stop{false};
+
+void on_signal(int) {
+  interrupted.store(true);
+  stop.store(true);
+}
 
 [[noreturn]] void out_of_memory() {
   static const char message[] = "quorimax-render: out of memory\n";
   if (unfinished != nullptr) unfinished->remove_now();
+  if (unfinished_movie != nullptr) unfinished_movie->remove_now();
   [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
   ::_exit(kFailed);
 }
@@ -183,6 +194,12 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("%s\n", kVersion);
     return 0;
+  }
+  if (parsed.options.movie) {
+    stop_on_signals();
+    // A file size limit is a full disk by another name: let the write fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return render_movie(parsed.options, stop, interrupted, unfinished_movie);
   }
   return draw_poster(parsed.options);
 }

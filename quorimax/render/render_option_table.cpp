@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "movie_options.h"
+#include "movie_sink.h"
 #include "option_values.h"
 #include "render_options.h"
 
@@ -22,6 +24,10 @@ constexpr int kMaxSupersample = 16;
 constexpr int kMaxPointSize = 100;
 // The explorer's generator takes a seed of 32 bits.
 constexpr long kMaxSeed = 4294967295L;
+// Nearly an hour at 30 frames a second; 120 a second is the fastest common
+// screens show.
+constexpr int kMaxFrames = 100000;
+constexpr int kMaxFps = 120;
 
 constexpr struct {
   const char* name;
@@ -77,6 +83,9 @@ std::optional<std::string> whole(const std::string& name, const std::string& val
 
 std::vector<RenderOptionRow> make_table() {
   const std::string size = std::to_string(kDefaults.width) + "x" + std::to_string(kDefaults.height);
+  const std::string movie_size = std::to_string(kDefaultMovieWidth) + "x" + std::to_string(kDefaultMovieHeight);
+  const std::string webm_crf = std::to_string(default_crf(MovieFormat::webm));
+  const std::string mp4_crf = std::to_string(default_crf(MovieFormat::mp4));
   const std::string qualities = one_of(kQualities);
   const std::string per_lit = std::to_string(kPaintsPerLit);
   const std::string most_paints = std::to_string(kMaxPaints / 1000000) + " million";
@@ -89,19 +98,23 @@ std::vector<RenderOptionRow> make_table() {
   };
   return {
       {"-o", "--output", "OUT.png",
-       "the picture to write (kept whole: written under a temporary name, renamed when complete)",
-       "The picture to write. It is written under a temporary name in the same directory and renamed when "
-       "complete, so an existing picture is never half overwritten, and a run that fails or is interrupted "
-       "leaves nothing behind.",
+       "the picture to write, or a movie: OUT.webm, OUT.mp4 or OUT.gif (kept whole: written under a temporary "
+       "name, renamed when complete)",
+       "The picture to write, or a movie: a name ending in .webm (VP9), .mp4 (H.264) or .gif makes one. Either is "
+       "written under a temporary name in the same directory and renamed when complete, so an existing file is "
+       "never half overwritten, and a run that fails or is interrupted leaves nothing behind.",
        [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
          if (value.empty()) return "option " + name + " needs a file name";
          o.output = value;
          return std::nullopt;
        },
        nullptr},
-      {nullptr, "--size", "WxH", "pixels, each side " + range(kMinSide, kMaxSide) + " (default " + size + ")",
-       "Width and height in pixels, each from " + range(kMinSide, kMaxSide) + " (default " + size + ").",
+      {nullptr, "--size", "WxH",
+       "pixels, each side " + range(kMinSide, kMaxSide) + " (default " + size + ", a movie " + movie_size + ")",
+       "Width and height in pixels, each from " + range(kMinSide, kMaxSide) + " (default " + size + ", for a movie " +
+           movie_size + "; a video's sides must be even).",
        [](const std::string&, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         o.size_given = true;
          if (parse_size(value.c_str(), kMinSide, kMaxSide, o.width, o.height)) return std::nullopt;
          return "bad size '" + value + "': give WIDTHxHEIGHT, each from " + range(kMinSide, kMaxSide);
        },
@@ -218,7 +231,74 @@ std::vector<RenderOptionRow> make_table() {
          return whole(name, value, 1, kMaxPointSize, o.point_size);
        },
        nullptr},
-      {nullptr, "--force", nullptr, "overwrite OUT.png if it exists", "Overwrite `OUT.png` if it exists.", nullptr,
+      {nullptr, "--to", "SET.JUL",
+       "make a movie that morphs from FILE.JUL to this set (of the same degree); give it again for more sets",
+       "Make a movie whose frames move the parameters c, k and q from those of `FILE.JUL` through each "
+       "`SET.JUL` given in turn, all of one degree. The path is a Catmull-Rom spline through the sets, each "
+       "segment as long as the others, and the movie's time runs along it by smoothstep (3t^2 - 2t^3), so it "
+       "leaves the first set from rest and comes to rest at the last. Every frame is drawn from the same seed "
+       "with the same flock, so a path that stands still gives identical frames. Without --view the picture "
+       "holds the widest of the sets' own views.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         if (value.empty()) return "option " + name + " needs a .JUL file";
+         o.to.push_back(value);
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--zoom-to", "CX,CY,HALFWIDTH",
+       "make a movie that zooms from the view to this one, by the same factor every frame",
+       "Make a movie whose view moves from the start view (--view, or the set's own) to this one with a "
+       "constant zoom rate: each frame is the one before scaled by the same factor about the one point both "
+       "views show at the same place, so a zoom into the set neither rushes nor crawls. With --to, the sets "
+       "morph on the way.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         PosterView view;
+         if (!parse_view(value.c_str(), view))
+           return "bad " + name + " '" + value + "': give CX,CY,HALFWIDTH with HALFWIDTH above 0";
+         o.zoom_to = view;
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--frames", "N",
+       "frames of a movie, " + range(1, kMaxFrames) + " (default " + std::to_string(kDefaultMovieFrames) + ")",
+       "Frames of the movie, " + range(1, kMaxFrames) + " (default " + std::to_string(kDefaultMovieFrames) +
+           "). Frames are drawn several at once on every core while the encoder works on those before.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxFrames, o.frames);
+       },
+       nullptr},
+      {nullptr, "--fps", "F",
+       "frames a second of a movie, " + range(1, kMaxFps) + " (default " + std::to_string(kDefaults.fps) + ")",
+       "Frames a second, " + range(1, kMaxFps) + " (default " + std::to_string(kDefaults.fps) +
+           "). A GIF keeps its delays in hundredths of a second, so its frames last 3 or 4 hundredths at 30.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         o.fps_given = true;
+         return whole(name, value, 1, kMaxFps, o.fps);
+       },
+       nullptr},
+      {nullptr, "--crf", "Q",
+       "a video's constant quality, lower is better: 0 to 63 for .webm (default " + webm_crf + "), 0 to 51 for .mp4 "
+       "(default " + mp4_crf + ")",
+       "A video's constant quality, as the encoders take it: lower is better and larger, 0 to 63 for VP9 in "
+       ".webm (default " + webm_crf + "), 0 to 51 for H.264 in .mp4 (default " + mp4_crf +
+           "). Both are 4:2:0 YUV, which browsers and common players show.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 0, 63, o.crf);
+       },
+       nullptr},
+      {nullptr, "--frames-dir", "DIR",
+       "write a movie's frames as PNG files DIR/frame-00001.png on instead of a movie file",
+       "Write the movie's frames as PNG pictures `DIR`/frame-00001.png, frame-00002.png and on, for encoding "
+       "them yourself, instead of a movie file. `DIR` is made if it is missing; frames there already are "
+       "refused without --force, and a run that fails or is interrupted removes the frames it wrote.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
+         if (value.empty()) return "option " + name + " needs a folder";
+         o.frames_dir = value;
+         return std::nullopt;
+       },
+       nullptr},
+      {nullptr, "--force", nullptr, "overwrite the output if it exists",
+       "Overwrite the output if it exists: `OUT.png`, the movie, or the frames in `DIR`.", nullptr,
        [](RenderOptions& o) { o.force = true; }},
       {"-h", "--help", nullptr, "this text", "Print the options and exit.", nullptr,
        [](RenderOptions& o) { o.help = true; }, true},

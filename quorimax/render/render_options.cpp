@@ -1,5 +1,7 @@
 #include "render_options.h"
 
+#include "movie_options.h"
+
 namespace quorimax::render {
 
 namespace {
@@ -17,10 +19,11 @@ const RenderOptionRow* find_option(const std::string& name, bool valued) {
 }
 
 // What the options ask for together, once each was taken on its own.
-std::string combination_error(const RenderOptions& o) {
+std::string combination_error(RenderOptions& o) {
   if (o.quality_chosen && o.passes > 0) return "give --quality or --passes, not both";
   if (o.input.empty()) return "no .JUL file given (see --help)";
-  if (o.output.empty()) return "no output given: add -o OUT.png (see --help)";
+  if (const std::string movie = check_movie_options(o); !movie.empty()) return movie;
+  if (!o.movie && o.output.empty()) return "no output given: add -o OUT.png (see --help)";
   return "";
 }
 
@@ -102,8 +105,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
 std::string help_text() {
   std::string text =
       "Usage: quorimax-render FILE.JUL -o OUT.png [options]\n"
+      "       quorimax-render FILE.JUL [--to SET.JUL ...] [--zoom-to VIEW] -o OUT.webm\n"
       "Draws a set saved by the explorer as a PNG of any size, by the explorer's\n"
-      "own least-hit inverse iteration, on every core.\n"
+      "own least-hit inverse iteration, on every core; or a movie that morphs\n"
+      "through sets and zooms, as .webm, .mp4, .gif or PNG frames.\n"
       "\n";
   for (const RenderOptionRow& row : render_option_table()) text += help_entry(row);
   return text +

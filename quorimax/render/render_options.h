@@ -33,6 +33,18 @@ struct RenderOptions {
   int supersample = 1;
   int point_size = 0;  // pixels a side a point is drawn with; 0: default_point_size
   bool force = false;
+  bool size_given = false;
+  // A movie: its sets after the input, the view it zooms to, its length,
+  // its rate, its quality (-1: the format's default) and, instead of a
+  // file, a folder for its PNG frames.
+  std::vector<std::string> to;
+  std::optional<PosterView> zoom_to;
+  int frames = 0;  // 0: not given
+  int fps = 30;
+  bool fps_given = false;
+  int crf = -1;
+  std::string frames_dir;
+  bool movie = false;
   bool help = false;
   bool version = false;
 };
