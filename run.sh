@@ -16,13 +16,14 @@ root=$(cd "$(dirname "$0")" && pwd)
 # What building and running a program needs, and no more: ./run.sh zolt on
 # a fresh machine installs only these.
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux
-                libtomlplusplus-dev)
+                libtomlplusplus-dev libavcodec-dev libavformat-dev libswscale-dev)
 # The tests' tools besides: GoogleTest, Xvfb and the X clients that drive a
 # window, ImageMagick, sox, clang for the sanitizers and the lint, the
-# desktop files' validators, and XScreenSaver to run the screensavers in.
+# desktop files' validators, XScreenSaver to run the screensavers in, and
+# ffprobe to read movies back.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox
                clang libclang-rt-14-dev clang-format python3 desktop-file-utils appstream man-db strace
-               xscreensaver)
+               xscreensaver ffmpeg)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 # Only for building and checking the package.
 PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need

@@ -14,10 +14,8 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
 std::string clock_text(double seconds) {
   const long s = static_cast<long>(seconds + 0.5);
   char text[32];
-  if (s >= 3600)
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-  else
-    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  if (s >= 3600) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  else std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
   return text;
 }
 
@@ -38,8 +36,8 @@ void ProgressBar::show(double done, const std::string& note) {
   const int filled = static_cast<int>(done * kBarWidth);
   const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
   const std::string left = done > 0.0 ? clock_text(elapsed * (1.0 - done) / done) + " left" : "estimating";
-  line_width_ = std::fprintf(stderr, "\r[%s] %3d%%  %-16s%s", bar.c_str(), static_cast<int>(done * 100.0),
-                             left.c_str(), note.c_str());
+  line_width_ = std::fprintf(stderr, "\r[%s] %3d%%  %-16s%s", bar.c_str(), static_cast<int>(done * 100.0), left.c_str(),
+                             note.c_str());
   std::fflush(stderr);
   drawn_ = true;
 }

@@ -277,10 +277,13 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--crf", "Q",
-       "a video's constant quality, lower is better: 0 to 63 for .webm (default " + webm_crf + "), 0 to 51 for .mp4 "
-       "(default " + mp4_crf + ")",
+       "a video's constant quality, lower is better: 0 to 63 for .webm (default " + webm_crf +
+           "), 0 to 51 for .mp4 "
+           "(default " +
+           mp4_crf + ")",
        "A video's constant quality, as the encoders take it: lower is better and larger, 0 to 63 for VP9 in "
-       ".webm (default " + webm_crf + "), 0 to 51 for H.264 in .mp4 (default " + mp4_crf +
+       ".webm (default " +
+           webm_crf + "), 0 to 51 for H.264 in .mp4 (default " + mp4_crf +
            "). Both are 4:2:0 YUV, which browsers and common players show.",
        [](const std::string& name, const std::string& value, RenderOptions& o) {
          return whole(name, value, 0, 63, o.crf);
