@@ -14,6 +14,7 @@
 #include "movie_path.h"
 #include "movie_pipeline.h"
 #include "movie_sink.h"
+#include "output_place.h"
 #include "progress_bar.h"
 
 namespace quorimax::render {
@@ -32,14 +33,6 @@ constexpr double kBytesPerSample = 20.0;
 int fail(const std::string& message) {
   std::fprintf(stderr, "quorimax-render: %s\n", message.c_str());
   return kMovieFailed;
-}
-
-enum class Existing { none, file, other };
-
-Existing existing(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return Existing::none;
-  return S_ISREG(st.st_mode) ? Existing::file : Existing::other;
 }
 
 const char* format_name(MovieFormat::Kind kind) {
@@ -86,11 +79,7 @@ int render_movie(const RenderOptions& o, std::atomic<bool>& stop, const std::ato
   const std::string& out = o.frames_dir.empty() ? o.output : o.frames_dir;
   if (o.frames_dir.empty()) {
     movie_kind_of(o.output, format.kind);
-    // Renamed into place, the movie would replace a device or a pipe of
-    // that name rather than write into it.
-    const Existing old = existing(o.output);
-    if (old == Existing::other) return fail(o.output + " is not a regular file");
-    if (old == Existing::file && !o.force) return fail(o.output + " exists: add --force to overwrite it");
+    if (const std::string refused = output_refusal(o.output, o.force); !refused.empty()) return fail(refused);
   }
   format.crf = o.crf >= 0 ? o.crf : default_crf(format.kind);
   const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

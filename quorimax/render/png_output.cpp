@@ -1,21 +1,15 @@
 #include "png_output.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "output_place.h"
+
 namespace quorimax::render {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -33,17 +27,9 @@ bool PngOutput::fail(const std::string& message) {
 
 bool PngOutput::create(const std::string& path, bool replace) {
   path_ = path;
-  const std::string dir = directory_of(path);
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) return fail("cannot write " + path + ": no directory " + dir);
-  if (!S_ISDIR(st.st_mode)) return fail("cannot write " + path + ": " + dir + " is not a directory");
+  if (const std::string missing = missing_directory(path); !missing.empty()) return fail(missing);
   if (writer_.open(path, replace ? pc::writer::Existing::replace : pc::writer::Existing::keep)) return true;
-  if (writer_.error() == EEXIST) return fail(path + " exists: add --force to overwrite it");
-  const std::string& why = writer_.reason();
-  if (why == pc::writer::kNotRegularFile) return fail(path + " is not a regular file");
-  if (why == pc::writer::kRefusedLink || why == pc::writer::kBeingWritten)
-    return fail("cannot write " + path + ": " + why);
-  return fail("cannot write in " + dir + ": " + why);
+  return fail(open_failure(writer_, path));
 }
 
 bool PngOutput::write(const void* data, std::size_t size) {

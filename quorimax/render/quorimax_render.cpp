@@ -1,6 +1,5 @@
 // quorimax-render FILE.JUL -o OUT.png [options]: a saved set drawn at poster
 // size by the explorer's engine, on an off-screen display, on every core.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +15,7 @@
 #include "jul_reader.h"
 #include "movie_command.h"
 #include "movie_sink.h"
+#include "output_place.h"
 #include "png_bands.h"
 #include "png_output.h"
 #include "poster_render.h"
@@ -58,24 +58,6 @@ void on_signal(int) {
 int complain(const std::string& message, int status) {
   std::fprintf(stderr, "quorimax-render: %s\n", message.c_str());
   return status;
-}
-
-enum class Existing { none, file, other };
-
-Existing existing(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return Existing::none;
-  return S_ISREG(st.st_mode) ? Existing::file : Existing::other;
-}
-
-// Why the output cannot be written, or empty. The picture is renamed into
-// place, which would replace a device or a pipe of that name rather than
-// write into it.
-std::string output_refusal(const RenderOptions& o) {
-  const Existing old = existing(o.output);
-  if (old == Existing::other) return o.output + " is not a regular file";
-  if (old == Existing::file && !o.force) return o.output + " exists: add --force to overwrite it";
-  return "";
 }
 
 // The set to draw and the view to draw it in, or the message that refuses
@@ -144,7 +126,8 @@ int draw_poster(RenderOptions o) {
   JulRead jul;
   PosterView view;
   if (const std::string refused = read_set(o, jul, view); !refused.empty()) return complain(refused, kFailed);
-  if (const std::string refused = output_refusal(o); !refused.empty()) return complain(refused, kFailed);
+  if (const std::string refused = output_refusal(o.output, o.force); !refused.empty())
+    return complain(refused, kFailed);
 
   stop_on_signals();
   PngOutput png;

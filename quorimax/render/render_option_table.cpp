@@ -81,6 +81,14 @@ std::optional<std::string> whole(const std::string& name, const std::string& val
   return "bad " + name + " '" + value + "': give " + range(low, high);
 }
 
+// A file's or a folder's name, which must not be empty.
+std::optional<std::string> named(const std::string& name, const std::string& value, const char* what,
+                                 std::string& field) {
+  if (value.empty()) return "option " + name + " needs " + what;
+  field = value;
+  return std::nullopt;
+}
+
 std::vector<RenderOptionRow> make_table() {
   const std::string size = std::to_string(kDefaults.width) + "x" + std::to_string(kDefaults.height);
   const std::string movie_size = std::to_string(kDefaultMovieWidth) + "x" + std::to_string(kDefaultMovieHeight);
@@ -103,10 +111,8 @@ std::vector<RenderOptionRow> make_table() {
        "The picture to write, or a movie: a name ending in .webm (VP9), .mp4 (H.264) or .gif makes one. Either is "
        "written under a temporary name in the same directory and renamed when complete, so an existing file is "
        "never half overwritten, and a run that fails or is interrupted leaves nothing behind.",
-       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
-         if (value.empty()) return "option " + name + " needs a file name";
-         o.output = value;
-         return std::nullopt;
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return named(name, value, "a file name", o.output);
        },
        nullptr},
       {nullptr, "--size", "WxH",
@@ -294,10 +300,8 @@ std::vector<RenderOptionRow> make_table() {
        "Write the movie's frames as PNG pictures `DIR`/frame-00001.png, frame-00002.png and on, for encoding "
        "them yourself, instead of a movie file. `DIR` is made if it is missing; frames there already are "
        "refused without --force, and a run that fails or is interrupted removes the frames it wrote.",
-       [](const std::string& name, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
-         if (value.empty()) return "option " + name + " needs a folder";
-         o.frames_dir = value;
-         return std::nullopt;
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return named(name, value, "a folder", o.frames_dir);
        },
        nullptr},
       {nullptr, "--force", nullptr, "overwrite the output if it exists",

@@ -8,32 +8,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output_place.h"
+
 namespace quorimax::render {
-
-namespace {
-
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-}  // namespace
 
 bool TemporaryFile::reserve(const std::string& path, const std::string& suffix, std::string& error) {
   abandon();
   path_ = path;
+  error = missing_directory(path);
+  if (!error.empty()) return false;
   const std::string dir = directory_of(path);
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) {
-    error = "cannot write " + path + ": no directory " + dir;
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    error = "cannot write " + path + ": " + dir + " is not a directory";
-    return false;
-  }
   std::string pattern = dir + "/.quorimax-render-XXXXXX" + suffix;
   const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
   if (fd < 0) {

@@ -13,6 +13,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 
+#include "output_place.h"
 #include "pc_writer/file_writer.h"
 
 namespace quorimax::render {
@@ -36,8 +37,9 @@ class VideoMovie : public MovieSink {
             const std::vector<Rgb>& colours) {
     path_ = path;
     const bool webm = format.kind == MovieFormat::webm;
+    if (const std::string missing = missing_directory(path); !missing.empty()) return fail(missing);
     if (!writer_.open(path, replace ? pc::writer::Existing::replace : pc::writer::Existing::keep))
-      return fail("cannot write " + path + ": " + writer_.reason());
+      return fail(open_failure(writer_, path));
     const char* encoder_name = webm ? "libvpx-vp9" : "libx264";
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder_name);
     if (codec == nullptr) return fail(std::string("this FFmpeg has no ") + encoder_name + " encoder");

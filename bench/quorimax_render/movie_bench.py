@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""quorimax-render's movies: how long they take, how much memory, how much they flicker.
+
+  movie_bench.py speed [--sizes 1280x720,1920x1080] [--frames 300] [--formats webm,mp4] [--repeat 3]
+      a morph of that many frames at 30 fps (rabbit to dendrite to
+      galaxies, the gallery's), each size and format in turn, the order
+      rotated: median wall time, frames a second, peak resident memory and
+      the file's size (targets: 300 frames at 1280x720 in 60 s, at
+      1920x1080 in 180 s)
+  movie_bench.py memory [--size 3840x2160] [--frames 60] [--formats webm,mp4,gif]
+      peak resident memory of each format at that size (target: 1 GB at
+      3840x2160), and the wall time
+  movie_bench.py flicker [--size 640x480] [--frames 30] [--step 0.0003]
+      the share of lit pixels that change between consecutive frames on a
+      path of small steps (c moved by STEP a frame), drawn as the movie
+      draws it (one seed for every frame) and with a new seed each frame:
+      pixels whose colour differs from the frame before, over the pixels
+      lit in either, averaged over the frames; and of those the share that
+      went on or off
+
+Each run is a whole process, timed from outside (os.wait4: wall time, and
+the peak resident memory the kernel kept for it). Options common to all:
+--build DIR (default build), --gallery DIR (default data/gallery).
+"""
+import argparse
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def run(argv, cwd):
+    """Wall seconds and peak resident bytes of one whole run; exits on failure."""
+    start = time.monotonic()
+    child = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.monotonic() - start
+    err = child.stderr.read().decode()
+    child.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: %s\n%s" % (" ".join(argv), err))
+    return wall, usage.ru_maxrss * 1024
+
+
+def morph_args(args, size, frames, out):
+    g = args.gallery
+    return [args.renderer, os.path.join(g, "rabbit.JUL"), "--to", os.path.join(g, "dendrite.JUL"), "--to",
+            os.path.join(g, "galaxies.JUL"), "--frames", str(frames), "--fps", "30", "--size", size, "-o", out,
+            "--force"]
+
+
+def speed(args):
+    with tempfile.TemporaryDirectory() as tmp:
+        runs = [(s, f) for s in args.sizes.split(",") for f in args.formats.split(",")]
+        results = {r: [] for r in runs}
+        for i in range(args.repeat):
+            for size, fmt in runs[i % len(runs):] + runs[:i % len(runs)]:
+                out = os.path.join(tmp, "m." + fmt)
+                wall, peak = run(morph_args(args, size, args.frames, out), tmp)
+                results[(size, fmt)].append((wall, peak, os.path.getsize(out)))
+        print("%-10s %-5s %7s %10s %12s %12s" % ("size", "kind", "frames", "wall s", "frames/s", "peak MB"))
+        for (size, fmt), rs in results.items():
+            wall = statistics.median(r[0] for r in rs)
+            print("%-10s %-5s %7d %10.1f %12.1f %12.0f   %.2f MB file" %
+                  (size, fmt, args.frames, wall, args.frames / wall, max(r[1] for r in rs) / 1e6, rs[0][2] / 1e6))
+
+
+def memory(args):
+    with tempfile.TemporaryDirectory() as tmp:
+        print("%-10s %-5s %7s %10s %12s" % ("size", "kind", "frames", "wall s", "peak MB"))
+        for fmt in args.formats.split(","):
+            out = os.path.join(tmp, "m." + fmt)
+            wall, peak = run(morph_args(args, args.size, args.frames, out), tmp)
+            print("%-10s %-5s %7d %10.1f %12.0f" % (args.size, fmt, args.frames, wall, peak / 1e6))
+
+
+def png_pixels(path):
+    """Colour numbers of the renderer's own 4-bit indexed PNG (rows unfiltered)."""
+    data = open(path, "rb").read()
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, bits, colour = struct.unpack(">IIBB", body[:10])
+            assert bits == 4 and colour == 3, "an explorer-palette picture"
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    rows = zlib.decompress(idat)
+    stride = 1 + (width + 1) // 2
+    pixels = bytearray()
+    for y in range(height):
+        row = rows[y * stride + 1:(y + 1) * stride]
+        for x in range(width):
+            pixels.append(row[x // 2] >> 4 if x % 2 == 0 else row[x // 2] & 15)
+    return pixels
+
+
+def flicker(args):
+    # Frame i's set: rabbit's c moved along the real axis by args.step a
+    # frame, each frame drawn as a poster in one fixed view (the movie's
+    # frames are these posters: the same engine, view and colours).
+    cx, cy = -0.123, 0.745
+    with tempfile.TemporaryDirectory() as tmp:
+        shares = {}
+        for way in ("one seed", "a seed a frame"):
+            frames = []
+            for i in range(args.frames):
+                jul = os.path.join(tmp, "f%d.JUL" % i)
+                with open(jul, "w") as f:
+                    f.write("2\n%.17g %.17g\n0 0\n0 0\n" % (cx + i * args.step, cy))
+                out = os.path.join(tmp, "f%d.png" % i)
+                seed = "1" if way == "one seed" else str(i + 1)
+                run([args.renderer, jul, "--size", args.size, "--view", "0,0,1.6", "--seed", seed, "-o", out,
+                     "--force"], tmp)
+                frames.append(png_pixels(out))
+            colour, lit_or_not = [], []
+            for a, b in zip(frames, frames[1:]):
+                lit = max(1, sum(1 for p, q in zip(a, b) if p or q))
+                colour.append(sum(1 for p, q in zip(a, b) if p != q) / lit)
+                lit_or_not.append(sum(1 for p, q in zip(a, b) if (p > 0) != (q > 0)) / lit)
+            shares[way] = (statistics.mean(colour), statistics.mean(lit_or_not))
+        print("of the pixels lit in either of two consecutive frames, the share that")
+        print("%-16s %14s %14s" % ("", "changes colour", "goes on or off"))
+        for way, (colour, lit_or_not) in shares.items():
+            print("%-16s %12.1f %% %12.1f %%" % (way, 100 * colour, 100 * lit_or_not))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("mode", choices=["speed", "memory", "flicker"])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--gallery", default=os.path.join(ROOT, "data", "gallery"))
+    parser.add_argument("--sizes", default="1280x720,1920x1080")
+    parser.add_argument("--size")
+    parser.add_argument("--frames", type=int)
+    parser.add_argument("--formats")
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--step", type=float, default=0.0003)
+    args = parser.parse_args()
+    args.renderer = os.path.join(os.path.abspath(args.build), "bin", "quorimax-render")
+    args.gallery = os.path.abspath(args.gallery)
+    if args.mode == "speed":
+        args.frames = args.frames or 300
+        args.formats = args.formats or "webm,mp4"
+        speed(args)
+    elif args.mode == "memory":
+        args.size = args.size or "3840x2160"
+        args.frames = args.frames or 60
+        args.formats = args.formats or "webm,mp4,gif"
+        memory(args)
+    else:
+        args.size = args.size or "640x480"
+        args.frames = args.frames or 30
+        flicker(args)
+
+
+if __name__ == "__main__":
+    main()
