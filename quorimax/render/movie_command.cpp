@@ -152,14 +152,16 @@ int render_movie(const RenderOptions& o, std::atomic<bool>& stop, const std::ato
   struct stat st {};
   const bool sized = o.frames_dir.empty() && ::stat(o.output.c_str(), &st) == 0;
   std::fprintf(stderr,
-               "quorimax-render: %s %dx%d, %d frames at %d fps, %s%s, degree %d through %zu sets, %.2f s "
+               "quorimax-render: %s %dx%d, %d frames at %d fps, %s%s, degree %d, %s, %.2f s "
                "(%.1f frames a second, %d at once on %d threads)%s\n",
                out.c_str(), o.width, o.height, o.frames, o.fps, format_name(format.kind),
                format.kind == MovieFormat::webm || format.kind == MovieFormat::mp4
                    ? (" crf " + std::to_string(format.crf)).c_str()
                    : "",
-               path.sets[0].degree, path.sets.size(), seconds, o.frames / std::max(seconds, 1e-9), plan.workers,
-               threads, sized ? (", " + std::to_string(st.st_size) + " bytes").c_str() : "");
+               path.sets[0].degree,
+               path.sets.size() == 1 ? "one set" : (std::to_string(path.sets.size()) + " sets").c_str(), seconds,
+               o.frames / std::max(seconds, 1e-9), plan.workers, threads,
+               sized ? (", " + std::to_string(st.st_size) + " bytes").c_str() : "");
   return 0;
 }
 
