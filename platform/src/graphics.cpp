@@ -401,6 +401,26 @@ void bar(int left, int top, int right, int bottom) {
   detail::fill_rect(left, top, right, bottom, colour);
 }
 
+namespace {
+
+// An edge of a polygon that crosses rows, its ends as doubles, found once
+// for all the rows it spans.
+struct PolygonEdge {
+  double xa, ya, dx, dy, low, high;
+};
+
+// Ascending, as std::sort would leave them: a row crosses few edges.
+void sort_crossings(double* crossings, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i) {
+    const double value = crossings[i];
+    std::size_t j = i;
+    for (; j > 0 && value < crossings[j - 1]; --j) crossings[j] = crossings[j - 1];
+    crossings[j] = value;
+  }
+}
+
+}  // namespace
+
 void fillpoly(int numpoints, const int* polypoints) {
   if (!detail::in_graphics() || numpoints < 2 || !polypoints) return;
   const detail::VideoMode& mode = machine.mode;
@@ -416,27 +436,52 @@ void fillpoly(int numpoints, const int* polypoints) {
   min_y = std::max(min_y, 0);
   max_y = std::min(max_y, mode.height - 1);
   const int fill = machine.graphics.fill_pattern == EMPTY_FILL ? 0 : machine.graphics.fill_colour;
-  std::vector<double> crossings;
-  crossings.reserve(count);
+  // The small polygons of a drawing step (velko3's triangles) need no heap.
+  constexpr std::size_t kOnStack = 16;
+  PolygonEdge edges_here[kOnStack];
+  double crossings_here[kOnStack];
+  std::vector<PolygonEdge> edges_heap;
+  std::vector<double> crossings_heap;
+  PolygonEdge* edges = edges_here;
+  double* crossings = crossings_here;
+  if (count > kOnStack) {
+    edges_heap.resize(count);
+    crossings_heap.resize(count);
+    edges = edges_heap.data();
+    crossings = crossings_heap.data();
+  }
+  std::size_t edge_count = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = (i + 1) % count;
+    const double xa = polypoints[2 * i], ya = polypoints[2 * i + 1];
+    const double xb = polypoints[2 * j], yb = polypoints[2 * j + 1];
+    if (ya == yb) continue;
+    edges[edge_count++] = PolygonEdge{xa, ya, xb - xa, yb - ya, std::min(ya, yb), std::max(ya, yb)};
+  }
+  const auto value = static_cast<std::uint8_t>(fill & machine.colour_mask);
+  std::uint8_t* const screen = machine.framebuffer.data();
+  detail::ChangeMap& changes = machine.changes;
+  // Crossings far off the screen are brought to just beside it before they
+  // become integers, which they might not fit.
+  const double beside = mode.width;
   for (int y = min_y; y <= max_y; ++y) {
-    crossings.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t j = (i + 1) % count;
-      const double xa = polypoints[2 * i], ya = polypoints[2 * i + 1];
-      const double xb = polypoints[2 * j], yb = polypoints[2 * j + 1];
-      if (ya == yb) continue;
-      const double low = std::min(ya, yb), high = std::max(ya, yb);
-      if (y < low || y >= high) continue;
-      crossings.push_back(xa + (y - ya) * (xb - xa) / (yb - ya));
+    std::size_t found = 0;
+    for (std::size_t e = 0; e < edge_count; ++e) {
+      const PolygonEdge& edge = edges[e];
+      if (y < edge.low || y >= edge.high) continue;
+      crossings[found++] = edge.xa + (y - edge.ya) * edge.dx / edge.dy;
     }
-    std::sort(crossings.begin(), crossings.end());
-    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-      // Crossings far off the screen are brought to just beside it before
-      // they become integers, which they might not fit.
-      const double beside = mode.width;
-      const int from = static_cast<int>(std::ceil(std::clamp(crossings[k], -1.0, beside)));
-      const int to = static_cast<int>(std::floor(std::clamp(crossings[k + 1], -1.0, beside)));
-      if (from <= to) detail::fill_rect(from, y, to, y, fill);
+    sort_crossings(crossings, found);
+    std::uint8_t* const row = screen + static_cast<std::size_t>(y) * mode.width;
+    std::uint8_t* const tiles = changes.tiles.data() + static_cast<std::size_t>(y) * changes.tiles_wide;
+    for (std::size_t k = 0; k + 1 < found; k += 2) {
+      // The span within the row, as fill_rect would clip it; the one
+      // change of the whole polygon is counted below.
+      const int from = std::max(static_cast<int>(std::ceil(std::clamp(crossings[k], -1.0, beside))), 0);
+      const int to = std::min(static_cast<int>(std::floor(std::clamp(crossings[k + 1], -1.0, beside))), mode.width - 1);
+      if (from > to) continue;
+      std::memset(row + from, value, static_cast<std::size_t>(to - from + 1));
+      std::fill(tiles + (from >> changes.shift_x), tiles + (to >> changes.shift_x) + 1, std::uint8_t{1});
     }
   }
   // Outline, closed, in the drawing colour and style.

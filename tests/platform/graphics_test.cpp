@@ -1,4 +1,5 @@
 // Modes, drawing exactness and clipping of the BGI-style graphics.
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -247,6 +248,36 @@ TEST_F(Graphics, FillpolyFillsInsideAndOutlinesInTheDrawingColour) {
   // The right triangle with legs of 100 covers about half of 101 x 101.
   const int covered = count_colour(4) + count_colour(15);
   EXPECT_NEAR(covered, 101 * 102 / 2, 101);
+}
+
+// A concave star, its rows crossing four edges, fills the same whether its
+// corners are few or many: each corner given twice adds only edges of no
+// length, which cross no row.
+TEST_F(Graphics, FillpolyFillsAStarAlikeFromFewOrManyCorners) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  std::vector<int> star;
+  for (int i = 0; i < 10; ++i) {
+    const double angle = i * 3.14159265358979 / 5, radius = i % 2 ? 40 : 150;
+    star.push_back(320 + static_cast<int>(radius * std::sin(angle)));
+    star.push_back(240 - static_cast<int>(radius * std::cos(angle)));
+  }
+  std::vector<int> doubled;
+  for (std::size_t i = 0; i < star.size(); i += 2)
+    doubled.insert(doubled.end(), {star[i], star[i + 1], star[i], star[i + 1]});
+  std::vector<std::vector<unsigned>> screens;
+  for (const std::vector<int>* shape : {&star, &doubled}) {
+    pc::cleardevice();
+    pc::setcolor(15);
+    pc::setfillstyle(pc::SOLID_FILL, 4);
+    pc::fillpoly(static_cast<int>(shape->size() / 2), shape->data());
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) pixels.push_back(pc::getpixel(x, y));
+    screens.push_back(pixels);
+  }
+  EXPECT_GT(count_colour(4), 10000);
+  EXPECT_EQ(pc::getpixel(379, 159), 0u);  // between two points of the star
+  EXPECT_TRUE(screens[0] == screens[1]);
 }
 
 TEST_F(Graphics, DegenerateTrianglesDrawOnlyTheirOutline) {
