@@ -28,12 +28,13 @@ const runs = Number(args.runs || 5);
 
 // The key past each title, what reaches that title's key wait, and polls
 // enough for about a second of native drawing.
-const PROGRAMS = {
+const PROGRAMS_ALL = {
   quorimax: { title: '', begin: 'Enter', polls: 20000 },
   zolt: { title: '', begin: 'Enter', polls: 12000000 },
   velko3: { title: 'polls 1\n', begin: 'Space', polls: 300000 },
 };
 
+const PROGRAMS = args.only ? { [args.only]: PROGRAMS_ALL[args.only] } : PROGRAMS_ALL;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function serve(directory) {
