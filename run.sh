@@ -68,7 +68,7 @@ install_missing() {  # install_missing PACKAGE...
 # npm for playwright-core and puppeteer-core (a node that came with its own
 # npm is kept). puppeteer-core drives the Firefox installed here; it
 # downloads no browser of its own.
-WEB_PACKAGES=(emscripten chromium firefox-esr)
+WEB_PACKAGES=(emscripten chromium firefox-esr brotli)
 command -v node >/dev/null || WEB_PACKAGES+=(nodejs)
 command -v npm >/dev/null || WEB_PACKAGES+=(npm)
 

@@ -8,12 +8,16 @@ name there, and gets 421 Misdirected Request instead of the site's files.
 A path that names no file (an encoded NUL) gets 400, a connection that
 sends nothing for IDLE_SECONDS is closed, and a burst of connections waits
 in a long listen queue instead of being retried by the client a second
-later.
+later. A file is sent as its precompressed copy (FILE.br, FILE.gz, made by
+the build) to a browser that takes that encoding, and every answer carries
+an ETag, so that a browser checking a file it has gets 304 and no body.
 """
 import argparse
 import errno
 import functools
+import email.utils
 import http.server
+import os
 import sys
 import urllib.parse
 
@@ -30,6 +34,9 @@ def allowed_hosts(port):
 
 
 class LoopbackHandler(http.server.SimpleHTTPRequestHandler):
+    # Answers of HTTP/1.1, as browsers check a kept file by its ETag only in
+    # those; one request a connection, all the same.
+    protocol_version = 'HTTP/1.1'
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'}
 
@@ -47,10 +54,68 @@ class LoopbackHandler(http.server.SimpleHTTPRequestHandler):
             return False
         return True
 
+    # Best first; the names the build gives the copies.
+    ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+
+    def accepted(self):
+        offered = set()
+        for part in (self.headers.get('Accept-Encoding') or '').split(','):
+            name, _, weight = part.strip().partition(';')
+            if weight.strip().replace(' ', '') not in ('q=0', 'q=0.0', 'q=0.00', 'q=0.000'):
+                offered.add(name.strip().lower())
+        return offered
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split('?', 1)[0].endswith('/'):
+                return super().send_head()  # the redirect to the folder's name with a slash
+            path = os.path.join(path, 'index.html')
+        if not os.path.isfile(path):
+            return super().send_head()
+        offered = self.accepted()
+        encoding, body = None, path
+        # A copy older than its file (one edited after the build) is stale.
+        for name, suffix in self.ENCODINGS:
+            if name in offered and os.path.isfile(path + suffix) and \
+                    os.path.getmtime(path + suffix) >= os.path.getmtime(path):
+                encoding, body = name, path + suffix
+                break
+        try:
+            source = open(body, 'rb')
+        except OSError:
+            self.send_error(404, 'File not found')
+            return None
+        try:
+            status = os.fstat(source.fileno())
+            tag = f'"{status.st_size:x}-{status.st_mtime_ns:x}{"-" + encoding if encoding else ""}"'
+            if tag in [t.strip() for t in (self.headers.get('If-None-Match') or '').split(',')]:
+                source.close()
+                self.send_response(304)
+                self.send_header('ETag', tag)
+                self.send_header('Vary', 'Accept-Encoding')
+                self.end_headers()
+                return None
+            self.send_response(200)
+            self.send_header('Content-Type', self.guess_type(path))
+            if encoding:
+                self.send_header('Content-Encoding', encoding)
+            self.send_header('Vary', 'Accept-Encoding')
+            self.send_header('Content-Length', str(status.st_size))
+            self.send_header('Last-Modified', email.utils.formatdate(status.st_mtime, usegmt=True))
+            self.send_header('ETag', tag)
+            self.end_headers()
+            return source
+        except Exception:
+            source.close()
+            raise
+
     def end_headers(self):
         # The service worker decides what is kept; the browser's own cache
         # must not hand it an older copy of a file while it fills its cache.
         self.send_header('Cache-Control', 'no-cache')
+        self.send_header('Connection', 'close')
+        self.close_connection = True
         super().end_headers()
 
     def log_request(self, code='-', size='-'):

@@ -5,6 +5,9 @@
 # is rewritten only when it changes.
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
+# A server's compressed copies of the files (precompress.py) are not files of
+# the site: the browser gets them as the files themselves.
+list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 list(SORT files)
 set(contents "")
 set(FILES "")

@@ -30,7 +30,14 @@ if(PC_IMAGEMAGICK_CONVERT)
   add_dependencies(web pc_web_icons)
 endif()
 
-# Last, once every other file of the site is there.
+# Last, once every other file of the site is there: the worker's list, then
+# every file's compressed copies (brotli where Debian's brotli is installed).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(PC_BROTLI brotli)
+if(NOT PC_BROTLI)
+  set(PC_BROTLI "")
+endif()
 add_custom_command(TARGET web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSITE=${PC_SITE} -DTEMPLATE=${PC_OFFLINE_DIR}/sw.js.in
-          -P ${PC_OFFLINE_DIR}/make_service_worker.cmake)
+          -P ${PC_OFFLINE_DIR}/make_service_worker.cmake
+  COMMAND ${Python3_EXECUTABLE} ${PC_OFFLINE_DIR}/precompress.py ${PC_SITE} --brotli=${PC_BROTLI})

@@ -18,7 +18,16 @@
   if (program) document.body.appendChild(document.importNode(program.content, true));
 
   if (!('serviceWorker' in navigator)) return;
-  navigator.serviceWorker.register(new URL('sw.js', root), { scope: root.pathname }).then((registration) => {
+  // Once the page has what it loads itself (a program page: its first
+  // frame), so that the worker's check of each of those files is answered
+  // "not modified" instead of the file being sent again while it loads.
+  const settled = () => new Promise((resolve) => {
+    const started = () => !program || (window.PCPAGE && PCPAGE.frames > 0) || (window.PCPAGE && PCPAGE.ended);
+    const look = () => (started() ? resolve() : setTimeout(look, 100));
+    if (document.readyState === 'complete') look();
+    else window.addEventListener('load', look, { once: true });
+  });
+  settled().then(() => navigator.serviceWorker.register(new URL('sw.js', root), { scope: root.pathname })).then((registration) => {
     // A new build's worker waits until no page of the old build is open, so
     // that no page mixes files of two builds; the notice lets it in now.
     const offer = (worker) => {

@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { firefoxPage } from './firefox_page.mjs';
-import { args, canvasChanged, check, digestOfCanvas, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
+import { args, canvasChanged, check, countingProxy, digestOfCanvas, finish, headless as runHeadless, serve, step as timedStep } from './support.mjs';
 
 const site = path.resolve(args.site), bin = path.resolve(args.bin);
 const dataDir = path.resolve(args.data || path.join(import.meta.dirname || '.', '..', '..', 'data'));
@@ -625,8 +625,12 @@ async function accessibilityRules(browser, url) {
     const page = await context.newPage();
     try {
       for (const where of ['', 'quorimax/', 'zolt/', 'velko3/']) {
-        await page.goto(`${url}/${where}`);
-        if (where) await untilState(page, 'waiting for a key');
+        if (where) {
+          await open(page, `${url}/${where}`);
+          await untilState(page, 'waiting for a key');
+        } else {
+          await page.goto(`${url}/`);
+        }
         await page.addScriptTag({ path: AXE });
         const violations = await page.evaluate(async () => (await axe.run(document)).violations
           .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
@@ -646,6 +650,33 @@ async function accessibilityRules(browser, url) {
     } finally {
       await context.close();
     }
+  }
+}
+
+// A first visit, as a new user makes it: the index page, then the explorer,
+// until the service worker has kept the whole build. Through a proxy that
+// counts every byte both ways: compressed bodies, and no file sent twice
+// (the worker's check of a file the page loaded is answered 304).
+const FIRST_VISIT_BYTES = 1000000;
+async function firstVisit(browser, url) {
+  const proxy = await countingProxy(url);
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  try {
+    await page.goto(`${proxy.url}/`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await open(page, `${proxy.url}/quorimax/`);
+    await untilState(page, 'waiting for a key');
+    const total = proxy.exchanges.reduce((sum, exchange) => sum + exchange.bytes, 0);
+    const bodies = proxy.exchanges.filter((exchange) => exchange.status === 200).map((exchange) => exchange.request);
+    const twice = bodies.filter((request, i) => bodies.indexOf(request) !== i);
+    if (process.env.PC_WEB_DEBUG) console.log(proxy.exchanges);
+    console.log(`first visit: ${proxy.exchanges.length} requests, ${bodies.length} bodies, ${total} bytes`);
+    check(total <= FIRST_VISIT_BYTES, 'first visit: the site moves at most 1 MB, offline cache included', String(total));
+    check(twice.length === 0, 'first visit: no file is sent twice', twice.join(', '));
+  } finally {
+    await context.close();
+    proxy.close();
   }
 }
 
@@ -880,6 +911,7 @@ try {
     await step('gallery', () => gallery(browser, url));
     await step('opened as a file', () => openedAsFile(browser));
     await step('accessibility rules', () => accessibilityRules(browser, url));
+    await step('first visit', () => firstVisit(browser, url));
   }
   for (const program of Object.keys(PROGRAMS)) {
     if (only && only !== program) continue;

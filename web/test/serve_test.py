@@ -139,6 +139,51 @@ class ServeTest(unittest.TestCase):
         finally:
             server.stop()
 
+    def test_compressed_copies_go_to_browsers_that_take_them(self):
+        page = os.path.join(self.site.name, 'index.html')
+        for suffix, body in (('.gz', b'gzipped'), ('.br', b'brotli')):
+            with open(page + suffix, 'wb') as copy:
+                copy.write(body)
+        server = Server(self.site.name)
+        try:
+            port = server.port()
+
+            def answer(accept, path='/index.html', tag=None):
+                connection = http.client.HTTPConnection('127.0.0.1', port, timeout=10)
+                try:
+                    headers = {'Accept-Encoding': accept} if accept is not None else {}
+                    if tag:
+                        headers['If-None-Match'] = tag
+                    connection.request('GET', path, headers=headers)
+                    response = connection.getresponse()
+                    return (response.status, response.getheader('Content-Encoding'), response.read(),
+                            response.getheader('Vary'), response.getheader('ETag'),
+                            response.getheader('Content-Type'))
+                finally:
+                    connection.close()
+            cases = [
+                ('gzip, deflate, br', 'br', b'brotli'),
+                ('gzip', 'gzip', b'gzipped'),
+                ('br;q=0, gzip', 'gzip', b'gzipped'),
+                ('identity', None, b'the site\n'),
+                (None, None, b'the site\n'),
+            ]
+            for accept, encoding, body in cases:
+                with self.subTest(accept=accept):
+                    status, got, content, vary, _, kind = answer(accept)
+                    self.assertEqual((status, got, content, vary), (200, encoding, body, 'Accept-Encoding'))
+                    self.assertTrue(kind.startswith('text/html'), kind)
+            self.assertEqual(answer('br', '/')[2], b'brotli')  # a folder is its index.html
+            # A browser that has the file checks it by its tag and gets no body.
+            tag = answer('br')[4]
+            self.assertEqual(answer('br', tag=tag)[:3], (304, None, b''))
+            self.assertEqual(answer('gzip', tag=tag)[0], 200)
+            # A copy older than its file is stale: the file itself is sent.
+            os.utime(page + '.br', (1, 1))
+            self.assertEqual(answer('br')[1:3], (None, b'the site\n'))
+        finally:
+            server.stop()
+
     def test_port_in_use_is_said_in_one_line(self):
         with socket.socket() as taken:
             taken.bind(('127.0.0.1', 0))

@@ -3,6 +3,7 @@
 // the checks' tally.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +28,41 @@ export function serve(directory, python = args.python || 'python3') {
     server.stderr.resume();
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${seen}`)));
   });
+}
+
+// A loopback proxy in front of a server that counts what crosses it: each
+// connection's request line, answer status and bytes both ways (the server
+// answers one request a connection).
+export function countingProxy(target) {
+  const { port: targetPort } = new URL(target);
+  const exchanges = [];
+  const proxy = net.createServer((client) => {
+    const exchange = { request: '', status: 0, bytes: 0 };
+    exchanges.push(exchange);
+    const server = net.connect(Number(targetPort), '127.0.0.1');
+    // The server answers only its own name: the Host header is made its.
+    client.on('data', (chunk) => {
+      exchange.bytes += chunk.length;
+      if (!exchange.request) {
+        const head = chunk.toString('latin1');
+        exchange.request = head.split('\r\n')[0];
+        chunk = Buffer.from(head.replace(`Host: 127.0.0.1:${proxy.address().port}`, `Host: 127.0.0.1:${targetPort}`),
+                            'latin1');
+      }
+      server.write(chunk);
+    });
+    server.on('data', (chunk) => {
+      if (!exchange.status) exchange.status = Number(chunk.toString('latin1').split(' ')[1]);
+      exchange.bytes += chunk.length;
+      client.write(chunk);
+    });
+    client.on('end', () => server.end());
+    server.on('end', () => client.end());
+    client.on('error', () => server.destroy());
+    server.on('error', () => client.destroy());
+  });
+  return new Promise((resolve) => proxy.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${proxy.address().port}`, exchanges, close: () => proxy.close() })));
 }
 
 // Runs a script on PROGRAM-headless in a fresh directory and returns the
