@@ -7,8 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -98,7 +98,7 @@ TEST(KeptSettings, WhatReachesTheParserIsBoundedAndTheReasonIsOneLine) {
       {"version = 1\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r = 1\n", "line 2: nested more than"},
       {"version = 1\n\xcf\xbb\n", "line 2: a character outside ASCII"},
       {"version = 1\nx = \"\xcf\xbb\"\n", "line 2: a character outside ASCII"},
-      {std::string("[= [640-\0" "480]\n", 14), "line 1: a control character (0x00)"},
+      {std::string("[= [640-") + '\0' + "480]\n", "line 1: a control character (0x00)"},
       {"version = 1 # \xff\n", "line 1: not UTF-8 text"},
       {"version = 1\n" + std::string(kMaxSettingsBytes, '#'), "larger than 64 KiB"},
       {"version = 1\nx = \"open\n", "line 2"},
@@ -116,10 +116,12 @@ TEST(KeptSettings, WhatReachesTheParserIsBoundedAndTheReasonIsOneLine) {
   // dots and brackets inside strings, are no nesting.
   KeptSettings read;
   std::string why;
-  EXPECT_TRUE(parse_settings("# Fenstergr\xc3\xb6\xc3\x9f" "e \xe2\x80\x94 ok\nversion = 1 # \xcf\xbb\nsound = false\n"
-                             "note = \"\"\"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r [[[[[[[[[[[[[[[[[[\n\"\"\"\"\n"
-                             "other = '[[[[[[[[[[[[[[[[[[[[' # \"\n",
-                             read, why))
+  EXPECT_TRUE(
+      parse_settings("# Fenstergr\xc3\xb6\xc3\x9f"
+                     "e \xe2\x80\x94 ok\nversion = 1 # \xcf\xbb\nsound = false\n"
+                     "note = \"\"\"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r [[[[[[[[[[[[[[[[[[\n\"\"\"\"\n"
+                     "other = '[[[[[[[[[[[[[[[[[[[[' # \"\n",
+                     read, why))
       << why;
   EXPECT_FALSE(read.sound);
 }
@@ -238,7 +240,8 @@ std::string read_then_save(const std::string& path, bool as_nobody) {
   close(ends[1]);
   std::string said;
   char buffer[512];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(got));
   close(ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -289,9 +292,8 @@ TEST(SettingsFile, WhatCannotBeASettingsFileIsSaidInOneLineAndLeftAsItIs) {
     struct stat before {};
     lstat(path.c_str(), &before);
     const std::string said = read_then_save(path.string(), c.as_nobody);
-    EXPECT_EQ(said, path.string() + ": " + c.said + (std::string(c.said).rfind("read-only", 0) == 0
-                                                          ? ""
-                                                          : "; not used, and left as it is"))
+    EXPECT_EQ(said, path.string() + ": " + c.said +
+                        (std::string(c.said).rfind("read-only", 0) == 0 ? "" : "; not used, and left as it is"))
         << c.name;
     struct stat after {};
     lstat(path.c_str(), &after);
@@ -338,7 +340,8 @@ TEST(SettingsFile, IsWrittenThroughItsLinkAndLeavesNoTemporaryAfterAKill) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the killed save got to its write";
   const auto beside = [&kept] {
-    return std::distance(std::filesystem::directory_iterator(kept.parent_path()), std::filesystem::directory_iterator());
+    return std::distance(std::filesystem::directory_iterator(kept.parent_path()),
+                         std::filesystem::directory_iterator());
   };
   ASSERT_EQ(beside(), 2) << "the killed save left its temporary";
   EXPECT_EQ(contents(kept), "version = 1\nsound = true\n");

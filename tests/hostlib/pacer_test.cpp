@@ -95,9 +95,9 @@ TEST(Pacer, ToldRelativeToTheProgramsOwnPaceWhereverItStarted) {
     const char* told;
   };
   const Case cases[] = {
-      {200, 8000, 0, "pace /40 (200 polls/s)"},      // a pace kept from an earlier run
-      {400, 8000, 1, "pace /10 (800 polls/s)"},      // --pace 400, then Ctrl+F12
-      {4000, 8000, 1, ""},                           // back at its own
+      {200, 8000, 0, "pace /40 (200 polls/s)"},  // a pace kept from an earlier run
+      {400, 8000, 1, "pace /10 (800 polls/s)"},  // --pace 400, then Ctrl+F12
+      {4000, 8000, 1, ""},                       // back at its own
       {3000, 8000, 0, "pace /2.67 (3000 polls/s)"},
       {12000, 8000, 0, "pace x1.5 (12000 polls/s)"},
       {100, 100, 3, "pace x8 (800 polls/s)"},

@@ -119,7 +119,7 @@ TEST_F(Files, TypedNamesMatchWithoutRegardToCase) {
     std::string name;
     const char* found;  // null: no file
   } cases[] = {{path("PLAIN.TXT"), "earlier"}, {path("sets/LACE.jul"), "lace"}, {path("SETS/Lace.Jul"), "lace"},
-               {path("both.txt"), "lower"},    {path("BOTH.TXT"), "upper"},      {path("Both.txt"), "upper"},
+               {path("both.txt"), "lower"},    {path("BOTH.TXT"), "upper"},     {path("Both.txt"), "upper"},
                {path("sets/lace"), nullptr},   {path("FOLDER"), nullptr}};
   for (const auto& c : cases) {
     std::FILE* file = pc::open_user_file(c.name.c_str());

@@ -16,8 +16,8 @@
 
 #include "full_disk.h"
 #include "headless_run.h"
-#include "temp_dir.h"
 #include "shell_machine.h"
+#include "temp_dir.h"
 
 namespace quorimax {
 
@@ -122,13 +122,15 @@ TEST(ExplorerFiles, ANameTypedInAnyCaseFindsItsFile) {
   FileRun r;
   const std::string lace = pc::testsupport::read_file(fs::path(DATA_DIR) / "gallery/lace.JUL");
   r.put("lace.JUL", lace);
-  r.go("key Enter\nwait 200\nkey l\ntype LACE\nkey Enter\nwait 200\nkey s\ntype Copy\nkey Enter\nwait 200\n"
-       "key s\ntype Lace\nkey Enter\nwait 200\n");
+  r.go(
+      "key Enter\nwait 200\nkey l\ntype LACE\nkey Enter\nwait 200\nkey s\ntype Copy\nkey Enter\nwait 200\n"
+      "key s\ntype Lace\nkey Enter\nwait 200\n");
   EXPECT_EQ(r.result.exit_status, 0) << r.result.output;
   EXPECT_EQ(r.result.output.find("Can't open pic file."), std::string::npos) << r.result.output;
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(r.dir)) names.insert(entry.path().filename().string());
-  EXPECT_TRUE(names.count("Copy.JUL") && names.count("lace.JUL") && !names.count("Lace.JUL")) << joined({names.begin(), names.end()});
+  EXPECT_TRUE(names.count("Copy.JUL") && names.count("lace.JUL") && !names.count("Lace.JUL"))
+      << joined({names.begin(), names.end()});
   EXPECT_EQ(r.file("Copy.JUL"), lace) << "the set loaded is lace's";
   EXPECT_EQ(r.file("lace.JUL"), lace);
 }

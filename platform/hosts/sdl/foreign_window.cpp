@@ -19,8 +19,7 @@ using XDisplay = Display;
 using OpenDisplay = XDisplay* (*)(const char*);
 using DefaultRootWindow = unsigned long (*)(XDisplay*);
 using CloseDisplay = int (*)(XDisplay*);
-using GetGeometry = Status (*)(XDisplay*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
-                               unsigned*);
+using GetGeometry = Status (*)(XDisplay*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using Sync = int (*)(XDisplay*, Bool);
 
@@ -94,8 +93,8 @@ bool watch_foreign_window(std::uint64_t window, std::string& error) {
   const auto get_geometry = x11 ? reinterpret_cast<GetGeometry>(dlsym(x11, "XGetGeometry")) : nullptr;
   const auto set_handler = x11 ? reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")) : nullptr;
   const auto sync = x11 ? reinterpret_cast<Sync>(dlsym(x11, "XSync")) : nullptr;
-  XDisplay* display = open_display && close_display && get_geometry && set_handler && sync ? open_display(nullptr)
-                                                                                           : nullptr;
+  XDisplay* display =
+      open_display && close_display && get_geometry && set_handler && sync ? open_display(nullptr) : nullptr;
   if (!display) {
     if (x11) dlclose(x11);
     error = "a screensaver draws on an X display, and there is none";

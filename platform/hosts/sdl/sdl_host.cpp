@@ -36,8 +36,8 @@ bool saver_takes(const SDL_Event& event) {
 
 }  // namespace
 
-SdlHost::SdlHost(const hostlib::HostOptions& options, const Screensaver& screensaver,
-                 hostlib::SettingsFile* settings, const hostlib::KeptSettings& kept)
+SdlHost::SdlHost(const hostlib::HostOptions& options, const Screensaver& screensaver, hostlib::SettingsFile* settings,
+                 const hostlib::KeptSettings& kept)
     : options_(options),
       settings_(options.screensaver ? nullptr : settings),
       kept_(kept),

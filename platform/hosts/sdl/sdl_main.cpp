@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
   pc::sdl::SdlHost host(options, program_info.screensaver, &settings, kept);
   std::string reason;
   if (!host.open(reason)) {
-    std::fprintf(stderr, "%s: %s: %s\n", program_info.name, options.screensaver ? "cannot draw" : "cannot open a window",
-                 reason.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program_info.name,
+                 options.screensaver ? "cannot draw" : "cannot open a window", reason.c_str());
     return 1;
   }
   if (!host.size_note().empty()) std::fprintf(stderr, "%s: %s\n", program_info.name, host.size_note().c_str());

@@ -11,8 +11,8 @@
 
 #include "foreign_window.h"
 #include "renderer_probe.h"
-#include "sdl_drivers.h"
 #include "screen_image.h"
+#include "sdl_drivers.h"
 #include "shipped_files.h"
 #include "video.h"
 #include "window_icon.h"
@@ -74,15 +74,9 @@ std::string no_display_reason(const std::string& sdl_said) {
   if (x_named) {
     const std::string display = std::getenv("DISPLAY");
     switch (x_server_on(display)) {
-      case XServer::answers:
-        reason = "the X server on DISPLAY=" + display + " answers, but SDL cannot use it";
-        break;
-      case XServer::silent:
-        reason = "no X server answers on DISPLAY=" + display;
-        break;
-      case XServer::unknown:
-        reason = "SDL cannot open a window on DISPLAY=" + display;
-        break;
+      case XServer::answers: reason = "the X server on DISPLAY=" + display + " answers, but SDL cannot use it"; break;
+      case XServer::silent: reason = "no X server answers on DISPLAY=" + display; break;
+      case XServer::unknown: reason = "SDL cannot open a window on DISPLAY=" + display; break;
     }
   }
   if (wayland_named) {
@@ -142,8 +136,8 @@ bool Video::open(const HostOptions& options, std::string& error) {
   } else {
     // Shown once it has its icon, so the desktop never sees it without.
     const Point size = first_window_size(options);
-    window_ = SDL_CreateWindow(options.program_name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(options.program_name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
       error = SDL_GetError();
       return false;
@@ -177,8 +171,7 @@ bool Video::open(const HostOptions& options, std::string& error) {
     }
   }
   SDL_DisplayMode display{};
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
-      display.refresh_rate > 0) {
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 && display.refresh_rate > 0) {
     frame_seconds_ = 1.0 / std::clamp(display.refresh_rate, 50, 120);
   }
   if (options.fullscreen && !foreign_) toggle_fullscreen();
@@ -201,8 +194,8 @@ Point Video::first_window_size(const HostOptions& options) {
       const Point asked = initial_window_size(kModeWidth, usable.w, usable.h, options.scale);
       size_note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(asked.x) + "x" +
                    std::to_string(asked.y) + ") does not fit the screen's " + std::to_string(usable.w) + "x" +
-                   std::to_string(usable.h) + ": scale " + std::to_string(scale) + " (" + std::to_string(size.x) +
-                   "x" + std::to_string(size.y) + ") instead";
+                   std::to_string(usable.h) + ": scale " + std::to_string(scale) + " (" + std::to_string(size.x) + "x" +
+                   std::to_string(size.y) + ") instead";
     }
   } else if (options.window_width > 0 && options.window_width <= usable.w - kFrameRoomWidth &&
              options.window_height <= usable.h - kFrameRoomHeight) {
@@ -218,4 +211,3 @@ Point Video::first_window_size(const HostOptions& options) {
 }
 
 }  // namespace pc::sdl
-
