@@ -101,6 +101,7 @@ TEST(KeptSettings, WhatReachesTheParserIsBoundedAndTheReasonIsOneLine) {
       {std::string("[= [640-") + '\0' + "480]\n", "line 1: a control character (0x00)"},
       {"version = 1 # \xff\n", "line 1: not UTF-8 text"},
       {"version = 1\n" + std::string(kMaxSettingsBytes, '#'), "larger than 64 KiB"},
+      {"version = 1\npace = n\n", "line 2"},  // toml++ quotes what it saw: "saw 'n<newline>'"
       {"version = 1\nx = \"open\n", "line 2"},
       {"version = 1\nx = 'open\n", "line 2"},
       {"version = 1\nx = \"\"\"\nopen\n", "line"},
