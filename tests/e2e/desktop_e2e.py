@@ -132,6 +132,17 @@ def settings_of_no_use_case(args, workdir):
               "said to be a folder: %r" % said)
     check(os.path.isdir(settings), "and still a folder")
     os.rmdir(settings)
+    # FIFOs in place of the settings and of user-dirs.dirs hold nothing up.
+    os.mkfifo(settings)
+    os.mkfifo(os.path.join(workdir, ".config", "user-dirs.dirs"))
+    with Window(args.zolt, "zolt", workdir) as window:
+        window.close()
+        window.status(5)
+        said = read(window.stderr_path).strip().split("\n")
+        check(said == ["zolt: %s: is a FIFO, not a file; not used, and left as it is" % settings],
+              "a FIFO is said to be one, and the window opens: %r" % said)
+    os.remove(settings)
+    os.remove(os.path.join(workdir, ".config", "user-dirs.dirs"))
     with open(settings, "w") as f:
         f.write("version = 1\nwindow = [1, 1]\nsound = false\n")
     with Window(args.zolt, "zolt", workdir) as window:
