@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "cp437.h"
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 
 namespace pc::detail {
 
@@ -15,7 +14,7 @@ std::string host_name(const char* name) {
   for (; *name; ++name) {
     const auto code = static_cast<std::uint8_t>(*name);
     if (code < 0x80) host += static_cast<char>(code);
-    else append_utf8(host, cp437_to_unicode(code));
+    else append_utf8(host, cp437_to_unicode_char(code));
   }
   return host;
 }

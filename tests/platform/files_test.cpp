@@ -12,7 +12,7 @@
 
 #include "dump_reading.h"
 #include "pc/files.h"
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 #include "temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 #include "utf8.h"
 
 namespace pc::browser {

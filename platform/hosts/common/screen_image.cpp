@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pc/font.h"
+#include "pc_codec/text_codec.h"
 
 namespace pc::hostlib {
 

@@ -3,7 +3,7 @@
 // the machine's, which reads the host's file names with it.
 #pragma once
 
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 
 namespace pc::hostlib {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "output_file.h"
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 #include "screen_image.h"
 #include "screen_png.h"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 #include "utf8.h"
 
 namespace pc::headless {

@@ -1,6 +1,6 @@
 #include "key_map.h"
 
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 #include "utf8.h"
 
 namespace pc::sdl {

@@ -1,5 +1,5 @@
 // UTF-8 decoding, for the machine's file names and the hosts' text alike.
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 
 namespace pc {
 

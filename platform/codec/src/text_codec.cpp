@@ -1,7 +1,6 @@
-// Code page 437 and Unicode; the glyph tables themselves are generated at
-// build time from the console fonts.
+// Code page 437 and Unicode.
 #include "cp437.h"
-#include "pc/font.h"
+#include "pc_codec/text_codec.h"
 
 namespace pc {
 

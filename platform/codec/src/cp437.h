@@ -1,5 +1,5 @@
 // Code page 437, the PC's built-in character set, as Unicode code points.
-// Shared by the machine and the build-time font tool.
+// Shared by the codec and the build-time font tool.
 #pragma once
 
 #include <cstdint>
