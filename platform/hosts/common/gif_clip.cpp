@@ -3,7 +3,9 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "output_file.h"
 
@@ -103,7 +105,7 @@ GifClip::~GifClip() { close_on_failure(); }
 
 int GifClip::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length) {
   auto* clip = static_cast<GifClip*>(gif->UserData);
-  const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), clip->file_);
+  const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), clip->file_.stream());
   clip->bytes_written_ += written;
   if (written != static_cast<std::size_t>(length)) clip->failed_ = true;
   return static_cast<int>(written);
@@ -112,10 +114,9 @@ int GifClip::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length
 bool GifClip::open(const std::string& path, std::string& error) {
   close_on_failure();
   std::string reason;
-  file_ = open_output_file(path, reason);
-  if (!file_) {
-    // A missing folder says its own name; a FIFO or a device needs telling.
-    error = "cannot create " + path + (reason == kNotRegularFile ? ": " + reason : "");
+  if (!file_.open(path, reason)) {
+    // A missing folder says its own name; anything else needs telling.
+    error = "cannot create " + path + (reason == std::strerror(ENOENT) ? "" : ": " + reason);
     return false;
   }
   path_ = path;
@@ -290,12 +291,17 @@ bool GifClip::finish(double time_s, std::string& error) {
   const std::uint8_t size[4] = {
       static_cast<std::uint8_t>(clip_width_), static_cast<std::uint8_t>(clip_width_ >> 8),
       static_cast<std::uint8_t>(clip_height_), static_cast<std::uint8_t>(clip_height_ >> 8)};
-  ok = ok && !failed_ && clip_width_ > 0 && std::fseek(file_, kSizeOffset, SEEK_SET) == 0 &&
-       std::fwrite(size, 1, 4, file_) == 4;
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (!ok) error = "could not finish " + path_;
-  return ok;
+  ok = ok && !failed_ && clip_width_ > 0 && std::fseek(file_.stream(), kSizeOffset, SEEK_SET) == 0 &&
+       std::fwrite(size, 1, 4, file_.stream()) == 4;
+  std::string reason;
+  if (!ok) {
+    file_.abandon();
+    error = "could not finish " + path_;
+    return false;
+  }
+  if (file_.commit(reason)) return true;
+  error = "could not finish " + path_ + ": " + reason;
+  return false;
 }
 
 void GifClip::close_on_failure() {
@@ -304,10 +310,7 @@ void GifClip::close_on_failure() {
     EGifCloseFile(gif_, &code);
     gif_ = nullptr;
   }
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  file_.abandon();
 }
 
 }  // namespace pc::hostlib

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
+
 struct GifFileType;
 
 namespace pc::hostlib {
@@ -63,7 +65,7 @@ class GifClip {
                    const std::vector<std::uint32_t>& rgb, int delay_cs, int transparent);
   void close_on_failure();
 
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   GifFileType* gif_ = nullptr;
   bool failed_ = false;
   std::string path_;

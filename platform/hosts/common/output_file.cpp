@@ -1,46 +1,105 @@
 #include "output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 namespace pc::hostlib {
 
-std::FILE* open_output_file(const std::string& path, std::string& reason) {
-  struct stat status;
-  // The first test spares a device the open; the second, on what was
-  // really opened, closes the gap in which the name could change. Opening
-  // without waiting means a FIFO that took the name meanwhile cannot block,
-  // and the file is emptied only once it is known to be one.
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    reason = kNotRegularFile;
-    return nullptr;
+OutputFile::~OutputFile() { abandon(); }
+
+ssize_t OutputFile::write_cookie(void* cookie, const char* data, std::size_t size) {
+  auto* file = static_cast<OutputFile*>(cookie);
+  if (file->failure_ != 0) {
+    errno = file->failure_;
+    return -1;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    reason = errno == ENXIO ? kNotRegularFile : std::strerror(errno);
-    return nullptr;
+  const bool written = file->position_ == file->length_ ? file->writer_.write(data, size)
+                                                        : file->writer_.write_at(file->position_, data, size);
+  if (!written) {
+    file->failure_ = file->writer_.error() != 0 ? file->writer_.error() : EIO;
+    errno = file->failure_;
+    return -1;
   }
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    reason = kNotRegularFile;
-    ::close(fd);
-    return nullptr;
+  file->position_ += size;
+  if (file->position_ > file->length_) file->length_ = file->position_;
+  return static_cast<ssize_t>(size);
+}
+
+int OutputFile::seek_cookie(void* cookie, off64_t* offset, int whence) {
+  auto* file = static_cast<OutputFile*>(cookie);
+  const off64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<off64_t>(file->position_)
+                                            : static_cast<off64_t>(file->length_);
+  const off64_t to = base + *offset;
+  // Only over what was written: a hole would need the writer to fill it.
+  if (to < 0 || static_cast<std::uint64_t>(to) > file->length_) {
+    errno = EINVAL;
+    return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  file->position_ = static_cast<std::uint64_t>(to);
+  *offset = to;
+  return 0;
+}
+
+bool OutputFile::open(const std::string& path, std::string& reason, writer::Existing existing) {
+  abandon();
+  if (!writer_.open(path, existing)) {
+    reason = writer_.reason();
+    return false;
+  }
+  position_ = length_ = 0;
+  failure_ = 0;
+  taken_ = false;
+  cookie_io_functions_t functions{};
+  functions.write = &OutputFile::write_cookie;
+  functions.seek = &OutputFile::seek_cookie;
+  stream_ = fopencookie(this, "wb", functions);
+  if (!stream_) {
     reason = std::strerror(errno);
-    ::close(fd);
-    return nullptr;
+    writer_.abandon();
+    return false;
   }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    reason = std::strerror(errno);
-    ::close(fd);
+  path_ = path;
+  return true;
+}
+
+bool OutputFile::commit(std::string& reason) {
+  taken_ = false;
+  if (stream_) {
+    const bool flushed = std::fflush(stream_) == 0 && failure_ == 0;
+    std::fclose(stream_);
+    stream_ = nullptr;
+    if (!flushed) {
+      reason = std::strerror(failure_ != 0 ? failure_ : EIO);
+      writer_.abandon();
+      return false;
+    }
   }
-  return file;
+  if (!writer_.is_open()) {
+    reason = std::strerror(EBADF);
+    return false;
+  }
+  if (writer_.commit()) return true;
+  reason = writer_.reason();
+  taken_ = writer_.error() == EEXIST && writer_.is_open();
+  if (!taken_) writer_.abandon();
+  return false;
+}
+
+bool OutputFile::retarget(const std::string& base_name) {
+  if (!writer_.retarget(base_name)) return false;
+  const std::size_t slash = path_.find_last_of('/');
+  path_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + base_name;
+  return true;
+}
+
+void OutputFile::abandon() {
+  if (stream_) {
+    failure_ = ECANCELED;  // what stdio still holds goes nowhere
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  writer_.abandon();
 }
 
 }  // namespace pc::hostlib

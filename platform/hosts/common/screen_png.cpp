@@ -28,23 +28,19 @@ void set_four_by_three(png_structp png, png_infop info, int width, int height) {
                PNG_RESOLUTION_UNKNOWN);
 }
 
-bool write_indexed(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+bool write_indexed(std::FILE* file, int width, int height, const std::vector<std::uint8_t>& pixels,
                    const std::uint32_t* rgb, int colours, std::string& reason) {
-  std::FILE* file = open_output_file(path, reason);
-  if (!file) return false;
   reason = "out of memory";
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     // libpng gives up on a short write (a full disk), errno still saying why.
     reason = std::strerror(errno);
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     return false;
   }
   png_init_io(png, file);
@@ -64,24 +60,29 @@ bool write_indexed(const std::string& path, int width, int height, const std::ve
     png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) == 0) return true;
+  if (std::fflush(file) == 0) return true;
   reason = std::strerror(errno);
   return false;
 }
 
 }  // namespace
 
-bool write_screen_png(const ScreenView& view, const std::string& path, std::string& reason) {
+bool write_screen_png(const ScreenView& view, std::FILE* file, std::string& reason) {
   reason = "no screen";
   if (view.kind != ScreenKind::Text) {
     if (!view.pixels) return false;
     std::vector<std::uint8_t> pixels(view.pixels, view.pixels + static_cast<std::size_t>(view.width) * view.height);
-    return write_indexed(path, view.width, view.height, pixels, view.rgb, view.colour_count, reason);
+    return write_indexed(file, view.width, view.height, pixels, view.rgb, view.colour_count, reason);
   }
   if (!view.cells) return false;
   std::vector<std::uint8_t> pixels;
   render_text_colours(view, pixels, TextCursor::omitted);
-  return write_indexed(path, image_width(view), image_height(view), pixels, view.rgb, 16, reason);
+  return write_indexed(file, image_width(view), image_height(view), pixels, view.rgb, 16, reason);
+}
+
+bool write_screen_png(const ScreenView& view, const std::string& path, std::string& reason) {
+  OutputFile out;
+  return out.open(path, reason) && write_screen_png(view, out.stream(), reason) && out.commit(reason);
 }
 
 bool write_screen_png(const ScreenView& view, const std::string& path) {

@@ -6,15 +6,19 @@
 // show every mode at 4:3 as the screen did.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "pc/host.h"
 
 namespace pc::hostlib {
 
-// Only a regular file is written (see open_output_file); false, with the
-// reason in the second form, when the file cannot be made or written.
+// Written whole or not at all, by the file writer's rules (see
+// output_file.h); false, with the reason in the second form, when the file
+// cannot be made or written.
 bool write_screen_png(const ScreenView& view, const std::string& path);
 bool write_screen_png(const ScreenView& view, const std::string& path, std::string& reason);
+// The picture into a stream, which stays open.
+bool write_screen_png(const ScreenView& view, std::FILE* file, std::string& reason);
 
 }  // namespace pc::hostlib

@@ -10,6 +10,7 @@
 
 #include "output_file.h"
 #include "pc_codec/text_codec.h"
+#include "pc_writer/file_writer.h"
 #include "screen_image.h"
 #include "screen_png.h"
 
@@ -156,12 +157,7 @@ void HeadlessHost::dump(const std::string& path) {
   bool written = false;
   std::string reason;
   if (view.kind == ScreenKind::Text) {
-    if (std::FILE* file = hostlib::open_output_file(path, reason)) {
-      const std::string text = hostlib::screen_text(view);
-      written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-      written = std::fclose(file) == 0 && written;
-      if (!written) reason = std::strerror(errno);
-    }
+    written = writer::write_file(path, hostlib::screen_text(view), reason);
   } else {
     written = hostlib::write_screen_png(view, path, reason);
   }
@@ -173,8 +169,9 @@ void HeadlessHost::dump(const std::string& path) {
 void HeadlessHost::open_speaker_log(const Command& command) {
   close_speaker_log();
   std::string reason;
-  speaker_log_ = hostlib::open_output_file(command.file, reason);
-  if (!speaker_log_) {
+  speaker_log_ = std::make_unique<hostlib::OutputFile>();
+  if (!speaker_log_->open(command.file, reason)) {
+    speaker_log_.reset();
     std::fprintf(stderr, "script line %d: cannot write %s: %s\n", command.line, command.file.c_str(), reason.c_str());
     return;
   }
@@ -185,11 +182,17 @@ void HeadlessHost::open_speaker_log(const Command& command) {
 
 void HeadlessHost::close_speaker_log() {
   if (!speaker_log_) return;
-  if (std::fclose(speaker_log_) != 0 && speaker_log_error_ == 0) speaker_log_error_ = errno;
-  speaker_log_ = nullptr;
+  std::string reason;
+  if (speaker_log_error_ != 0) {
+    reason = std::strerror(speaker_log_error_);
+    speaker_log_->abandon();
+  } else if (!speaker_log_->commit(reason)) {
+    speaker_log_error_ = EIO;
+  }
+  speaker_log_.reset();
   if (speaker_log_error_ != 0)
     std::fprintf(stderr, "script line %d: cannot write %s: %s\n", speaker_log_line_, speaker_log_path_.c_str(),
-                 std::strerror(speaker_log_error_));
+                 reason.c_str());
 }
 
 // A recording holds what a window running on the virtual clock would have
@@ -267,7 +270,7 @@ std::uint32_t HeadlessHost::millis() {
 long HeadlessHost::time_of_day() { return start_time_of_day + static_cast<long>(now_us_ / 1e6); }
 
 void HeadlessHost::speaker(unsigned frequency_hz) {
-  if (speaker_log_ && std::fprintf(speaker_log_, "%u %u\n", millis(), frequency_hz) < 0 && speaker_log_error_ == 0)
+  if (speaker_log_ && std::fprintf(speaker_log_->stream(), "%u %u\n", millis(), frequency_hz) < 0 && speaker_log_error_ == 0)
     speaker_log_error_ = errno;
 }
 

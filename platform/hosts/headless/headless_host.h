@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "headless_script.h"
+#include "output_file.h"
 #include "pc/host.h"
 #include "screen_recorder.h"
 #include "virtual_clock.h"
@@ -91,7 +93,7 @@ class HeadlessHost : public Host {
   double pace_;
   bool mouse_present_ = true;
   Adapter adapter_ = Adapter::VGA;
-  std::FILE* speaker_log_ = nullptr;
+  std::unique_ptr<hostlib::OutputFile> speaker_log_;
   std::string speaker_log_path_;
   int speaker_log_line_ = 0;
   int speaker_log_error_ = 0;  // errno of the first write that failed
