@@ -1,5 +1,7 @@
 // Files a program names: only regular files open, never waiting, and a
 // file is replaced whole or left as it was.
+#include "pc/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "dump_reading.h"
-#include "pc/files.h"
 #include "pc_codec/text_codec.h"
 #include "temp_dir.h"
 

@@ -46,6 +46,17 @@ void expect_kept(const fs::path& path, mode_t mode, uid_t owner, gid_t group) {
   EXPECT_EQ(status.st_gid, group) << path;
 }
 
+// A user other than the one the cases run as.
+constexpr uid_t kOtherUser = 12345;
+
+// Sticky and writable by anyone, as /tmp is.
+void shared(const fs::path& dir) { ASSERT_EQ(chmod(dir.c_str(), 01777), 0) << dir; }
+
+void plant_link(const fs::path& link, const fs::path& to, uid_t owner, gid_t group) {
+  fs::create_symlink(to, link);
+  ASSERT_EQ(lchown(link.c_str(), owner, group), 0) << link;
+}
+
 struct Case {
   const char* name;
   bool as_user;  // run as the unprivileged user, not as root
@@ -58,55 +69,134 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"a file no one may write, saved as root", false,
-     [](const fs::path&, const fs::path& file) { put(file, 0444); }, false, {},
+    {"a file no one may write, saved as root",
+     false,
+     [](const fs::path&, const fs::path& file) { put(file, 0444); },
+     false,
+     {},
      [](const fs::path&, const fs::path& file) { expect_kept(file, 0444, 0, 0); }},
-    {"the user's own read-only file", true,
+    {"the user's own read-only file",
+     true,
      [](const fs::path& dir, const fs::path& file) {
        ASSERT_EQ(chown(dir.c_str(), kUser, kGroup), 0);
        put(file, 0444, kUser, kGroup);
      },
-     false, {}, [](const fs::path&, const fs::path& file) { expect_kept(file, 0444, kUser, kGroup); }},
-    {"someone else's file in the user's directory", true,
+     false,
+     {},
+     [](const fs::path&, const fs::path& file) { expect_kept(file, 0444, kUser, kGroup); }},
+    {"someone else's file in the user's directory",
+     true,
      [](const fs::path& dir, const fs::path& file) {
        ASSERT_EQ(chown(dir.c_str(), kUser, kGroup), 0);
        put(file, 0644);
      },
-     false, {}, [](const fs::path&, const fs::path& file) { expect_kept(file, 0644, 0, 0); }},
-    {"someone else's file the user may write", true,
+     false,
+     {},
+     [](const fs::path&, const fs::path& file) { expect_kept(file, 0644, 0, 0); }},
+    {"someone else's file the user may write",
+     true,
      [](const fs::path& dir, const fs::path& file) {
        ASSERT_EQ(chown(dir.c_str(), kUser, kGroup), 0);
        put(file, 0666);
      },
-     true, {}, [](const fs::path&, const fs::path& file) { expect_kept(file, 0666, 0, 0); }},
-    {"the user's file in a directory the user may not write", true,
-     [](const fs::path&, const fs::path& file) { put(file, 0640, kUser, kGroup); }, true, {},
+     true,
+     {},
+     [](const fs::path&, const fs::path& file) { expect_kept(file, 0666, 0, 0); }},
+    {"the user's file in a directory the user may not write",
+     true,
+     [](const fs::path&, const fs::path& file) { put(file, 0640, kUser, kGroup); },
+     true,
+     {},
      [](const fs::path&, const fs::path& file) { expect_kept(file, 0640, kUser, kGroup); }},
-    {"a new file in a directory the user may not write", true, [](const fs::path&, const fs::path&) {}, false,
-     {}, [](const fs::path&, const fs::path& file) { EXPECT_FALSE(fs::exists(file)); }},
-    {"another user's file through a link, saved as root", false,
+    {"a new file in a directory the user may not write",
+     true,
+     [](const fs::path&, const fs::path&) {},
+     false,
+     {},
+     [](const fs::path&, const fs::path& file) { EXPECT_FALSE(fs::exists(file)); }},
+    {"another user's file through a link, saved as root",
+     false,
      [](const fs::path& dir, const fs::path& file) {
        put(dir / "target", 0640, kUser, kGroup);
        fs::create_symlink("target", file);
      },
-     true, {"target"},
+     true,
+     {"target"},
      [](const fs::path& dir, const fs::path& file) {
        EXPECT_TRUE(fs::is_symlink(file));
        expect_kept(dir / "target", 0640, kUser, kGroup);
      }},
-    {"a file with a second hard link", false,
+    {"a file with a second hard link",
+     false,
      [](const fs::path& dir, const fs::path& file) {
        put(file, 0600);
        fs::create_hard_link(file, dir / "other");
      },
-     true, {"other"},
+     true,
+     {"other"},
      [](const fs::path& dir, const fs::path& file) {
        EXPECT_EQ(fs::hard_link_count(file), 2u);
        EXPECT_EQ(pc::testsupport::read_file(dir / "other"), pc::testsupport::read_file(file));
      }},
-    {"another user's file, saved as root", false,
-     [](const fs::path&, const fs::path& file) { put(file, 0604, kUser, kGroup); }, true, {},
+    {"another user's file, saved as root",
+     false,
+     [](const fs::path&, const fs::path& file) { put(file, 0604, kUser, kGroup); },
+     true,
+     {},
      [](const fs::path&, const fs::path& file) { expect_kept(file, 0604, kUser, kGroup); }},
+    // A link in a sticky directory anyone may write is followed only as the
+    // kernel's protected-symlinks rule would: when it is the user's own or
+    // the directory owner's.
+    {"a link another user planted in a shared directory, saved as root",
+     false,
+     [](const fs::path& dir, const fs::path& file) {
+       shared(dir);
+       fs::create_directory(dir / "elsewhere");
+       put(dir / "elsewhere" / "roots", 0644);
+       plant_link(file, dir / "elsewhere" / "roots", kUser, kGroup);
+     },
+     false,
+     {"elsewhere"},
+     [](const fs::path& dir, const fs::path& file) {
+       EXPECT_TRUE(fs::is_symlink(file));
+       EXPECT_EQ(pc::testsupport::read_file(dir / "elsewhere" / "roots"), kEarlier);
+     }},
+    {"a link another user planted in a shared directory, saved as the user",
+     true,
+     [](const fs::path& dir, const fs::path& file) {
+       shared(dir);
+       put(dir / "bashrc", 0644, kUser, kGroup);
+       plant_link(file, dir / "bashrc", kOtherUser, kOtherUser);
+     },
+     false,
+     {"bashrc"},
+     [](const fs::path& dir, const fs::path&) { expect_kept(dir / "bashrc", 0644, kUser, kGroup); }},
+    {"root's own link in a shared directory, saved as root",
+     false,
+     [](const fs::path& dir, const fs::path& file) {
+       shared(dir);
+       put(dir / "target", 0644);
+       plant_link(file, "target", 0, 0);
+     },
+     true,
+     {"target"},
+     [](const fs::path& dir, const fs::path& file) {
+       EXPECT_TRUE(fs::is_symlink(file));
+       expect_kept(dir / "target", 0644, 0, 0);
+     }},
+    {"the directory owner's link in a shared directory, saved as the user",
+     true,
+     [](const fs::path& dir, const fs::path& file) {
+       shared(dir);
+       put(dir / "target", 0644, kUser, kGroup);
+       plant_link(file, "target", 0, 0);
+     },
+     true,
+     {"target"},
+     [](const fs::path& dir, const fs::path& file) {
+       EXPECT_TRUE(fs::is_symlink(file));
+       expect_kept(dir / "target", 0644, kUser, kGroup);
+     }},
 };
 
 TEST(Saves, RespectTheFileTheyReplace) {
@@ -125,6 +215,9 @@ TEST(Saves, RespectTheFileTheyReplace) {
       const pc::testsupport::TempDir directory("save-rules");
       const fs::path& dir = directory.path();
       ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.c_str(), 0, 0), 0);
+      }
       const fs::path file = dir / saver.file("pic");
       c.setup(dir, file);
       const std::string binary = c.as_user ? savetest::unprivileged_wrapper(saver.binary, dir).string() : saver.binary;

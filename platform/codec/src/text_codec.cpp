@@ -1,6 +1,7 @@
 // Code page 437 and Unicode.
-#include "cp437.h"
 #include "pc_codec/text_codec.h"
+
+#include "cp437.h"
 
 namespace pc {
 

@@ -270,7 +270,8 @@ std::uint32_t HeadlessHost::millis() {
 long HeadlessHost::time_of_day() { return start_time_of_day + static_cast<long>(now_us_ / 1e6); }
 
 void HeadlessHost::speaker(unsigned frequency_hz) {
-  if (speaker_log_ && std::fprintf(speaker_log_->stream(), "%u %u\n", millis(), frequency_hz) < 0 && speaker_log_error_ == 0)
+  if (speaker_log_ && std::fprintf(speaker_log_->stream(), "%u %u\n", millis(), frequency_hz) < 0 &&
+      speaker_log_error_ == 0)
     speaker_log_error_ = errno;
 }
 
