@@ -29,19 +29,6 @@ std::string earlier(bool big) {
   return text;
 }
 
-fs::path wrapper(const fs::path& dir, const std::string& body) {
-  const fs::path path = dir / "limit.sh";
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  fs::permissions(path, fs::perms::owner_all);
-  return path;
-}
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names = savetest::entries(dir);
-  std::erase(names, "limit.sh");
-  return names;
-}
-
 TEST(SavesLimited, ByAFileSizeLimitKeepTheOldContents) {
   for (const savetest::Saver& saver : savetest::savers()) {
     for (const bool big : {false, true}) {
@@ -55,8 +42,7 @@ TEST(SavesLimited, ByAFileSizeLimitKeepTheOldContents) {
           std::ofstream(dir / file, std::ios::binary) << old;
           if (linked) fs::create_hard_link(dir / file, dir / "other");
           const fs::path limited =
-              wrapper(dir.path(), std::string(ignored ? "trap '' XFSZ\n" : "") + "exec prlimit --fsize=20 '" +
-                                      fs::absolute(saver.binary).string() + "' \"$@\"");
+              savetest::shell_wrapper(saver.binary, dir.path(), ignored ? "trap '' XFSZ" : "", "prlimit --fsize=20");
           const pc::testsupport::RunResult result =
               pc::testsupport::run_headless(limited.string(), saver.script("pic"), dir.path());
           EXPECT_EQ(result.exit_status, 0) << result.output;
@@ -65,28 +51,20 @@ TEST(SavesLimited, ByAFileSizeLimitKeepTheOldContents) {
           std::vector<std::string> expected = {file};
           if (linked) expected.push_back("other");
           std::sort(expected.begin(), expected.end());
-          EXPECT_EQ(names_in(dir.path()), expected);
+          EXPECT_EQ(savetest::entries(dir.path()), expected);
         }
       }
     }
   }
 }
 
-// Whether strace can trace a program here.
-bool strace_works() {
-  return pc::testsupport::run_command({"/bin/sh", "-c", "strace -o /dev/null true"}, fs::temp_directory_path())
-             .exit_status == 0;
-}
-
 // SIGQUIT, SIGUSR1 and SIGALRM end a program as SIGTERM does, but a
 // program has no reason to expect them: sent as the first byte is written
 // over a large file with a second name, they wait until it is whole.
 TEST(SavesLimited, InPlaceAreWholeWhateverSignalArrives) {
-  if (!strace_works()) GTEST_SKIP() << "strace is missing or may not trace here";
-  const struct {
-    const char* name;
-    int number;
-  } signals[] = {{"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM}};
+  const std::string missing = savetest::why_no_strace();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const savetest::NamedSignal signals[] = {{"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM}};
   for (const savetest::Saver& saver : savetest::savers()) {
     for (const auto& signal : signals) {
       SCOPED_TRACE(std::string(saver.program) + " " + signal.name);
@@ -95,10 +73,7 @@ TEST(SavesLimited, InPlaceAreWholeWhateverSignalArrives) {
       const std::string old = earlier(true);
       std::ofstream(dir / file, std::ios::binary) << old;
       fs::create_hard_link(dir / file, dir / "other");
-      const fs::path signalled =
-          wrapper(dir.path(), std::string("ulimit -c 0\nexec strace -f -o /dev/null ") +
-                                  "-e trace=pwrite64 -e inject=pwrite64:signal=" + signal.name + ":when=1 '" +
-                                  fs::absolute(saver.binary).string() + "' \"$@\"");
+      const fs::path signalled = savetest::signalling_wrapper(saver.binary, dir.path(), signal.name, "pwrite64");
       const pc::testsupport::RunResult result =
           pc::testsupport::run_headless(signalled.string(), saver.script("pic"), dir.path());
       EXPECT_EQ(result.exit_status, 128 + signal.number) << result.output;

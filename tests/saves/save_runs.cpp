@@ -45,11 +45,34 @@ fs::path unprivileged_wrapper(const std::string& binary, const fs::path& dir) {
   return wrapper;
 }
 
+std::string why_no_strace() {
+  if (pc::testsupport::run_command({"/bin/sh", "-c", "strace -o /dev/null true"}, fs::temp_directory_path())
+          .exit_status != 0)
+    return "strace is missing or may not trace here";
+  return {};
+}
+
+fs::path shell_wrapper(const std::string& binary, const fs::path& dir, const std::string& before,
+                       const std::string& launcher, const std::string& name) {
+  const fs::path wrapper = dir / name;
+  std::ofstream(wrapper) << "#!/bin/sh\n"
+                         << before << "\nexec " << launcher << " '" << fs::absolute(binary).string() << "' \"$@\"\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  return wrapper;
+}
+
+fs::path signalling_wrapper(const std::string& binary, const fs::path& dir, const char* signal_name, const char* call) {
+  return shell_wrapper(binary, dir, "ulimit -c 0",
+                       std::string("strace -f -o /dev/null -e trace=") + call + " -e inject=" + call +
+                           ":signal=" + signal_name + ":when=1",
+                       "signal.sh");
+}
+
 std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("script-", 0) == 0 || name == "as-user.sh") continue;
+    if (name.rfind("script-", 0) == 0 || entry.path().extension() == ".sh") continue;
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());

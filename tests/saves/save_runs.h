@@ -38,7 +38,27 @@ std::string why_not_unprivileged(const std::string& binary);
 // run_headless in place of the binary.
 std::filesystem::path unprivileged_wrapper(const std::string& binary, const std::filesystem::path& dir);
 
-// The names in dir other than the harness's own script files.
+struct NamedSignal {
+  const char* name;  // as strace names it
+  int number;
+};
+
+// Empty when strace can trace a program here; otherwise why not.
+std::string why_no_strace();
+
+// A wrapper in dir that runs binary under strace, which sends it the signal
+// as it enters its first call of `call` (no core file is written).
+std::filesystem::path signalling_wrapper(const std::string& binary, const std::filesystem::path& dir,
+                                         const char* signal_name, const char* call);
+
+// A wrapper script `name` in dir that runs binary through `launcher` (a
+// command line, or "") after the shell lines `before`.
+std::filesystem::path shell_wrapper(const std::string& binary, const std::filesystem::path& dir,
+                                    const std::string& before, const std::string& launcher,
+                                    const std::string& name = "wrapper.sh");
+
+// The names in dir other than the harness's own script files and the
+// wrappers (*.sh).
 std::vector<std::string> entries(const std::filesystem::path& dir);
 
 }  // namespace savetest
