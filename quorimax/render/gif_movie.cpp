@@ -1,9 +1,10 @@
 // A GIF movie through the host library's GIF writer, which keeps each
-// frame's colour numbers as they are and stores only what changed.
+// frame's colour numbers as they are and stores only what changed, and
+// writes through the tree's one file writer.
 #include <gif_clip.h>
 
 #include "movie_sink.h"
-#include "temporary_file.h"
+#include "output_place.h"
 
 namespace quorimax::render {
 
@@ -13,13 +14,16 @@ class GifMovie : public MovieSink {
  public:
   ~GifMovie() override { abandon(); }
 
-  bool open(const std::string& path, const MovieFormat& format, const std::vector<Rgb>& colours) {
+  bool open(const std::string& path, const MovieFormat& format, bool replace, const std::vector<Rgb>& colours) {
     path_ = path;
     fps_ = format.fps;
-    std::string error;
-    if (!file_.reserve(path, ".gif", error)) return fail(error);
+    std::string error = missing_directory(path);
+    if (!error.empty()) return fail(error);
     clip_ = std::make_unique<pc::hostlib::GifClip>();
-    if (!clip_->open(file_.path(), error)) return fail("cannot write " + path + ": " + error);
+    if (!clip_->open(path, error, replace ? pc::writer::Existing::replace : pc::writer::Existing::keep)) {
+      const std::string refused = output_refusal(path, replace);  // a name taken since the run was checked
+      return fail(refused.empty() ? error : refused);
+    }
     for (const Rgb& c : colours)
       rgb_.push_back(static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
     return true;
@@ -31,26 +35,24 @@ class GifMovie : public MovieSink {
     return true;
   }
 
-  bool finish(bool replace) override {
+  // Whether an old movie may be replaced was settled when it was opened.
+  bool finish(bool) override {
     std::string error;
     const bool finished = clip_->finish(static_cast<double>(frames_) / fps_, error);
     clip_.reset();
     if (!finished) return fail("cannot write " + path_ + ": " + error);
-    if (!file_.commit(replace, error)) return fail(error);
     return true;
   }
 
-  void abandon() override {
-    clip_.reset();
-    file_.abandon();
-  }
+  void abandon() override { clip_.reset(); }
 
-  void remove_now() const noexcept override { file_.remove_now(); }
+  void remove_now() const noexcept override {
+    if (clip_) clip_->remove_now();
+  }
 
  private:
   std::string path_;
   int fps_ = 30;
-  TemporaryFile file_;
   std::unique_ptr<pc::hostlib::GifClip> clip_;
   std::vector<std::uint32_t> rgb_;
   int frames_ = 0;
@@ -58,10 +60,10 @@ class GifMovie : public MovieSink {
 
 }  // namespace
 
-std::unique_ptr<MovieSink> open_gif(const std::string& path, const MovieFormat& format, const std::vector<Rgb>& colours,
-                                    std::string& error) {
+std::unique_ptr<MovieSink> open_gif(const std::string& path, const MovieFormat& format, bool replace,
+                                    const std::vector<Rgb>& colours, std::string& error) {
   auto movie = std::make_unique<GifMovie>();
-  if (!movie->open(path, format, colours)) {
+  if (!movie->open(path, format, replace, colours)) {
     error = movie->error();
     return nullptr;
   }

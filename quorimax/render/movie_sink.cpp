@@ -4,8 +4,8 @@
 
 namespace quorimax::render {
 
-std::unique_ptr<MovieSink> open_gif(const std::string& path, const MovieFormat& format, const std::vector<Rgb>& colours,
-                                    std::string& error);
+std::unique_ptr<MovieSink> open_gif(const std::string& path, const MovieFormat& format, bool replace,
+                                    const std::vector<Rgb>& colours, std::string& error);
 std::unique_ptr<MovieSink> open_frames(const std::string& dir, int frames, bool replace,
                                        const std::vector<Rgb>& colours, std::string& error);
 
@@ -45,7 +45,7 @@ std::unique_ptr<MovieSink> open_movie(const std::string& path, const MovieFormat
   switch (format.kind) {
     case MovieFormat::webm:
     case MovieFormat::mp4: return open_video(path, format, replace, width, height, colours, error);
-    case MovieFormat::gif: return open_gif(path, format, colours, error);
+    case MovieFormat::gif: return open_gif(path, format, replace, colours, error);
     case MovieFormat::frames: return open_frames(path, frames, replace, colours, error);
   }
   return nullptr;

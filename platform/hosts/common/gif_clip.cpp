@@ -111,10 +111,10 @@ int GifClip::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length
   return static_cast<int>(written);
 }
 
-bool GifClip::open(const std::string& path, std::string& error) {
+bool GifClip::open(const std::string& path, std::string& error, writer::Existing existing) {
   close_on_failure();
   std::string reason;
-  if (!file_.open(path, reason)) {
+  if (!file_.open(path, reason, existing)) {
     // A missing folder says its own name; anything else needs telling.
     error = "cannot create " + path + (reason == std::strerror(ENOENT) ? "" : ": " + reason);
     return false;

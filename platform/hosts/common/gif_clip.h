@@ -46,7 +46,8 @@ class GifClip {
   GifClip& operator=(const GifClip&) = delete;
 
   // Creates the file; false, with the reason, when it cannot be written.
-  bool open(const std::string& path, std::string& error);
+  // Existing::keep keeps a file of that name, also one made meanwhile.
+  bool open(const std::string& path, std::string& error, writer::Existing existing = writer::Existing::replace);
   // A frame shown from time_s (seconds since the clip began, never
   // decreasing) until the next one.
   bool add(IndexedFrame frame, double time_s);
@@ -54,6 +55,9 @@ class GifClip {
   bool finish(double time_s, std::string& error);
 
   std::uint64_t bytes_written() const { return bytes_written_; }
+  // Removes the unfinished file without allocating, for an out-of-memory
+  // handler.
+  void remove_now() const noexcept { file_.remove_now(); }
 
  private:
   static int write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length);

@@ -36,6 +36,8 @@ class OutputFile {
   bool taken() const { return taken_; }
   bool retarget(const std::string& base_name);
   void abandon();
+  // Removes the unfinished file without allocating.
+  void remove_now() const noexcept { writer_.remove_temporary(); }
   const std::string& path() const { return path_; }
 
  private:
