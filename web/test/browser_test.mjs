@@ -36,7 +36,7 @@ if (!fs.existsSync(browserPath)) {
   process.exit(77);
 }
 
-const headless = (program, script, dumps) => runHeadless(bin, program, script, dumps);
+const headless = (program, script, dumps, files) => runHeadless(bin, program, script, dumps, files);
 
 // ---- the page -------------------------------------------------------------
 async function open(page, url, query = '') {
@@ -315,7 +315,7 @@ async function typeText(page, text) {
   }
 }
 
-const fileNames = (page) => page.$$eval('#files li a', (links) => links.map((a) => a.textContent));
+const fileNames = (page) => page.$$eval('#files li a:first-child', (links) => links.map((a) => a.textContent));
 
 async function savedFileSurvives(page, url, program) {
   await open(page, url);
@@ -653,6 +653,76 @@ async function accessibilityRules(browser, url) {
   }
 }
 
+// A set's link from the files panel, opened in a browser that has never
+// seen the site: the set is the centre of the grid and the value buttons
+// show it, as the headless host's strip shows after the same keys and
+// clicks. Links that cannot be opened say so.
+const STRIP = { width: 100, height: 480 };
+async function setLinks(browser, url) {
+  const set = '3\n0.25 -0.5\n0.125 0\n0 0\n';
+  let address;
+  let context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  try {
+    const page = await context.newPage();
+    await open(page, `${url}/quorimax/`);
+    await page.setInputFiles('#upload', { name: 'mine.JUL', mimeType: 'text/plain', buffer: Buffer.from(set) });
+    await until(page, () => document.querySelector('#files a.share[aria-label*="mine.JUL"]'));
+    address = await page.$eval('#files a.share[aria-label*="mine.JUL"]', (a) => a.href);
+  } finally {
+    await context.close();
+  }
+  check(new URL(address).searchParams.get('set') === '3,0.25,-0.5,0.125,0,0,0',
+        'links: a file\'s link holds the set itself', address);
+  context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (error) => check(false, 'links: no error in the page', error.stack || error.message));
+    await page.goto(address);
+    await until(page, () => window.PCPAGE && PCPAGE.opened === 'mine.JUL').catch(async (error) => {
+      console.log(await page.evaluate(() => [PCPAGE.state(), PCPAGE.opened, document.getElementById('note').textContent,
+                                             PCPAGE.screenText(), location.href]));
+      throw error;
+    });
+    const dump = headless('quorimax', 'key Enter\npolls 200\nclick right 50 125\npolls 200\nkey l\npolls 50\n' +
+                          'type mine\nkey Enter\npolls 200\nmouse 190 80\npolls 100\nmouse 370 240\npolls 100\n' +
+                          'click left 370 240\npolls 300\ndump strip.png\nkey q\n', ['strip.png'], { 'mine.JUL': set })['strip.png'];
+    await page.evaluate(async ([png, strip]) => {
+      const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const scratch = document.createElement('canvas');
+      scratch.width = strip.width;
+      scratch.height = strip.height;
+      scratch.getContext('2d').drawImage(bitmap, 0, 0);
+      window.pcStrip = scratch.getContext('2d').getImageData(0, 0, strip.width, strip.height).data;
+    }, [dump.toString('base64'), STRIP]);
+    const same = await until(page, (strip) => {
+      const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, strip.width, strip.height).data;
+      for (let i = 0; i < got.length; i += 4) {
+        if (PCPAGE.arrowCovers((i / 4) % strip.width, Math.floor(i / 4 / strip.width))) continue;
+        if (got[i] !== pcStrip[i] || got[i + 1] !== pcStrip[i + 1] || got[i + 2] !== pcStrip[i + 2]) return false;
+      }
+      return true;
+    }, STRIP, 5000).then(() => true, () => false);
+    check(same, 'links: opened afresh, the set is the centre and the value buttons show it, as the headless host\'s');
+    await page.keyboard.press('s');
+    await untilState(page, 'waiting for a key');
+    await page.keyboard.type('centre');
+    await page.keyboard.press('Enter');
+    await until(page, () => { try { return FS.stat('centre.JUL').size > 0; } catch (e) { return false; } });
+    const centre = await page.evaluate(() => new TextDecoder().decode(FS.readFile('centre.JUL')));
+    check(centre === set, 'links: the centre panel holds the linked set', JSON.stringify(centre));
+    for (const [query, said] of [['?open=NOSUCH.JUL', /no NOSUCH\.JUL among/], ['?set=7,1,2', /cannot be opened/],
+                                 ['?set=2,1,2,3,4,5,x', /cannot be opened/]]) {
+      await open(page, `${url}/quorimax/${query}`);
+      await until(page, () => document.getElementById('note').textContent.length > 0, null, 5000).catch(() => {});
+      const note = await page.textContent('#note');
+      check(said.test(note), `links: ${query} says it cannot be opened`, note);
+    }
+  } finally {
+    await context.close();
+  }
+}
+
 // A first visit, as a new user makes it: the index page, then the explorer,
 // until the service worker has kept the whole build. Through a proxy that
 // counts every byte both ways: compressed bodies, and no file sent twice
@@ -912,6 +982,7 @@ try {
     await step('opened as a file', () => openedAsFile(browser));
     await step('accessibility rules', () => accessibilityRules(browser, url));
     await step('first visit', () => firstVisit(browser, url));
+    await step('links to sets', () => setLinks(browser, url));
   }
   for (const program of Object.keys(PROGRAMS)) {
     if (only && only !== program) continue;

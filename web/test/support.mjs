@@ -65,12 +65,13 @@ export function countingProxy(target) {
     url: `http://127.0.0.1:${proxy.address().port}`, exchanges, close: () => proxy.close() })));
 }
 
-// Runs a script on PROGRAM-headless in a fresh directory and returns the
-// named files it wrote.
-export function headless(bin, program, script, dumps) {
+// Runs a script on PROGRAM-headless in a fresh directory (with the given
+// files: name to contents) and returns the named files it wrote.
+export function headless(bin, program, script, dumps, files = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `web_${program}_`));
   try {
     fs.writeFileSync(path.join(dir, 'run.script'), script);
+    for (const [name, contents] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), contents);
     const run = spawnSync(path.join(bin, `${program}-headless`), ['run.script'], { cwd: dir });
     if (run.status !== 0) throw new Error(`${program}-headless ended with ${run.status}`);
     return Object.fromEntries(dumps.map((name) => [name, fs.readFileSync(path.join(dir, name))]));

@@ -423,6 +423,25 @@ var PCPAGE = (function () {
       });
       item.appendChild(link);
       item.appendChild(document.createTextNode(' ' + FS.stat(workDir + '/' + name).size + ' bytes'));
+      // A set's address, which opens it in any browser (page_gallery.js):
+      // followed, or copied with a click.
+      const address = page.setLink && /\.JUL$/i.test(name) ? page.setLink(workDir + '/' + name) : null;
+      if (address) {
+        const share = document.createElement('a');
+        share.href = address;
+        share.className = 'share';
+        share.textContent = 'link';
+        share.setAttribute('aria-label', `a link to ${name} for any browser`);
+        share.addEventListener('click', (event) => {
+          if (!navigator.clipboard) return;
+          event.preventDefault();
+          navigator.clipboard.writeText(address).then(
+            () => { $('note').textContent = `The link to ${name} is copied: it opens the set in any browser.`; },
+            () => { location.href = address; });
+        });
+        item.appendChild(document.createTextNode(' '));
+        item.appendChild(share);
+      }
       list.appendChild(item);
     }
   }
@@ -502,12 +521,13 @@ var PCPAGE = (function () {
 
   // ---- settings -----------------------------------------------------------
   // The address's query as the window's command-line options, for example
-  // ?adapter=cga&pace=400&mute&no-mouse; clock=virtual and open=NAME are the
-  // page's own.
+  // ?adapter=cga&pace=400&mute&no-mouse; clock=virtual, and open, set and
+  // name (a set to open, page_gallery.js) are the page's own.
+  const PAGE_OWN = ['clock', 'open', 'set', 'name'];
   page.settings = () => {
     const words = [];
     query.forEach((value, name) => {
-      if (name === 'clock' || name === 'open') return;
+      if (PAGE_OWN.includes(name)) return;
       words.push('--' + name);
       if (value !== '') words.push(value);
     });
