@@ -14,6 +14,11 @@ namespace {
 // Steps between two looks at the cancel flag: well under a millisecond.
 constexpr long kCancelEvery = 16;
 
+// Points solved ahead of the one counted: a count's memory (a sample's
+// block, the own paints) is mostly far off in the caches, and a few
+// points' roots take about as long as fetching it.
+constexpr int kAhead = 8;
+
 std::uint64_t mix(std::uint64_t k) {
   k ^= k >> 33;
   k *= 0xff51afd7ed558ccdULL;
@@ -27,8 +32,7 @@ Orbit::Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigne
     : params_(map), grid_(grid), points_(points), seed_(seed), solve_(map.degree, map.c, map.k, map.q),
       degree_(map.degree) {
   coarse_.assign(static_cast<std::size_t>(kCoarseCells) * kCoarseCells, 0);
-  own_keys_.assign(1024, 0);
-  own_counts_.assign(1024, 0);
+  own_.assign(1024, 0);
   seed_flock(seed);
 }
 
@@ -44,7 +48,7 @@ void Orbit::seed_flock(unsigned seed) {
   for (const Complex& z : flock_) range = std::max(range, z.Magnitude());
   cells_per_unit_ = kCoarseCells / (kCoarseSpan * std::max(range, 1e-300));
   entries_.resize(static_cast<std::size_t>(degree_) * flock_.size());
-  sorted_.resize(entries_.size());
+  kept_.resize(flock_.size());
 }
 
 void Orbit::restart() {
@@ -54,50 +58,50 @@ void Orbit::restart() {
   far_ = 0;
 }
 
-std::uint8_t Orbit::own_at(std::uint64_t sample) const {
-  const std::size_t mask = own_keys_.size() - 1;
+int Orbit::own_at(std::uint64_t sample) const {
+  const std::size_t mask = own_.size() - 1;
   for (std::size_t h = mix(sample) & mask;; h = (h + 1) & mask) {
-    if (own_keys_[h] == 0) return 0;
-    if (own_keys_[h] == sample + 1) return own_counts_[h];
+    const std::uint64_t slot = own_[h];
+    if (slot == 0) return 0;
+    if (slot >> kCountBits == sample + 1) return static_cast<int>(slot & ((1u << kCountBits) - 1));
   }
 }
 
-std::uint8_t& Orbit::own(std::uint64_t sample) {
-  if (2 * (own_used_ + 1) > own_keys_.size()) {
+void Orbit::own_raise(std::uint64_t sample, int shown) {
+  if (2 * (own_slots_.size() + 1) > own_.size()) {
     // Twice the room, every entry placed again.
-    std::vector<std::uint64_t> keys(2 * own_keys_.size(), 0);
-    std::vector<std::uint8_t> counts(keys.size(), 0);
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = 0; i < own_keys_.size(); ++i) {
-      if (own_keys_[i] == 0) continue;
-      std::size_t h = mix(own_keys_[i] - 1) & mask;
-      while (keys[h] != 0) h = (h + 1) & mask;
-      keys[h] = own_keys_[i];
-      counts[h] = own_counts_[i];
+    std::vector<std::uint64_t> table(2 * own_.size(), 0);
+    const std::size_t mask = table.size() - 1;
+    for (std::uint32_t& slot : own_slots_) {
+      std::size_t h = mix((own_[slot] >> kCountBits) - 1) & mask;
+      while (table[h] != 0) h = (h + 1) & mask;
+      table[h] = own_[slot];
+      slot = static_cast<std::uint32_t>(h);
     }
-    own_keys_.swap(keys);
-    own_counts_.swap(counts);
+    own_.swap(table);
   }
-  const std::size_t mask = own_keys_.size() - 1;
+  const std::size_t mask = own_.size() - 1;
+  const std::uint64_t key = (sample + 1) << kCountBits;
   std::size_t h = mix(sample) & mask;
-  while (own_keys_[h] != 0 && own_keys_[h] != sample + 1) h = (h + 1) & mask;
-  if (own_keys_[h] == 0) {
-    own_keys_[h] = sample + 1;
-    ++own_used_;
+  while (own_[h] != 0 && (own_[h] >> kCountBits) != sample + 1) h = (h + 1) & mask;
+  if (own_[h] == 0) {
+    own_[h] = key;
+    own_slots_.push_back(static_cast<std::uint32_t>(h));
   }
-  return own_counts_[h];
+  if (static_cast<int>(own_[h] & ((1u << kCountBits) - 1)) < shown) own_[h] = key | static_cast<std::uint64_t>(shown);
 }
 
 // Where a preimage lands: its sample, or -1 off the picture. The memory a
 // count will read is fetched meanwhile.
 void Orbit::locate(Entry& e, const SampleCounts& picture) const {
-  e.fx = (e.root.re - grid_.cx) * grid_.scale + grid_.midx;
-  e.fy = grid_.midy - (e.root.im - grid_.cy) * grid_.scale;
-  if (e.fx >= 0.0 && e.fx < grid_.width && e.fy >= 0.0 && e.fy < grid_.height) {
-    const int x = static_cast<int>(e.fx), y = static_cast<int>(e.fy);
-    e.sample = static_cast<std::int64_t>(y) * grid_.width + x;
-    picture.prefetch(x, y);
-    __builtin_prefetch(&own_keys_[mix(static_cast<std::uint64_t>(e.sample)) & (own_keys_.size() - 1)]);
+  const double fx = (e.root.re - grid_.cx) * grid_.scale + grid_.midx;
+  const double fy = grid_.midy - (e.root.im - grid_.cy) * grid_.scale;
+  if (fx >= 0.0 && fx < grid_.width && fy >= 0.0 && fy < grid_.height) {
+    e.x = static_cast<int>(fx);
+    e.y = static_cast<int>(fy);
+    e.sample = static_cast<std::int64_t>(e.y) * grid_.width + e.x;
+    picture.prefetch(e.x, e.y);
+    __builtin_prefetch(&own_[mix(static_cast<std::uint64_t>(e.sample)) & (own_.size() - 1)]);
   } else {
     e.sample = -1;
   }
@@ -105,11 +109,10 @@ void Orbit::locate(Entry& e, const SampleCounts& picture) const {
 
 // The explorer's count: in the picture the colour there plus one (1 .. 16),
 // outside it the coarse cell's hits so far (1 .. 15).
-int Orbit::count(const Entry& e, const SampleCounts& picture) {
+int Orbit::count(Entry& e, const SampleCounts& picture) {
   if (e.sample >= 0) {
-    const std::uint64_t s = static_cast<std::uint64_t>(e.sample);
-    const int x = static_cast<int>(e.fx), y = static_cast<int>(e.fy);
-    const int seen = picture.at(x, y) + own_at(s);
+    e.base = picture.at(e.x, e.y);
+    const int seen = e.base + own_at(static_cast<std::uint64_t>(e.sample));
     return std::min<int>(seen, SampleCounts::kTop) + 1;
   }
   if (!Isfinite(e.root)) return kBadKey;
@@ -129,8 +132,8 @@ void Orbit::step(const SampleCounts& picture) {
   const int d = degree_;
   const int n = static_cast<int>(flock_.size());
   int keys[kBadKey + 2] = {};
-  // Each point's preimages are counted once the next point is solved, so
-  // that what they read has come from memory by then.
+  // Each point's preimages are counted kAhead points after they are
+  // solved, so that what they read has come from memory by then.
   const auto count_point = [&](int i) {
     for (int r = 0; r < d; ++r) {
       Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
@@ -146,23 +149,23 @@ void Orbit::step(const SampleCounts& picture) {
       e.root = roots[r];
       locate(e, picture);
     }
-    if (i > 0) count_point(i - 1);
+    if (i >= kAhead) count_point(i - kAhead);
   }
-  if (n > 0) count_point(n - 1);
+  for (int i = std::max(0, n - kAhead); i < n; ++i) count_point(i);
   preimages_ += static_cast<long long>(d) * n;
-  // Least hit first, in the order counted among equals.
+  // Least hit first, in the order counted among equals; only the first n
+  // places are wanted.
   for (int k = 1; k <= kBadKey + 1; ++k) keys[k] += keys[k - 1];
-  for (const Entry& e : entries_) sorted_[keys[e.key]++] = e;
+  for (int j = 0, m = static_cast<int>(entries_.size()); j < m; ++j) {
+    const int place = keys[entries_[static_cast<std::size_t>(j)].key]++;
+    if (place < n) kept_[static_cast<std::size_t>(place)] = j;
+  }
   // The kept ones are painted: a sample shows the count it was found with,
   // at most the top.
   for (int i = 0; i < n; ++i) {
-    const Entry& e = sorted_[i];
+    const Entry& e = entries_[static_cast<std::size_t>(kept_[static_cast<std::size_t>(i)])];
     if (e.sample >= 0) {
-      const std::uint64_t s = static_cast<std::uint64_t>(e.sample);
-      const int shown =
-          std::min<int>(e.key, SampleCounts::kTop) - picture.at(static_cast<int>(e.fx), static_cast<int>(e.fy));
-      std::uint8_t& mine = own(s);
-      if (shown > mine) mine = static_cast<std::uint8_t>(shown);
+      own_raise(static_cast<std::uint64_t>(e.sample), std::min<int>(e.key, SampleCounts::kTop) - e.base);
     }
     // A point that overflowed would poison every later step: start that
     // one over instead.
@@ -180,14 +183,13 @@ bool Orbit::run(long steps, const SampleCounts& picture, const std::atomic<bool>
 
 void Orbit::hand_over(int band_rows, std::vector<std::vector<Paint>>& bands) {
   const std::uint64_t band_samples = static_cast<std::uint64_t>(band_rows) * static_cast<std::uint64_t>(grid_.width);
-  for (std::size_t i = 0; i < own_keys_.size(); ++i) {
-    if (own_keys_[i] == 0) continue;
-    const std::uint64_t s = own_keys_[i] - 1;
-    if (own_counts_[i] > 0) bands[s / band_samples].emplace_back(s, own_counts_[i]);
-    own_keys_[i] = 0;
-    own_counts_[i] = 0;
+  for (const std::uint32_t slot : own_slots_) {
+    const std::uint64_t s = (own_[slot] >> kCountBits) - 1;
+    const auto n = static_cast<std::uint8_t>(own_[slot] & ((1u << kCountBits) - 1));
+    if (n > 0) bands[s / band_samples].emplace_back(s, n);
+    own_[slot] = 0;
   }
-  own_used_ = 0;
+  own_slots_.clear();
 }
 
 }  // namespace quorimax::render

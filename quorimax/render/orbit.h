@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "preimage_map.h"
 #include "poster_view.h"
+#include "render_roots.h"
 #include "sample_counts.h"
 
 namespace quorimax::render {
@@ -43,30 +43,32 @@ class Orbit {
  private:
   struct Entry {
     Complex root;
-    double fx, fy;        // its place in samples
     std::int64_t sample;  // -1 outside the picture
+    int x, y;             // its sample's column and row
     int key;              // the hit count it was found with; kBadKey for no number
+    int base;             // the picture's count there as the round began
   };
   static constexpr int kBadKey = 17;
 
   void seed_flock(unsigned seed);
   void step(const SampleCounts& picture);
   void locate(Entry& e, const SampleCounts& picture) const;
-  int count(const Entry& e, const SampleCounts& picture);
-  // This round's own paints at a sample.
-  std::uint8_t& own(std::uint64_t sample);
-  std::uint8_t own_at(std::uint64_t sample) const;
+  int count(Entry& e, const SampleCounts& picture);
+  // This round's own paints at a sample: read, and raised to at least shown.
+  int own_at(std::uint64_t sample) const;
+  void own_raise(std::uint64_t sample, int shown);
 
   JuliaParams params_;
   SampleGrid grid_;
   int points_;
   unsigned seed_;
   int restarts_ = 0;
-  PreimageMap solve_;
+  RenderRoots solve_;
   int degree_;
   Complex start_;
   std::vector<Complex> flock_;
-  std::vector<Entry> entries_, sorted_;
+  std::vector<Entry> entries_;
+  std::vector<int> kept_;  // the entries kept, least hit first
 
   // Off the picture the hits are counted coarsely, in square cells over the
   // square the set lies in (centred on 0, three times its largest modulus
@@ -75,10 +77,12 @@ class Orbit {
   std::vector<std::uint8_t> coarse_;
   std::uint8_t far_ = 0;
 
-  // Own paints: an open table of samples (index + 1; 0 is empty).
-  std::vector<std::uint64_t> own_keys_;
-  std::vector<std::uint8_t> own_counts_;
-  std::size_t own_used_ = 0;
+  // Own paints: an open table of samples, each slot the sample's index + 1
+  // above the count's four bits (0 is empty), so a look reads one place;
+  // and the slots in use, so that handing over reads only those.
+  static constexpr int kCountBits = 4;
+  std::vector<std::uint64_t> own_;
+  std::vector<std::uint32_t> own_slots_;
   long long preimages_ = 0;
 };
 

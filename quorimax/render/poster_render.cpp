@@ -55,6 +55,7 @@ class Rounds {
       }
     }
     for (const auto& orbit : orbits_) stats_.preimages += orbit->preimages();
+    stats_.hits = counts_.summed();
     stats_.orbits = orbit_count_;
     return true;
   }
@@ -81,6 +82,7 @@ class Rounds {
     const long flocks = static_cast<long>(orbit_count_) * job_.run.points;
     const long wanted = static_cast<long>(
         std::min(std::max(static_cast<long long>(grid.width) * grid.height, kPaintsPerLit * lit_), kMaxPaints));
+
     const long steps = std::max(kMinStepsPerRound, (wanted + flocks - 1) / flocks);
     return RoundSize{steps, static_cast<double>(steps * flocks) / kPaintsPerLit};
   }

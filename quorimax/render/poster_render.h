@@ -40,6 +40,7 @@ unsigned orbit_seed(unsigned seed, int orbit);
 
 struct PosterStats {
   long long preimages = 0;
+  long long hits = 0;  // the finished picture's counts summed: what the preimages were for
   double busy_seconds = 0.0;  // summed over the threads: the time they spent drawing
   int orbits = 0;
   int rounds = 0;

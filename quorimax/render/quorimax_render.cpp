@@ -115,10 +115,10 @@ void print_summary(const RenderOptions& o, int degree, const PosterView& view, c
   const double per_thread = stats.busy_seconds > 0 ? stats.preimages / stats.busy_seconds : 0.0;
   std::fprintf(stderr,
                "quorimax-render: %s %dx%d, degree %d, view %.9g,%.9g,%.9g, %s palette, %d orbits, %d rounds, "
-               "%.2f s on %d threads (%.2f thread-seconds busy), %.3g preimages (%.3g a second a thread)\n",
+               "%.2f s on %d threads (%.2f thread-seconds busy), %.3g preimages (%.3g a second a thread), %.3g hits\n",
                o.output.c_str(), o.width, o.height, degree, view.cx, view.cy, view.halfwidth, palette_name(o.palette),
                stats.orbits, stats.rounds, seconds, o.threads, stats.busy_seconds, static_cast<double>(stats.preimages),
-               per_thread);
+               per_thread, static_cast<double>(stats.hits));
 }
 
 // The poster drawn and written as the options ask; the exit status.

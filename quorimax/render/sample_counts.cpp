@@ -1,6 +1,7 @@
 #include "sample_counts.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quorimax::render {
 
@@ -23,6 +24,13 @@ long long SampleCounts::lit() const {
   long long n = 0;
   for (const auto& b : blocks_)
     if (b) n += kBlockSide * kBlockSide - std::count(b.get(), b.get() + kBlockSide * kBlockSide, 0);
+  return n;
+}
+
+long long SampleCounts::summed() const {
+  long long n = 0;
+  for (const auto& b : blocks_)
+    if (b) n = std::accumulate(b.get(), b.get() + kBlockSide * kBlockSide, n);
   return n;
 }
 

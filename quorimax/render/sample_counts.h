@@ -45,6 +45,8 @@ class SampleCounts {
 
   // Samples hit at least once.
   long long lit() const;
+  // All counts summed.
+  long long summed() const;
 
  private:
   std::size_t block_of(int x, int y) const {
