@@ -58,31 +58,38 @@ void Orbit::restart() {
   far_ = 0;
 }
 
-int Orbit::own_at(std::uint64_t sample) const {
+int Orbit::own_at(std::uint64_t sample, std::uint32_t& slot) const {
   const std::size_t mask = own_.size() - 1;
   for (std::size_t h = mix(sample) & mask;; h = (h + 1) & mask) {
-    const std::uint64_t slot = own_[h];
-    if (slot == 0) return 0;
-    if (slot >> kCountBits == sample + 1) return static_cast<int>(slot & ((1u << kCountBits) - 1));
+    const std::uint64_t word = own_[h];
+    if (word == 0 || word >> kCountBits == sample + 1) {
+      slot = static_cast<std::uint32_t>(h);
+      return static_cast<int>(word & ((1u << kCountBits) - 1));
+    }
   }
 }
 
-void Orbit::own_raise(std::uint64_t sample, int shown) {
-  if (2 * (own_slots_.size() + 1) > own_.size()) {
-    // Twice the room, every entry placed again.
-    std::vector<std::uint64_t> table(2 * own_.size(), 0);
-    const std::size_t mask = table.size() - 1;
-    for (std::uint32_t& slot : own_slots_) {
-      std::size_t h = mix((own_[slot] >> kCountBits) - 1) & mask;
-      while (table[h] != 0) h = (h + 1) & mask;
-      table[h] = own_[slot];
-      slot = static_cast<std::uint32_t>(h);
-    }
-    own_.swap(table);
+void Orbit::own_room(std::size_t more) {
+  if (2 * (own_slots_.size() + more) <= own_.size()) return;
+  // Twice the room (or more), every entry placed again.
+  std::size_t size = 2 * own_.size();
+  while (2 * (own_slots_.size() + more) > size) size *= 2;
+  std::vector<std::uint64_t> table(size, 0);
+  const std::size_t mask = table.size() - 1;
+  for (std::uint32_t& slot : own_slots_) {
+    std::size_t h = mix((own_[slot] >> kCountBits) - 1) & mask;
+    while (table[h] != 0) h = (h + 1) & mask;
+    table[h] = own_[slot];
+    slot = static_cast<std::uint32_t>(h);
   }
+  own_.swap(table);
+}
+
+void Orbit::own_raise(std::uint64_t sample, int shown, std::uint32_t slot) {
   const std::size_t mask = own_.size() - 1;
   const std::uint64_t key = (sample + 1) << kCountBits;
-  std::size_t h = mix(sample) & mask;
+  // Only samples painted since the look can stand in the way.
+  std::size_t h = slot;
   while (own_[h] != 0 && (own_[h] >> kCountBits) != sample + 1) h = (h + 1) & mask;
   if (own_[h] == 0) {
     own_[h] = key;
@@ -112,7 +119,7 @@ void Orbit::locate(Entry& e, const SampleCounts& picture) const {
 int Orbit::count(Entry& e, const SampleCounts& picture) {
   if (e.sample >= 0) {
     e.base = picture.at(e.x, e.y);
-    const int seen = e.base + own_at(static_cast<std::uint64_t>(e.sample));
+    const int seen = e.base + own_at(static_cast<std::uint64_t>(e.sample), e.slot);
     return std::min<int>(seen, SampleCounts::kTop) + 1;
   }
   if (!Isfinite(e.root)) return kBadKey;
@@ -131,6 +138,7 @@ int Orbit::count(Entry& e, const SampleCounts& picture) {
 void Orbit::step(const SampleCounts& picture) {
   const int d = degree_;
   const int n = static_cast<int>(flock_.size());
+  own_room(static_cast<std::size_t>(n));
   int keys[kBadKey + 2] = {};
   // Each point's preimages are counted kAhead points after they are
   // solved, so that what they read has come from memory by then.
@@ -165,7 +173,7 @@ void Orbit::step(const SampleCounts& picture) {
   for (int i = 0; i < n; ++i) {
     const Entry& e = entries_[static_cast<std::size_t>(kept_[static_cast<std::size_t>(i)])];
     if (e.sample >= 0) {
-      own_raise(static_cast<std::uint64_t>(e.sample), std::min<int>(e.key, SampleCounts::kTop) - e.base);
+      own_raise(static_cast<std::uint64_t>(e.sample), std::min<int>(e.key, SampleCounts::kTop) - e.base, e.slot);
     }
     // A point that overflowed would poison every later step: start that
     // one over instead.

@@ -47,6 +47,7 @@ class Orbit {
     int x, y;             // its sample's column and row
     int key;              // the hit count it was found with; kBadKey for no number
     int base;             // the picture's count there as the round began
+    std::uint32_t slot;   // where the own paints' table was looked at for it
   };
   static constexpr int kBadKey = 17;
 
@@ -54,9 +55,13 @@ class Orbit {
   void step(const SampleCounts& picture);
   void locate(Entry& e, const SampleCounts& picture) const;
   int count(Entry& e, const SampleCounts& picture);
-  // This round's own paints at a sample: read, and raised to at least shown.
-  int own_at(std::uint64_t sample) const;
-  void own_raise(std::uint64_t sample, int shown);
+  // This round's own paints at a sample: read (and where its look ended:
+  // the sample's slot or the free one it would take), and raised to at
+  // least shown, the look going on from there. Room for every point of a
+  // step is made before the step, so that a slot found stays good.
+  int own_at(std::uint64_t sample, std::uint32_t& slot) const;
+  void own_raise(std::uint64_t sample, int shown, std::uint32_t slot);
+  void own_room(std::size_t more);
 
   JuliaParams params_;
   SampleGrid grid_;
