@@ -14,8 +14,11 @@ void for_lit(const SampleCounts& counts, int y, F f) {
     if (row == nullptr) continue;
     const int x0 = bx * SampleCounts::kBlockSide;
     const int n = std::min(SampleCounts::kBlockSide, counts.width() - x0);
-    for (int i = 0; i < n; ++i)
-      if (row[i] != 0) f(x0 + i, row[i]);
+    constexpr int side = SampleCounts::kTileSide;
+    for (int i = 0; i < n; ++i) {
+      const std::uint8_t c = row[(i / side) * side * side + i % side];
+      if (c != 0) f(x0 + i, c);
+    }
   }
 }
 

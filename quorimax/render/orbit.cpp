@@ -14,9 +14,10 @@ namespace {
 // Steps between two looks at the cancel flag: well under a millisecond.
 constexpr long kCancelEvery = 16;
 
-// Points solved ahead of the one counted: a count's memory (a sample's
-// block, the own paints) is mostly far off in the caches, and a few
-// points' roots take about as long as fetching it.
+// Points solved ahead of the one counted: a count's memory (where a
+// sample's block is kept, then the block, and the own paints) is mostly far
+// off in the caches, and a few points' roots take about as long as
+// fetching it. The block is asked for halfway.
 constexpr int kAhead = 8;
 
 std::uint64_t mix(std::uint64_t k) {
@@ -107,7 +108,7 @@ void Orbit::locate(Entry& e, const SampleCounts& picture) const {
     e.x = static_cast<int>(fx);
     e.y = static_cast<int>(fy);
     e.sample = static_cast<std::int64_t>(e.y) * grid_.width + e.x;
-    picture.prefetch(e.x, e.y);
+    picture.prefetch_block(e.x, e.y);
     __builtin_prefetch(&own_[mix(static_cast<std::uint64_t>(e.sample)) & (own_.size() - 1)]);
   } else {
     e.sample = -1;
@@ -142,6 +143,12 @@ void Orbit::step(const SampleCounts& picture) {
   int keys[kBadKey + 2] = {};
   // Each point's preimages are counted kAhead points after they are
   // solved, so that what they read has come from memory by then.
+  const auto fetch_point = [&](int i) {
+    for (int r = 0; r < d; ++r) {
+      const Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
+      if (e.sample >= 0) picture.prefetch(e.x, e.y);
+    }
+  };
   const auto count_point = [&](int i) {
     for (int r = 0; r < d; ++r) {
       Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
@@ -157,8 +164,10 @@ void Orbit::step(const SampleCounts& picture) {
       e.root = roots[r];
       locate(e, picture);
     }
+    if (i >= kAhead / 2) fetch_point(i - kAhead / 2);
     if (i >= kAhead) count_point(i - kAhead);
   }
+  for (int i = std::max(0, n - kAhead / 2); i < n; ++i) fetch_point(i);
   for (int i = std::max(0, n - kAhead); i < n; ++i) count_point(i);
   preimages_ += static_cast<long long>(d) * n;
   // Least hit first, in the order counted among equals; only the first n

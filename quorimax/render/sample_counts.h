@@ -16,6 +16,8 @@ class SampleCounts {
   static constexpr int kBlockShift = 6;
   static constexpr int kBlockSide = 1 << kBlockShift;
   static constexpr std::uint8_t kTop = 15;
+  static constexpr int kTileShift = 3;
+  static constexpr int kTileSide = 1 << kTileShift;
 
   SampleCounts(int width, int height);
 
@@ -26,7 +28,9 @@ class SampleCounts {
     const std::uint8_t* b = blocks_[block_of(x, y)].get();
     return b == nullptr ? 0 : b[within(x, y)];
   }
-  // Asks for the memory of a sample's count ahead of reading it.
+  // Asks for the memory of a sample's count ahead of reading it: first
+  // where its block is kept, then (once that has come) the count itself.
+  void prefetch_block(int x, int y) const { __builtin_prefetch(&blocks_[block_of(x, y)]); }
   void prefetch(int x, int y) const {
     const std::uint8_t* b = blocks_[block_of(x, y)].get();
     if (b != nullptr) __builtin_prefetch(b + within(x, y));
@@ -35,11 +39,13 @@ class SampleCounts {
   // different block rows may run at once.
   bool raise(int x, int y, int n);
 
-  // The counts of row y in block column bx (kBlockSide samples from column
-  // bx * kBlockSide on), or null when nothing there was hit.
+  // Row y of block column bx (kBlockSide samples from column bx *
+  // kBlockSide on), kTileSide pieces of kTileSide counts, the tile at
+  // tx's from row[tx * kTileSide * kTileSide] on; or null when nothing
+  // there was hit.
   const std::uint8_t* block_row(int bx, int y) const {
     const std::uint8_t* b = blocks_[static_cast<std::size_t>(y >> kBlockShift) * columns_ + bx].get();
-    return b == nullptr ? nullptr : b + ((y & (kBlockSide - 1)) << kBlockShift);
+    return b == nullptr ? nullptr : b + within(0, y);
   }
   int block_columns() const { return static_cast<int>(columns_); }
 
@@ -52,7 +58,13 @@ class SampleCounts {
   std::size_t block_of(int x, int y) const {
     return static_cast<std::size_t>(y >> kBlockShift) * columns_ + static_cast<std::size_t>(x >> kBlockShift);
   }
-  static int within(int x, int y) { return (y & (kBlockSide - 1)) << kBlockShift | (x & (kBlockSide - 1)); }
+  // A block is laid out in tiles of 8 x 8 counts, a cache line each, row
+  // by row of tiles: a set's outline crosses a block in thin curves, and a
+  // tile holds more of a curve's samples than a row of the block would.
+  static int within(int x, int y) {
+    constexpr int tile = kTileSide - 1, tiles = (kBlockSide - 1) & ~tile;
+    return (y & tiles) << kBlockShift | (x & tiles) << kTileShift | (y & tile) << kTileShift | (x & tile);
+  }
 
   int width_, height_;
   std::size_t columns_;
