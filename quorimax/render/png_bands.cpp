@@ -1,5 +1,6 @@
 #include "png_bands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +18,11 @@ namespace {
 void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<std::uint16_t>& out) {
   const int samples = o.supersample * o.supersample;
   const double top = 15.0 * samples;
+  if (o.palette == Palette::explorer && samples == 1) {
+    // Without supersamples a sum is the colour: a plain copy of the row.
+    std::copy(sums, sums + o.width, out.begin());
+    return;
+  }
   for (int x = 0; x < o.width; ++x) {
     const unsigned sum = sums[x];
     if (o.palette == Palette::explorer) {

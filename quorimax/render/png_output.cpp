@@ -91,9 +91,10 @@ void PngOutput::pack_row(const std::uint16_t* values, std::uint8_t* out) const {
   const int channels = format_.kind == PngFormat::rgb ? 3 : 1;
   if (format_.kind == PngFormat::indexed16) {
     // Two pixels a byte, the left one in the high half.
-    std::memset(out, 0, row_bytes() - 1);
-    for (int x = 0; x < width_; ++x)
-      out[x / 2] |= static_cast<std::uint8_t>((values[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+    const int pairs = width_ / 2;
+    for (int i = 0; i < pairs; ++i)
+      out[i] = static_cast<std::uint8_t>((values[2 * i] & 0x0F) << 4 | (values[2 * i + 1] & 0x0F));
+    if (width_ % 2 != 0) out[pairs] = static_cast<std::uint8_t>((values[width_ - 1] & 0x0F) << 4);
   } else if (format_.bits == 8) {
     for (int i = 0; i < width_ * channels; ++i) out[i] = static_cast<std::uint8_t>(values[i] >> 8);
   } else {
