@@ -28,6 +28,13 @@
       and the other's over this one's, run by run
   render_bench.py sizes [--sizes 1600x1200,8000x6000,32000x24000] [--threads N]
       wall time, CPU-seconds and peak resident memory of each size
+  render_bench.py limit [--sizes 8000x6000,32000x24000] [--repeat 3] [--lean-ns 19.3]
+      one thread against the picture's own need: each preimage that
+      counted, the picture's summed hits times the degree (every kept point
+      raises a count by one, its siblings were solved with it), at the lean
+      roots' pace (bench/quorimax/lean_roots.h, 19.3 ns a degree-2 preimage
+      on this machine); median CPU-seconds over that limit, and the
+      preimages solved over those needed
   render_bench.py pace
       preimages a second on one thread: the renderer against the explorer's
       own engine (Julia::Update in a full-size panel, quorimax_bench)
@@ -48,6 +55,8 @@ import time
 DEFAULT_SET = "2\n-0.12 0.75\n0 0\n0 0\n"
 SUMMARY = re.compile(r"([0-9.e+]+) preimages \(([0-9.e+]+) a second a thread\)")
 BUSY = re.compile(r"\(([0-9.]+) thread-seconds busy\)")
+HITS = re.compile(r"([0-9.e+]+) hits")
+DEGREE = re.compile(r"degree ([0-9]+)")
 
 
 def run_render(binary, args, workdir):
@@ -169,6 +178,27 @@ def sizes(ns, binary, workdir):
         os.remove(os.path.join(workdir, "out.png"))
 
 
+def limit(ns, binary, workdir):
+    print("size          CPU-s  limit s  over limit  preimages  needed  solved / needed")
+    for size in ns.sizes.split(","):
+        rows = []
+        for _ in range(ns.repeat):
+            proc = subprocess.Popen([binary] + picture_args(ns, 1)[:5] + [size, "--threads", "1"], cwd=workdir,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            err = proc.stderr.read().decode()
+            _, status, usage = os.wait4(proc.pid, 0)
+            proc.stderr.close()
+            if os.waitstatus_to_exitcode(status) != 0 or not HITS.search(err):
+                sys.exit("render failed: " + err)
+            needed = int(DEGREE.search(err).group(1)) * float(HITS.search(err).group(1))
+            rows.append((usage.ru_utime + usage.ru_stime, needed, float(SUMMARY.search(err).group(1))))
+        used, needed, solved = (statistics.median(v) for v in zip(*rows))
+        bound = needed * ns.lean_ns * 1e-9
+        print(f"{size:12s}  {used:5.2f}  {bound:7.3f}  {used / bound:10.1f}  {solved:9.3g}  {needed:6.3g}  "
+              f"{solved / needed:15.1f}", flush=True)
+        os.remove(os.path.join(workdir, "out.png"))
+
+
 def pace(ns, binary, workdir, build):
     bench = os.path.join(build, "bin", "quorimax_bench")
     out = subprocess.run([bench, "--benchmark_filter=BM_UpdateFull/", "--benchmark_format=json"],
@@ -187,7 +217,8 @@ def pace(ns, binary, workdir, build):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["speedup", "cpu", "compare", "sizes", "pace"])
+    parser.add_argument("mode", choices=["speedup", "cpu", "compare", "sizes", "limit", "pace"])
+    parser.add_argument("--lean-ns", type=float, default=19.3)
     parser.add_argument("--base")
     parser.add_argument("--copies", action="store_true")
     parser.add_argument("--build", default="build")
@@ -195,7 +226,7 @@ def main():
     parser.add_argument("--size", default="8000x6000")
     parser.add_argument("--threads", default=None)
     parser.add_argument("--repeat", type=int, default=3)
-    parser.add_argument("--sizes", default="1600x1200,8000x6000,32000x24000")
+    parser.add_argument("--sizes", default=None)
     ns = parser.parse_args()
     binary = os.path.abspath(os.path.join(ns.build, "bin", "quorimax-render"))
     with tempfile.TemporaryDirectory(prefix="render-bench-") as workdir:
@@ -210,7 +241,11 @@ def main():
         elif ns.mode == "compare":
             compare(ns, binary, workdir)
         elif ns.mode == "sizes":
+            ns.sizes = ns.sizes or "1600x1200,8000x6000,32000x24000"
             sizes(ns, binary, workdir)
+        elif ns.mode == "limit":
+            ns.sizes = ns.sizes or "8000x6000,32000x24000"
+            limit(ns, binary, workdir)
         else:
             pace(ns, binary, workdir, os.path.abspath(ns.build))
 

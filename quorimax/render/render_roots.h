@@ -15,6 +15,8 @@ namespace quorimax::render {
 
 // The principal square root, real part >= 0, as Sqrt's angle halving
 // gives it; the sign of an imaginary zero chooses the side as atan2 does.
+// The modulus is taken as Sqrt takes it, so like Sqrt it holds for moduli
+// from about 1e-150 to 1e150, far beyond where a flock goes.
 [[gnu::always_inline]] inline Complex half_angle_sqrt(const Complex& u) {
   const double m = std::sqrt(u.re * u.re + u.im * u.im);
   const double r = std::sqrt(0.5 * (m + std::fabs(u.re)));

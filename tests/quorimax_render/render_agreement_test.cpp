@@ -110,8 +110,10 @@ void expect_agreement(const Set (&sets)[3]) {
                 "the render's\n",
                 set.file[0], set.name, explorer.count(), render.count(), 100 * of_explorer, 100 * of_render);
     EXPECT_GT(explorer.count(), 500);
-    EXPECT_GE(of_explorer, 0.9);
-    EXPECT_GE(of_render, 0.9);
+    // The renderer takes its roots its own way, not to the explorer's last
+    // bit, and draws on many orbits: almost every pixel must still agree.
+    EXPECT_GE(of_explorer, 0.98);
+    EXPECT_GE(of_render, 0.98);
   }
 }
 

@@ -289,26 +289,30 @@ TEST(RenderCommand, CtrlCStopsTheRenderAndLeavesNoFile) {
 }
 
 TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
-  TempDir dir("threads");
-  dir.write("set.JUL", kDegree3);
-  std::string first;
-  for (const char* threads : {"1", "3", "8"}) {
-    const std::string name = std::string("t") + threads + ".png";
-    // Supersampled 16 times: 2080 x 1120 samples, which eight orbits
-    // share, for three rounds.
-    const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "130x70", "--supersample", "16", "--threads",
-                                     threads, "--seed", "77", "--passes", "3", "--palette", "grey", "--bits", "16"});
-    EXPECT_NE(r.output.find("8 orbits, 3 rounds"), std::string::npos) << r.output;
+  // Degree 2 takes the renderer's own square roots, degree 3 the explorer's.
+  for (const char* set : {kDegree2, kDegree3}) {
+    SCOPED_TRACE(set);
+    TempDir dir("threads");
+    dir.write("set.JUL", set);
+    std::string first;
+    for (const char* threads : {"1", "3", "8"}) {
+      const std::string name = std::string("t") + threads + ".png";
+      // Supersampled 16 times: 2080 x 1120 samples, which eight orbits
+      // share, for three rounds.
+      const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "130x70", "--supersample", "16", "--threads",
+                                       threads, "--seed", "77", "--passes", "3", "--palette", "grey", "--bits", "16"});
+      EXPECT_NE(r.output.find("8 orbits, 3 rounds"), std::string::npos) << r.output;
+      ASSERT_EQ(r.status, 0) << r.output;
+      const std::string bytes = read_file(dir.path / name);
+      if (first.empty()) first = bytes;
+      EXPECT_EQ(bytes, first) << threads << " threads";
+    }
+    // A different seed is a different start.
+    const auto r = render(dir.path, {"set.JUL", "-o", "s.png", "--size", "130x70", "--supersample", "16", "--seed",
+                                     "78", "--passes", "1", "--palette", "grey", "--bits", "16"});
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string bytes = read_file(dir.path / name);
-    if (first.empty()) first = bytes;
-    EXPECT_EQ(bytes, first) << threads << " threads";
+    EXPECT_NE(read_file(dir.path / "s.png"), first);
   }
-  // A different seed is a different start.
-  const auto r = render(dir.path, {"set.JUL", "-o", "s.png", "--size", "130x70", "--supersample", "16", "--seed", "78",
-                                   "--passes", "1", "--palette", "grey", "--bits", "16"});
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(read_file(dir.path / "s.png"), first);
 }
 
 // Points follow the picture's scale: below 960 rows a point is a pixel, at
