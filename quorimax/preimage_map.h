@@ -23,7 +23,9 @@ class PreimageMap {
         // The quartic's resolvent y^3 + B y^2 + C y + D with B = -q, C = -4 (c - w),
         // D = 4 q (c - w) - k^2.
         B(-q), fourq(4.0 * q), ksquared(k * k), Bsquared(B * B), twoBcubed(((2.0 * B) * B) * B), nineB(9.0 * B),
-        Bover3(B / 3.0) {}
+        Bover3(B / 3.0),
+        // QuarticFromResolvent's -b, 2 b and -2 c for b = q, c = k.
+        minusq(-q), twoq(2.0 * q), minustwok(-2.0 * k) {}
 
   // The degree preimages of w into image, as Julia::JuliaPreimage writes
   // them. Inline wherever used: the loops over a flock keep the map's parts
@@ -74,13 +76,31 @@ class PreimageMap {
       QuarticSolve(Complex(0.0), q, k, d, image);
       return;
     }
-    QuarticFromResolvent(q, k, d, (u - rpover3 / u) - Bover3, image);
+    const Complex y = (u - rpover3 / u) - Bover3;
+    // QuarticFromResolvent(q, k, d, y, image), its usual branch with the
+    // map's parts formed once.
+    const Complex R = Sqrt(minusq + y);
+    if (R == zero) {
+      QuarticFromResolvent(q, k, d, y, image);
+      return;
+    }
+    const Complex DE1 = (-R) * R - twoq;
+    const Complex DE2 = minustwok / R;
+    const Complex rootplus = Sqrt(DE1 + DE2);
+    const Complex rootminus = Sqrt(DE1 - DE2);
+    Complex imagebase = R / 2.0;
+    image[0] = imagebase + rootplus / 2.0;
+    image[1] = imagebase - rootplus / 2.0;
+    imagebase = (-R) / 2.0;
+    image[2] = imagebase + rootminus / 2.0;
+    image[3] = imagebase - rootminus / 2.0;
   }
 
   int degree;
   Complex c, k, q;
   Complex pover3, pover3cubed, bterm;
   Complex B, fourq, ksquared, Bsquared, twoBcubed, nineB, Bover3;
+  Complex minusq, twoq, minustwok;
 };
 
 }  // namespace quorimax

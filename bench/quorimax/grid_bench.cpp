@@ -12,9 +12,10 @@
 // apart: written lean (lean_roots.h, the limit) and as the engine has them
 // (PreimageMap, what Julia::Update solves with). The benchmark's
 // own time is the pass; the counters give the rates in preimages per
-// second and "share", lean roots time over pass time: the part of a pass
-// the root formulas take, which is 1 when nothing else costs;
-// "engine_share" is the same for the engine's own roots.
+// second and "share", the time of the roots (lean or the engine's, which
+// ever ran faster) over pass time: the part of a pass the root formulas
+// take, which is 1 when nothing else costs; "engine_share" is the same for
+// the engine's own roots.
 //
 // BM_PanelParts times the parts of the panels' steps apart.
 // BM_GridRoots and BM_OneRoots run the engine's root formulas alone, and
@@ -22,6 +23,7 @@
 // running grid.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -64,19 +66,27 @@ void SolveAll(const std::vector<Julia*>& panels, const Flocks& flocks) {
 }
 
 // The lean formulas on the same points; false when a root differs from the
-// engine's in any bit, which would make them no limit of it.
+// engine's in any bit, which would make them no limit of it. The timed
+// loop has nothing of the check in it.
 bool SolveLean(const std::vector<Julia*>& panels, const std::vector<bench::lean::Map>& maps, const Flocks& flocks,
                bool check) {
   Complex out[4];
   for (std::size_t p = 0; p < panels.size(); ++p) {
+    if (!check) {
+      // A local copy, as SolveAll's PreimageMap is: the map's parts can
+      // stay in registers across the clobbers of DoNotOptimize.
+      const bench::lean::Map map = maps[p];
+      for (const Complex& z : flocks[p]) {
+        map.preimages(z, out);
+        benchmark::DoNotOptimize(out);
+      }
+      continue;
+    }
     const int d = panels[p]->rundegree;
     for (const Complex& z : flocks[p]) {
       maps[p].preimages(z, out);
-      benchmark::DoNotOptimize(out);
-      if (check) {
-        panels[p]->JuliaPreimage(z);
-        if (std::memcmp(out, panels[p]->image, d * sizeof(Complex)) != 0) return false;
-      }
+      panels[p]->JuliaPreimage(z);
+      if (std::memcmp(out, panels[p]->image, d * sizeof(Complex)) != 0) return false;
     }
   }
   return true;
@@ -127,7 +137,9 @@ void RunPasses(benchmark::State& state, Layout layout, Pass pass) {
   state.counters["pass_pre/s"] = preimages / pass_seconds;
   state.counters["roots_pre/s"] = preimages / roots_seconds;
   state.counters["lean_pre/s"] = preimages / lean_seconds;
-  state.counters["share"] = lean_seconds / pass_seconds;
+  // The limit is the faster of the two formulations of the same bits, so
+  // that no share can pass 1.
+  state.counters["share"] = std::min(lean_seconds, roots_seconds) / pass_seconds;
   state.counters["engine_share"] = roots_seconds / pass_seconds;
 }
 
