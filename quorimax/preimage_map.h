@@ -84,16 +84,7 @@ class PreimageMap {
       QuarticFromResolvent(q, k, d, y, image);
       return;
     }
-    const Complex DE1 = (-R) * R - twoq;
-    const Complex DE2 = minustwok / R;
-    const Complex rootplus = Sqrt(DE1 + DE2);
-    const Complex rootminus = Sqrt(DE1 - DE2);
-    Complex imagebase = R / 2.0;
-    image[0] = imagebase + rootplus / 2.0;
-    image[1] = imagebase - rootplus / 2.0;
-    imagebase = (-R) / 2.0;
-    image[2] = imagebase + rootminus / 2.0;
-    image[3] = imagebase - rootminus / 2.0;
+    QuarticRoots(R, (-R) * R - twoq, minustwok / R, image);
   }
 
   int degree;

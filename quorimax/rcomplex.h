@@ -140,6 +140,18 @@ void QuarticSolve(Complex a, Complex b, Complex c, Complex d, Complex* image);
 // Its last steps once y, a root of the resolvent cubic, is known: the four
 // roots from R = sqrt(y - b). Inline: a degree-4 step runs it for every
 // point.
+// The four roots from R and the two parts under the last square roots.
+inline void QuarticRoots(const Complex& R, const Complex& DE1, const Complex& DE2, Complex* image) {
+  const Complex D = Sqrt(DE1 + DE2);
+  const Complex E = Sqrt(DE1 - DE2);
+
+  Complex imagebase = R / 2.0;
+  image[0] = imagebase + D / 2.0;
+  image[1] = imagebase - D / 2.0;
+  imagebase = (-R) / 2.0;
+  image[2] = imagebase + E / 2.0;
+  image[3] = imagebase - E / 2.0;
+}
 inline void QuarticFromResolvent(Complex b, Complex c, Complex d, Complex y, Complex* image) {
   const Complex R = Sqrt(-b + y);
 
@@ -151,15 +163,7 @@ inline void QuarticFromResolvent(Complex b, Complex c, Complex d, Complex y, Com
     DE1 = -2.0 * b;
     DE2 = 2.0 * Sqrt(y * y - 4.0 * d);
   }
-  const Complex D = Sqrt(DE1 + DE2);
-  const Complex E = Sqrt(DE1 - DE2);
-
-  Complex imagebase = R / 2.0;
-  image[0] = imagebase + D / 2.0;
-  image[1] = imagebase - D / 2.0;
-  imagebase = (-R) / 2.0;
-  image[2] = imagebase + E / 2.0;
-  image[3] = imagebase - E / 2.0;
+  QuarticRoots(R, DE1, DE2, image);
 }
 
 }  // namespace quorimax
