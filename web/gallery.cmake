@@ -33,4 +33,20 @@ foreach(degree 2 3 4)
   string(APPEND PC_GALLERY "  <h3>${PC_GALLERY_MAPS_${degree}}</h3>\n  <ul class=\"gallery\">\n"
                            "${PC_GALLERY_ITEMS_${degree}}  </ul>\n")
 endforeach()
+# The index page's morph: three of the gallery's degree-2 sets, one into the
+# next, made by quorimax-render as a short WebM (VP9) small enough for the
+# page's first visit: 480 x 270, 3 s, a low constant quality that still
+# shows the sets' outlines (some 130 KB).
+set(morph_sets ${CMAKE_SOURCE_DIR}/data/gallery/rabbit.JUL ${CMAKE_SOURCE_DIR}/data/gallery/dendrite.JUL
+               ${CMAKE_SOURCE_DIR}/data/gallery/galaxies.JUL)
+set(morph ${PC_SITE}/gallery/morph.webm)
+add_custom_command(OUTPUT ${morph}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PC_SITE}/gallery
+  COMMAND $<TARGET_FILE:quorimax-render> ${CMAKE_SOURCE_DIR}/data/gallery/rabbit.JUL
+          --to ${CMAKE_SOURCE_DIR}/data/gallery/dendrite.JUL --to ${CMAKE_SOURCE_DIR}/data/gallery/galaxies.JUL
+          --frames 90 --fps 30 --size 480x270 --palette fire --crf 58 -o ${morph} --force
+          > ${PC_WEB_DIR}/gallery-morph.log 2>&1
+  DEPENDS quorimax-render ${morph_sets}
+  COMMENT "The index page's morph of three gallery sets")
+list(APPEND gallery_pictures ${morph})
 add_custom_target(pc_web_gallery DEPENDS ${gallery_pictures})

@@ -612,6 +612,37 @@ async function gallery(browser, url) {
   }
 }
 
+// The index page's morph: a WebM made at build time, at most 300 KB, that
+// plays muted and looping; for a reader who asks for less motion it stands
+// still at its first frame with its controls.
+async function morph(browser, url) {
+  const bytes = fs.statSync(path.join(site, 'gallery', 'morph.webm')).size;
+  check(bytes <= 300 * 1024, `morph: the movie is at most 300 KB (${bytes} bytes)`);
+  for (const reducedMotion of ['no-preference', 'reduce']) {
+    const context = await browser.newContext({ reducedMotion });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => check(false, 'morph: no error in the page', error.stack || error.message));
+    try {
+      await page.goto(`${url}/`);
+      const moving = reducedMotion === 'no-preference';
+      await page.waitForFunction((moving) => {
+        const video = document.getElementById('morph');
+        return video.readyState >= 2 && (!moving || video.currentTime > 0.2);
+      }, moving, { timeout: 20000 });
+      const state = await page.$eval('#morph', (video) => ({
+        muted: video.muted, loop: video.loop, paused: video.paused, controls: video.controls,
+        time: video.currentTime, width: video.videoWidth, height: video.videoHeight }));
+      check(state.muted && state.loop && state.width === 480 && state.height === 270,
+            `morph: muted, looping, 480 x 270 (${reducedMotion})`, JSON.stringify(state));
+      check(moving ? !state.paused && !state.controls : state.paused && state.controls && state.time === 0,
+            moving ? 'morph: it plays by itself' : 'morph: paused, with its controls, for less motion',
+            JSON.stringify(state));
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 // axe-core's rules (web/node_modules/axe-core, pinned) on the index page and
 // each program's page, on a desktop and on a phone: no violation.
 const AXE = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
@@ -979,6 +1010,7 @@ try {
     await step('offline', () => offline(browser));
     await step('new build', () => newBuild(browser));
     await step('gallery', () => gallery(browser, url));
+    await step('morph', () => morph(browser, url));
     await step('opened as a file', () => openedAsFile(browser));
     await step('accessibility rules', () => accessibilityRules(browser, url));
     await step('first visit', () => firstVisit(browser, url));
