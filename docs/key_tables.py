@@ -91,18 +91,41 @@ def bar_key(name):
     raise TableError(f"the key bar has no key for {name!r}")
 
 
+# What the keys every bar has do, where a program's table does not say.
+ALWAYS_TEXT = "other keys"
+ALWAYS_SAY = {"Enter": "Enter: ends a typed name", "Esc": "Esc", "Space": "Space",
+              "arrow keys": "arrow key"}
+
+
+def key_text(row, name):
+    """What a key does: its manual entry's text, else the row's."""
+    for keys, text in row["entries"]:
+        if name in key_names(keys):
+            return text.lstrip("* ").strip()
+    return row["text"].replace("`", "")
+
+
 def bar(rows):
-    keys, seen = [], set()
-    names = [name for row in rows if not row["mouse"] for name in key_names(row["keys"])] + list(ALWAYS)
-    for name in names:
-        if name in seen:
-            continue
-        seen.add(name)
-        if name == "arrow keys":
-            keys.extend([label, code, code, False] for label, code in ARROWS)
-        else:
-            keys.append(bar_key(name))
-    return keys
+    """The key bar's groups, as the table groups its keys: each the row's
+    text and its keys, [label, code, key, shift, what it does]."""
+    groups, seen = [], set()
+    sources = [(row["text"].replace("`", ""), row) for row in rows if not row["mouse"]]
+    sources.append((ALWAYS_TEXT, None))
+    for text, row in sources:
+        names = key_names(row["keys"]) if row else list(ALWAYS)
+        keys = []
+        for name in names:
+            if name in seen:
+                continue
+            seen.add(name)
+            said = key_text(row, name) if row else ALWAYS_SAY[name]
+            if name == "arrow keys":
+                keys.extend([label, code, code, False, said] for label, code in ARROWS)
+            else:
+                keys.append([*bar_key(name), said])
+        if keys:
+            groups.append({"text": text, "keys": keys})
+    return groups
 
 
 def readme_table(rows):

@@ -192,6 +192,17 @@ async function keyboardWalk(page, program) {
   const again = await page.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed'));
   check(JSON.stringify([...sound, again]) === '["false","sound","true"]',
         `${program}: the sound button works from the keyboard and keeps the focus`, JSON.stringify([...sound, again]));
+  if (page.engine !== 'firefox') {
+    await page.click('#fullscreen');
+    await until(page, () => document.fullscreenElement === document.documentElement &&
+                            document.getElementById('fullscreen').getAttribute('aria-pressed') === 'true', null, 5000)
+      .catch(() => {});
+    const full = await page.evaluate(() => [Boolean(document.fullscreenElement),
+                                            document.getElementById('fullscreen').getAttribute('aria-pressed')]);
+    check(JSON.stringify(full) === '[true,"true"]', `${program}: the full screen button fills the screen`, JSON.stringify(full));
+    await page.click('#fullscreen');
+    await until(page, () => !document.fullscreenElement, null, 5000).catch(() => {});
+  }
   await page.evaluate(() => document.getElementById('screen').focus());
 }
 

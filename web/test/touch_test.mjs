@@ -45,7 +45,7 @@ async function open(page, url) {
   await page.goto(url);
   await until(page, () => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
 }
-const barKey = (page, label) => page.tap(`#keybar button[aria-label="${label}"]`);
+const barKey = (page, label) => page.tap(`#keybar button[data-label="${label}"]`);
 // The point of the page over pixel (x, y) of a width x height mode.
 async function canvasPoint(page, x, y, width, height) {
   const box = await page.locator('#screen').boundingBox();
@@ -113,6 +113,20 @@ async function layout(page, program, device) {
     check(shape.bar.left >= shape.canvas.right - 1, `${where}: the key bar is beside the canvas`, JSON.stringify(shape));
   }
   check(shape.listFolded && shape.listed > 0, `${where}: the keys are listed, folded away`, JSON.stringify(shape));
+  const header = await page.evaluate(() => {
+    const shown = [...document.querySelectorAll('header > *')].filter((e) => e.getClientRects().length &&
+                                                                       e.getBoundingClientRect().width > 1);
+    return { tops: new Set(shown.map((e) => Math.round(e.getBoundingClientRect().top))).size,
+             right: Math.max(...shown.map((e) => e.getBoundingClientRect().right)), width: innerWidth };
+  });
+  if (shape.width <= 400) {
+    check(header.tops === 1 && header.right <= header.width, `${where}: the header is one row`, JSON.stringify(header));
+  }
+  // Each bar key says what it does, in the key table's groups.
+  const named = await page.evaluate(() => [...document.querySelectorAll('#keybar button')].map((b) =>
+    [b.closest('[role="group"]')?.getAttribute('aria-label'), b.getAttribute('aria-label')]));
+  check(named.length > 10 && named.every(([group, name]) => group && /: \S/.test(name)),
+        `${where}: every bar key is named for what it does, in its group`, JSON.stringify(named.slice(0, 3)));
   check(shape.files === (program !== 'velko3'), `${where}: a files panel only where the program uses files`);
 }
 
@@ -131,6 +145,22 @@ async function tapsAndKeys(page, url, program, device) {
           JSON.stringify(given));
   }
   check(await page.evaluate(() => !document.getElementById('keybar').hidden), `${program}: taps leave the key bar out`);
+  // A bar key held down repeats, as a PC's key does.
+  const [label] = KEYS[program][0];
+  const box = await page.locator(`#keybar button[data-label="${label}"]`).boundingBox();
+  const session = await page.context().newCDPSession(page);
+  const touchPoints = [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }];
+  await page.evaluate(() => {
+    window.pcRepeats = 0;
+    PCPAGE.events.addEventListener('key-repeat', () => { ++window.pcRepeats; });
+    PCPAGE.keysGiven.length = 0;
+  });
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  await until(page, () => window.pcRepeats >= 3);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+  const given = await page.evaluate(() => PCPAGE.keysGiven.length);
+  check(given >= 4 * KEYS[program][0][1].length, `${program} on the ${device}: a held bar key repeats`, String(given));
 }
 
 // With a keyboard after all: a key pressed hides the bar, which the header's

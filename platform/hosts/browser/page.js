@@ -306,8 +306,34 @@ var PCPAGE = (function () {
     backToScreen(event);
   });
 
+  // ---- full screen ------------------------------------------------------
+  // The page alone on the screen, on its side where the browser lets a page
+  // turn it (phones, in full screen only).
+  if (document.fullscreenEnabled) {
+    const button = $('fullscreen');
+    button.hidden = false;
+    button.addEventListener('click', (event) => {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      } else {
+        document.documentElement.requestFullscreen().then(() => {
+          if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+        }, () => {});
+      }
+      backToScreen(event);
+    });
+    document.addEventListener('fullscreenchange', () => {
+      button.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
+      fit();
+    });
+  }
+
   // ---- pace -------------------------------------------------------------
-  page.showPace = (text) => { $('pace').textContent = text; };
+  // The program's own pace (x1) is left out of a phone's narrow header.
+  page.showPace = (text) => {
+    $('pace').textContent = text;
+    $('pace').toggleAttribute('data-own', /\bx1\b/.test(text));
+  };
 
   // ---- screenshots ------------------------------------------------------
   function stamp() {
