@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "band_sums.h"
-#include "in_parallel.h"
 #include "orbit.h"
 #include "render_knobs.h"
 #include "sample_counts.h"
+#include "worker_pool.h"
 
 namespace quorimax::render {
 
@@ -21,8 +21,9 @@ class Rounds {
  public:
   // The orbits' flocks seeded, on every thread: seeding runs the
   // explorer's start.
-  Rounds(const PosterJob& job, PosterStats& stats)
+  Rounds(const PosterJob& job, WorkerPool& pool, PosterStats& stats)
       : job_(job),
+        pool_(pool),
         stats_(stats),
         orbit_count_(orbit_count(job.grid)),
         orbits_(orbit_count_),
@@ -30,8 +31,9 @@ class Rounds {
         bands_((job.grid.height + kPaintBandRows - 1) / kPaintBandRows),
         paints_(orbit_count_, std::vector<std::vector<Paint>>(bands_)),
         changed_(bands_),
-        newly_lit_(bands_) {
-    in_parallel(orbit_count_, job.threads, stats.busy_seconds, [&](int i) {
+        newly_lit_(bands_),
+        raised_(bands_) {
+    pool_.run(orbit_count_, stats.busy_seconds, [&](int i) {
       orbits_[i] = std::make_unique<Orbit>(job.map, job.grid, job.run.points, orbit_seed(job.seed, i));
     });
   }
@@ -51,11 +53,11 @@ class Rounds {
       if (changes <= run.settle * std::min(size.meant, static_cast<double>(lit_))) {
         if (restarts_ >= run.restarts) break;
         ++restarts_;
-        in_parallel(orbit_count_, job_.threads, stats_.busy_seconds, [&](int i) { orbits_[i]->restart(); });
+        pool_.run(orbit_count_, stats_.busy_seconds, [&](int i) { orbits_[i]->restart(); });
       }
     }
     for (const auto& orbit : orbits_) stats_.preimages += orbit->preimages();
-    stats_.hits = counts_.summed();
+    stats_.hits = hits_;
     stats_.orbits = orbit_count_;
     return true;
   }
@@ -91,7 +93,7 @@ class Rounds {
   // false when cancelled.
   bool paint(long steps, const std::atomic<bool>& cancel) {
     std::atomic<bool> stopped{false};
-    in_parallel(orbit_count_, job_.threads, stats_.busy_seconds, [&](int i) {
+    pool_.run(orbit_count_, stats_.busy_seconds, [&](int i) {
       if (!orbits_[i]->run(steps, counts_, cancel)) stopped = true;
       orbits_[i]->hand_over(kPaintBandRows, paints_[i]);
     });
@@ -102,27 +104,30 @@ class Rounds {
   // samples they changed.
   long long add_paints() {
     const int width = job_.grid.width;
-    in_parallel(bands_, job_.threads, stats_.busy_seconds, [&](int b) {
-      long long c = 0, l = 0;
+    pool_.run(bands_, stats_.busy_seconds, [&](int b) {
+      long long c = 0, l = 0, h = 0;
       for (auto& orbit_paints : paints_) {
         for (const Paint& p : orbit_paints[b]) {
           const int x = static_cast<int>(p.first % static_cast<std::uint64_t>(width));
           const int y = static_cast<int>(p.first / static_cast<std::uint64_t>(width));
           const bool was_dark = counts_.at(x, y) == 0;
-          if (counts_.raise(x, y, p.second)) {
+          if (const int rise = counts_.raise(x, y, p.second); rise > 0) {
             ++c;
             l += was_dark;
+            h += rise;
           }
         }
         orbit_paints[b].clear();
       }
       changed_[b] = c;
       newly_lit_[b] = l;
+      raised_[b] = h;
     });
     long long changes = 0;
     for (int b = 0; b < bands_; ++b) {
       changes += changed_[b];
       lit_ += newly_lit_[b];
+      hits_ += raised_[b];
     }
     return changes;
   }
@@ -143,14 +148,15 @@ class Rounds {
   }
 
   const PosterJob& job_;
+  WorkerPool& pool_;
   PosterStats& stats_;
   const int orbit_count_;
   std::vector<std::unique_ptr<Orbit>> orbits_;
   SampleCounts counts_;
   const int bands_;
   std::vector<std::vector<std::vector<Paint>>> paints_;  // by orbit, then band
-  std::vector<long long> changed_, newly_lit_;           // by band, in the round
-  long long lit_ = 0;
+  std::vector<long long> changed_, newly_lit_, raised_;  // by band, in the round
+  long long lit_ = 0, hits_ = 0;
   int restarts_ = 0;
   double shown_ = 0.0;
 };
@@ -158,12 +164,12 @@ class Rounds {
 // The picture's bands a group at a time, one a thread, prepared on every
 // thread and handed on in order; false when cancelled or the sink says stop.
 bool hand_on_bands(const SampleCounts& counts, const PosterJob& job, const BandPlan& plan, const BandSink& band_sink,
-                   const std::atomic<bool>& cancel, PosterStats& stats) {
+                   const std::atomic<bool>& cancel, WorkerPool& pool, PosterStats& stats) {
   const int group = std::max(1, job.threads);
   for (int first = 0; first < plan.bands(); first += group) {
     if (cancel.load()) return false;
     const int n = std::min(group, plan.bands() - first);
-    in_parallel(n, job.threads, stats.busy_seconds, [&](int i) {
+    pool.run(n, stats.busy_seconds, [&](int i) {
       const int b = first + i, y = plan.band_y[b], height = plan.band_y[b + 1] - y;
       band_sink.prepare(b, y, height, band_sums(counts, plan, job.point_size * plan.supersample, y, height));
     });
@@ -194,9 +200,10 @@ unsigned orbit_seed(unsigned seed, int orbit) {
 
 bool render_poster(const PosterJob& job, const BandPlan& plan, const BandSink& band_sink, const ProgressSink& progress,
                    const std::atomic<bool>& cancel, PosterStats& stats) {
-  Rounds rounds(job, stats);
+  WorkerPool pool(std::max(1, job.threads));
+  Rounds rounds(job, pool, stats);
   if (!rounds.run(progress, cancel)) return false;
-  if (!hand_on_bands(rounds.counts(), job, plan, band_sink, cancel, stats)) return false;
+  if (!hand_on_bands(rounds.counts(), job, plan, band_sink, cancel, pool, stats)) return false;
   if (progress) progress(1.0);
   return !cancel.load();
 }

@@ -1,7 +1,6 @@
 #include "sample_counts.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace quorimax::render {
 
@@ -10,27 +9,20 @@ SampleCounts::SampleCounts(int width, int height)
       columns_(static_cast<std::size_t>((width + kBlockSide - 1) >> kBlockShift)),
       blocks_(columns_ * static_cast<std::size_t>((height + kBlockSide - 1) >> kBlockShift)) {}
 
-bool SampleCounts::raise(int x, int y, int n) {
+int SampleCounts::raise(int x, int y, int n) {
   std::unique_ptr<std::uint8_t[]>& b = blocks_[block_of(x, y)];
   if (!b) b = std::make_unique<std::uint8_t[]>(kBlockSide * kBlockSide);  // zeroed
   std::uint8_t& count = b[within(x, y)];
   const std::uint8_t raised = static_cast<std::uint8_t>(std::min<int>(kTop, count + n));
-  if (raised == count) return false;
+  const int rise = raised - count;
   count = raised;
-  return true;
+  return rise;
 }
 
 long long SampleCounts::lit() const {
   long long n = 0;
   for (const auto& b : blocks_)
     if (b) n += kBlockSide * kBlockSide - std::count(b.get(), b.get() + kBlockSide * kBlockSide, 0);
-  return n;
-}
-
-long long SampleCounts::summed() const {
-  long long n = 0;
-  for (const auto& b : blocks_)
-    if (b) n = std::accumulate(b.get(), b.get() + kBlockSide * kBlockSide, n);
   return n;
 }
 

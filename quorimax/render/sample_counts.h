@@ -35,9 +35,9 @@ class SampleCounts {
     const std::uint8_t* b = blocks_[block_of(x, y)].get();
     if (b != nullptr) __builtin_prefetch(b + within(x, y));
   }
-  // Adds n hits, up to kTop; true when the count changed. Writers of
-  // different block rows may run at once.
-  bool raise(int x, int y, int n);
+  // Adds n hits, up to kTop; what the count rose by. Writers of different
+  // block rows may run at once.
+  int raise(int x, int y, int n);
 
   // Row y of block column bx (kBlockSide samples from column bx *
   // kBlockSide on), kTileSide pieces of kTileSide counts, the tile at
@@ -51,8 +51,6 @@ class SampleCounts {
 
   // Samples hit at least once.
   long long lit() const;
-  // All counts summed.
-  long long summed() const;
 
  private:
   std::size_t block_of(int x, int y) const {
