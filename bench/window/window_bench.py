@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """What the window costs while a program draws: the process's and the
-presenting share of a core, frames a second, how often the X connection is
-read (recvmsg calls a second, counted by strace), the time from a key
-press to the frame that answers it, the process's peak resident size, and
-the time from exec to the first frame, for each program, in a window and
+presenting share of a core, the program's own computation at the same pace
+and over the same seconds (its headless build, on a virtual clock) and so
+the host's share beyond it, the pace kept (keyboard polls a second against
+the pace set), frames a second, how often the X connection is read
+(recvmsg calls a second, counted by strace), the time from a key press to
+the frame that answers it, the process's peak resident size, and the time
+from exec to the first frame, for each program, in a window and
 fullscreen; then the share of a core the demo takes waiting for a key,
 the probe's frames a second and presenting share drawing flat out
 (unthrottled), and the time every way of ending velko3 takes.
@@ -11,6 +14,7 @@ the probe's frames a second and presenting share drawing flat out
     window_bench.py --bin-dir build/bin [--seconds 30] [--programs zolt,velko3,quorimax]
                     [--starts 5] [--screen 1920x1080] [--fullscreen key|option] [--window-args ARGS]
                     [--keys 20] [--strace-seconds 5] [--idle-seconds 3] [--flat-out-seconds 4]
+                    [--modes window,fullscreen] [--runs 1] [--headless-runs 3] [--no-extras]
 
 Runs itself under xvfb-run (a bare X server, no window manager). The
 host's own figures come from PC_SDL_STATS=1: a line a second of frames and
@@ -43,6 +47,7 @@ import window_harness  # noqa: E402
 from window_harness import BLACK, LIGHT_GREY, Window, shows, wait_for  # noqa: E402
 
 SECOND = re.compile(r"second: (\d+) frames in ([\d.]+) s; presenting ([\d.]+) s of ([\d.]+) s")
+POLLS = re.compile(r"second: \d+ frames in ([\d.]+) s;.*; (\d+) polls at a pace of (\d+) a second")
 FIRST = re.compile(r"first frame at ([\d.]+)")
 ANSWERED = re.compile(r"key answered at ([\d.]+)")
 STRACE_CALLS = re.compile(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?(\w+)\s*$", re.M)
@@ -57,7 +62,8 @@ def run(*command, timeout=15):
 
 
 def start(binary, workdir, extra_args=()):
-    env = dict(os.environ, PC_SDL_STATS="1", SDL_AUDIODRIVER="dummy")
+    # A home of its own: no settings kept by another run (a pace, a size).
+    env = dict(os.environ, PC_SDL_STATS="1", SDL_AUDIODRIVER="dummy", **window_harness.user_home(workdir))
     stderr_path = os.path.join(workdir, "stderr")
     stderr = open(stderr_path, "w")
     started = time.time()
@@ -201,8 +207,8 @@ def drawing(binary, name, seconds, fullscreen, window_args, keys, strace_seconds
                 if ticks_before is None and time.monotonic() - begin > 2:
                     ticks_before, ticks_at = cpu_ticks(process.pid), time.monotonic()
                     early_rss_kb = status_kb(process.pid, "VmRSS")
-            process_share = 100.0 * (cpu_ticks(process.pid) - ticks_before) / CLK_TCK / (
-                time.monotonic() - ticks_at)
+            ticks_after, ticks_end = cpu_ticks(process.pid), time.monotonic()
+            process_share = 100.0 * (ticks_after - ticks_before) / CLK_TCK / (ticks_end - ticks_at)
             reads = recvmsg_per_second(process.pid, strace_seconds) if strace_seconds > 0 else None
             latencies = key_latencies_ms(process, window, path, LATENCY_KEY.get(name, "p"), keys) if keys else []
             geometry = run("xdotool", "getwindowgeometry", window).stdout.split("Geometry:")[-1].strip()
@@ -218,12 +224,48 @@ def drawing(binary, name, seconds, fullscreen, window_args, keys, strace_seconds
     frames = sum(line[0] for line in lines)
     wall = sum(line[1] for line in lines) or 1
     presenting = sum(line[2] for line in lines)
+    # The pace kept: keyboard polls a second against the pace set, over the
+    # same seconds.
+    paced = [tuple(float(g) for g in m.groups()) for m in POLLS.finditer(report)][2:]
+    pace = (sum(p[1] for p in paced) / (sum(p[0] for p in paced) or 1) / paced[-1][2]) if paced else None
     return {
         "window": geometry, "fps": frames / wall, "presenting_pct": 100 * presenting / wall,
         "ms_per_frame": 1000 * presenting / frames if frames else 0, "process_pct": process_share,
         "peak_mb": peak_kb / 1024, "threads": threads, "growth_kb": rss_kb - early_rss_kb,
-        "recvmsg": reads, "latencies": latencies,
+        "recvmsg": reads, "latencies": latencies, "pace": pace,
+        # The seconds after the key that started the drawing over which the
+        # process's share was counted.
+        "counted": (ticks_at - begin, ticks_end - begin),
     }
+
+
+def headless_cpu_s(binary, milliseconds):
+    """The processor time a headless run takes: the key that starts the
+    drawing, then `milliseconds` of virtual time at the program's pace (the
+    host never sleeps: a run takes only the program's computation)."""
+    with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+        script = os.path.join(workdir, "script")
+        with open(script, "w") as f:
+            # As in the window: the key half a second after the start.
+            f.write("wait 500\nkey Enter\nwait %d\n" % milliseconds)
+        process = subprocess.Popen([binary, script], cwd=workdir, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, env=dict(os.environ, **window_harness.user_home(workdir)))
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0
+    return usage.ru_utime + usage.ru_stime
+
+
+def program_share(binary, counted, runs):
+    """The program's own computation at its pace, as a share of a core: the
+    headless build over the window's counted seconds (virtual time, so the
+    host costs nothing), the run to their start taken off the run to their
+    end; the median of `runs`."""
+    start_ms, end_ms = (int(1000 * t) for t in counted)
+    shares = []
+    for _ in range(runs):
+        spent = headless_cpu_s(binary, end_ms) - headless_cpu_s(binary, start_ms)
+        shares.append(100.0 * spent / ((end_ms - start_ms) / 1000.0))
+    return statistics.median(shares)
 
 
 def share_of_a_core(pid, seconds):
@@ -298,6 +340,12 @@ def main():
                         help="how long the demo's processor time is counted at its title screen")
     parser.add_argument("--flat-out-seconds", type=float, default=4,
                         help="how long the probe draws unthrottled")
+    parser.add_argument("--modes", default="window,fullscreen", help="window, fullscreen or both")
+    parser.add_argument("--runs", type=int, default=1, help="runs of each program and mode (medians)")
+    parser.add_argument("--headless-runs", type=int, default=3,
+                        help="headless runs for the program's own computation (0: not measured)")
+    parser.add_argument("--no-extras", action="store_true",
+                        help="leave out the idle demo, the probe flat out and velko3's ways of ending")
     args = parser.parse_args()
     if not os.environ.get("PC_BENCH_UNDER_XVFB"):
         if not shutil.which("xvfb-run"):
@@ -316,20 +364,38 @@ def main():
         if times:
             print("%-9s first frame %.1f ms from exec (median of %d; %s)" % (
                 name, statistics.median(times), len(times), " ".join("%.0f" % t for t in times)))
-        for mode in ("window", "fullscreen"):
-            r = drawing(binary, name, args.seconds, args.fullscreen if mode == "fullscreen" else None,
-                        args.window_args.split(), args.keys, args.strace_seconds)
+        for mode in args.modes.split(","):
+            results = [drawing(binary, name, args.seconds, args.fullscreen if mode == "fullscreen" else None,
+                               args.window_args.split(), args.keys, args.strace_seconds)
+                       for _ in range(args.runs)]
+
+            def median(key):
+                return statistics.median(r[key] for r in results)
+            r = results[0]
             print("%-9s %-10s %-10s %5.1f fps, presenting %5.2f %% of a core (%.3f ms a frame), "
-                  "process %5.1f %%, peak %5.1f MB, %d threads, resident %+d kB after the first 2 s" % (
-                      name, mode, r["window"], r["fps"], r["presenting_pct"], r["ms_per_frame"],
-                      r["process_pct"], r["peak_mb"], r["threads"], r["growth_kb"]))
+                  "process %5.2f %%, peak %5.1f MB, %d threads, resident %+d kB after the first 2 s%s" % (
+                      name, mode, r["window"], median("fps"), median("presenting_pct"), median("ms_per_frame"),
+                      median("process_pct"), r["peak_mb"], r["threads"], r["growth_kb"],
+                      " (medians of %d runs)" % args.runs if args.runs > 1 else ""))
+            if args.headless_runs > 0:
+                own = program_share(binary + "-headless", r["counted"], args.headless_runs)
+                print("%-9s %-10s the program's own computation %.2f %% of a core (headless, same pace and "
+                      "seconds), the host's %.2f %%; each run's process %s" % (
+                          name, mode, own, median("process_pct") - own,
+                          " ".join("%.2f" % x["process_pct"] for x in results)))
+            paces = [x["pace"] for x in results if x["pace"] is not None]
+            if paces:
+                print("%-9s %-10s pace kept: %.4f of the pace set (furthest run %.4f)" % (
+                    name, mode, statistics.median(paces), max(paces, key=lambda p: abs(p - 1))))
             if r["recvmsg"] is not None:
-                print("%-9s %-10s recvmsg %.0f calls a second" % (name, mode, r["recvmsg"]))
-            if r["latencies"]:
-                ms = sorted(r["latencies"])
+                print("%-9s %-10s recvmsg %.0f calls a second" % (name, mode, median("recvmsg")))
+            ms = sorted(latency for x in results for latency in x["latencies"])
+            if ms:
                 print("%-9s %-10s key to screen: median %.1f ms, worst %.1f ms (%d of %d keys)" % (
-                    name, mode, statistics.median(ms), ms[-1], len(ms), args.keys))
+                    name, mode, statistics.median(ms), ms[-1], len(ms), args.keys * args.runs))
     bin_dir = os.path.abspath(args.bin_dir)
+    if args.no_extras:
+        return 0
     print("pcdemo    idle at its title screen: %.2f %% of a core over %g s"
           % (idle_at_a_prompt(bin_dir, args.idle_seconds), args.idle_seconds))
     share, fps, presenting, ms_a_frame = flat_out(bin_dir, args.flat_out_seconds)

@@ -16,6 +16,7 @@ void HostLoop::poll() {
 // A clock check: pace the keyboard polls, then see whether a frame is due.
 void HostLoop::check(double now_s) {
   const double sleep_s = pacer_.check(now_s, polls_since_check_);
+  polls_counted_ += polls_since_check_;
   polls_since_check_ = 0;
   poll_countdown_ = pacer_.stride();
   buttons_.release_held(now_s);

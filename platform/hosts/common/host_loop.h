@@ -72,6 +72,8 @@ class HostLoop {
   // next is due a frame interval from now.
   void frame_given(double now_s);
   double next_frame_s() const { return next_frame_s_; }
+  // Keyboard polls since the start: the pace a host keeps, measured.
+  std::uint64_t polls() const { return polls_counted_ + polls_since_check_; }
 
   Pacer& pacer() { return pacer_; }
   const Pacer& pacer() const { return pacer_; }
@@ -85,6 +87,7 @@ class HostLoop {
   MouseButtons buttons_;
   int poll_countdown_ = 1;
   std::uint64_t polls_since_check_ = 0;
+  std::uint64_t polls_counted_ = 0;  // before the last check
   int mouse_countdown_ = 1;
   double next_frame_s_ = 0;
   double frame_seconds_ = 1.0 / 60;

@@ -23,7 +23,7 @@ void PresentStats::begin() {
   started_cpu_ = seconds_of(CLOCK_THREAD_CPUTIME_ID);
 }
 
-void PresentStats::end(double now) {
+void PresentStats::end(double now, std::uint64_t polls, int pace) {
   if (!on_) return;
   const double cpu = seconds_of(CLOCK_THREAD_CPUTIME_ID) - started_cpu_;
   presenting_s_ += seconds_of(CLOCK_MONOTONIC) - started_;
@@ -36,9 +36,15 @@ void PresentStats::end(double now) {
   interval_presenting_cpu_s_ += cpu;
   if (now - interval_start_s_ < 1.0) return;
   const double process_cpu = seconds_of(CLOCK_PROCESS_CPUTIME_ID);
-  std::fprintf(stderr, "sdl host second: %d frames in %.3f s; presenting %.4f s of %.4f s processor time\n",
+  std::fprintf(stderr, "sdl host second: %d frames in %.3f s; presenting %.4f s of %.4f s processor time",
                interval_frames_, now - interval_start_s_, interval_presenting_cpu_s_,
                process_cpu - interval_process_cpu_s_);
+  if (pace > 0) {
+    std::fprintf(stderr, "; %llu polls at a pace of %d a second",
+                 static_cast<unsigned long long>(polls - interval_polls_), pace);
+  }
+  std::fputc('\n', stderr);
+  interval_polls_ = polls;
   interval_start_s_ = now;
   interval_process_cpu_s_ = process_cpu;
   interval_frames_ = 0;

@@ -12,9 +12,11 @@ namespace pc::sdl {
 class PresentStats {
  public:
   PresentStats();
-  // Around one frame's presenting; `now` is the host's clock in seconds.
+  // Around one frame's presenting; `now` is the host's clock in seconds,
+  // `polls` the program's keyboard polls so far, `pace` the polls a second
+  // it is held to (0: unthrottled).
   void begin();
-  void end(double now);
+  void end(double now, std::uint64_t polls, int pace);
   // A frame has just shown the screen after the program took a key.
   void key_answered() const;
   void report(const std::string& renderer_name, double run_seconds) const;
@@ -26,6 +28,7 @@ class PresentStats {
   double presenting_s_ = 0, presenting_cpu_s_ = 0;
   double interval_start_s_ = 0, interval_process_cpu_s_ = 0, interval_presenting_cpu_s_ = 0;
   int interval_frames_ = 0;
+  std::uint64_t interval_polls_ = 0;
 };
 
 }  // namespace pc::sdl

@@ -154,10 +154,10 @@ void SdlHost::wait_for_key() {
   }
 }
 
-// One pump reads what the desktop sent; SDL_PollEvent would pump again for
-// every event.
+// One pump reads what the desktop sent, and only when it sent something;
+// SDL_PollEvent would pump again for every event.
 bool SdlHost::take_events() {
-  SDL_PumpEvents();
+  if (events_.pump_due(now_s())) SDL_PumpEvents();
   // A screensaver's window went away: whoever made it is done with it, so
   // the saver ends as if closed.
   if (video_.foreign() && foreign_window_gone() && !input_.closing()) {
@@ -236,7 +236,7 @@ void SdlHost::present() {
   const bool key_answered = input_.keys_pushed() != keys_shown_ && !key_available();
   stats_.begin();
   video_.present();
-  stats_.end(now);
+  stats_.end(now, loop_.polls(), loop_.pacer().unthrottled() ? 0 : loop_.pacer().polls_per_second());
   if (key_answered) {
     keys_shown_ = input_.keys_pushed();
     stats_.key_answered();
