@@ -54,7 +54,6 @@ STRACE_CALLS = re.compile(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?(\w+)
 # A key each program takes while it draws and answers on the screen: a new
 # palette, or the explorer's boxes and buttons drawn again.
 LATENCY_KEY = {"zolt": "p", "velko3": "p", "quorimax": "z"}
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def run(*command, timeout=15):
@@ -102,10 +101,19 @@ def status_kb(pid, field):
     return 0
 
 
-def cpu_ticks(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
+def cpu_seconds(pid):
+    """The processor time of the process's threads so far, to the
+    nanosecond from the scheduler's own count (the clock ticks of
+    /proc/PID/stat would make a tenth of a per cent of a core one tick)."""
+    total = 0
+    task_dir = "/proc/%d/task" % pid
+    for task in os.listdir(task_dir):
+        try:
+            with open(os.path.join(task_dir, task, "schedstat")) as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that has just ended
+    return total / 1e9
 
 
 class XTest:
@@ -201,14 +209,14 @@ def drawing(binary, name, seconds, fullscreen, window_args, keys, strace_seconds
             time.sleep(0.5)
             run("xdotool", "key", "--window", window, "Return")
             begin = time.monotonic()
-            ticks_before = None
+            cpu_before = None
             while time.monotonic() - begin < seconds:
                 time.sleep(0.5)
-                if ticks_before is None and time.monotonic() - begin > 2:
-                    ticks_before, ticks_at = cpu_ticks(process.pid), time.monotonic()
+                if cpu_before is None and time.monotonic() - begin > 2:
+                    cpu_before, counted_from = cpu_seconds(process.pid), time.monotonic()
                     early_rss_kb = status_kb(process.pid, "VmRSS")
-            ticks_after, ticks_end = cpu_ticks(process.pid), time.monotonic()
-            process_share = 100.0 * (ticks_after - ticks_before) / CLK_TCK / (ticks_end - ticks_at)
+            cpu_after, counted_to = cpu_seconds(process.pid), time.monotonic()
+            process_share = 100.0 * (cpu_after - cpu_before) / (counted_to - counted_from)
             reads = recvmsg_per_second(process.pid, strace_seconds) if strace_seconds > 0 else None
             latencies = key_latencies_ms(process, window, path, LATENCY_KEY.get(name, "p"), keys) if keys else []
             geometry = run("xdotool", "getwindowgeometry", window).stdout.split("Geometry:")[-1].strip()
@@ -235,7 +243,7 @@ def drawing(binary, name, seconds, fullscreen, window_args, keys, strace_seconds
         "recvmsg": reads, "latencies": latencies, "pace": pace,
         # The seconds after the key that started the drawing over which the
         # process's share was counted.
-        "counted": (ticks_at - begin, ticks_end - begin),
+        "counted": (counted_from - begin, counted_to - begin),
     }
 
 
@@ -269,9 +277,9 @@ def program_share(binary, counted, runs):
 
 
 def share_of_a_core(pid, seconds):
-    before = cpu_ticks(pid)
+    before = cpu_seconds(pid)
     time.sleep(seconds)
-    return 100.0 * (cpu_ticks(pid) - before) / CLK_TCK / seconds
+    return 100.0 * (cpu_seconds(pid) - before) / seconds
 
 
 def idle_at_a_prompt(bin_dir, seconds):
