@@ -30,6 +30,7 @@ import ctypes
 import ctypes.util
 import signal
 import os
+import random
 import re
 import shutil
 import statistics
@@ -146,8 +147,10 @@ class XTest:
 
 
 def key_latencies_ms(process, window, stderr_path, key, count):
-    """Presses the key `count` times a quarter of a second apart; the time
-    from each press to the first frame after it that shows it taken."""
+    """Presses the key `count` times about a quarter of a second apart; the
+    time from each press to the first frame after it that shows it taken.
+    The gaps vary by up to a frame, so that the presses fall at every point
+    of the frame, not at one the bench happens to keep."""
     # With no window manager the keyboard goes where the pointer is.
     run("xdotool", "mousemove", "--window", window, "100", "100")
     xtest = XTest()
@@ -155,7 +158,7 @@ def key_latencies_ms(process, window, stderr_path, key, count):
         sent = []
         for _ in range(count):
             sent.append(xtest.press(key))
-            time.sleep(0.25)
+            time.sleep(0.25 + random.uniform(0, 1 / 60))
     finally:
         xtest.close()
     with open(stderr_path) as f:

@@ -116,6 +116,20 @@ Box SurfacePainter::paint_indexed(const std::uint8_t* pixels, Box part, bool for
   return area(Box{painted.left, painted.top, painted.right - painted.left, painted.bottom - painted.top});
 }
 
+void SurfacePainter::prefetch_indexed(const std::uint8_t* pixels, Box part) const {
+  constexpr int kLine = 64;
+  const Clipped c = clip(part);
+  if (c.left >= c.right || shown_index_.empty()) return;
+  for (int y = c.top; y < c.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width_;
+    for (int x = c.left; x < c.right + kLine - 1; x += kLine) {
+      const std::size_t at = row + static_cast<std::size_t>(std::min(x, c.right - 1));
+      __builtin_prefetch(pixels + at);
+      __builtin_prefetch(shown_index_.data() + at);
+    }
+  }
+}
+
 Box SurfacePainter::area(Box part) const {
   const auto [left, top, right, bottom] = clip(part);
   if (left >= right || top >= bottom) return Box{box_.x, box_.y, 0, 0};

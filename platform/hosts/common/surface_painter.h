@@ -34,6 +34,11 @@ class SurfacePainter {
   // compare, and the screen's own bytes are the ones just written.
   Box paint_indexed(const std::uint8_t* pixels, Box part, bool force, std::uint32_t* surface, int pitch);
 
+  // Starts fetching into the cache what paint_indexed() will compare for
+  // `part`: asked for every part of a frame before any is painted, the
+  // many scattered rows arrive together instead of one after another.
+  void prefetch_indexed(const std::uint8_t* pixels, Box part) const;
+
   // The surface pixels that show the picture pixels of `part`.
   Box area(Box part) const;
 

@@ -183,6 +183,7 @@ void Video::draw_to_surface(const ScreenView& view, bool whole) {
     }
   } else if (indexed) {
     painter_.set_palette(view.rgb);
+    for (const Part& part : parts_) painter_.prefetch_indexed(view.pixels, part.box);
     for (const Part& part : parts_) {
       const Box area = painter_.paint_indexed(view.pixels, part.box, !part.picture_changed, pixels, pitch);
       if (area.width > 0 && area.height > 0) sent_.push_back(to_sdl(area));
