@@ -231,6 +231,38 @@ async function quorimax(page, url) {
   check(saved !== null && await readFile(page, 'again.JUL') === saved,
         'quorimax: a set saved under a typed name loads back after a reload');
 }
+// On a phone the Help button is 36 x 12 pixels of the mode, about 22 x 7
+// CSS px: a finger put down beside it sees it in the loupe, each pixel 4 CSS
+// px (the button 144 x 48 there), slides onto it and lifts: Help opens.
+async function loupe(page) {
+  const session = await page.context().newCDPSession(page);
+  const beside = await canvasPoint(page, 25, 112, 640, 480), onto = await canvasPoint(page, 25, 96, 640, 480);
+  let seen = null, opened = false;
+  for (let attempt = 0; attempt < 5 && !opened; ++attempt) {
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [beside] });
+    for (let step = 1; step <= 4; ++step) {
+      await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{
+        x: beside.x, y: beside.y + (onto.y - beside.y) * step / 4 }] });
+    }
+    seen = await page.evaluate(() => {
+      const element = document.getElementById('loupe'), box = element.getBoundingClientRect();
+      const pixel = document.getElementById('screen').getBoundingClientRect().width / 640;
+      return { shown: !element.hidden, width: box.width, height: box.height, pixel, button: 12 * PCPAGE.loupeScale };
+    });
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    opened = await until(page, () => PCPAGE.state() === 'waiting for a key' && PCPAGE.screenText().length > 100,
+                         null, 1000).then(() => true, () => false);
+  }
+  await session.detach();
+  console.log(`quorimax on the phone: a 12-pixel button is ${(12 * seen.pixel).toFixed(1)} CSS px high on the ` +
+              `canvas, ${seen.button} px in the loupe`);
+  check(seen.shown && seen.button >= 44, 'quorimax: the loupe shows the part under the finger, a button 44 px or more',
+        JSON.stringify(seen));
+  check(opened, 'quorimax: slid onto the Help button with the loupe and lifted, the finger opens the help');
+  check(await page.evaluate(() => document.getElementById('loupe').hidden), 'quorimax: the loupe goes with the finger');
+  await barKey(page, 'Esc');
+}
+
 const BUTTONS = { Random: [50, 45] };
 // A tap on one of quorimax's buttons, until the program has acted on it
 // (its canvas changes).
@@ -271,6 +303,7 @@ try {
       const home = `${url}/${program}/`;
       await step(program, `taps and keys on the ${device}`, () => tapsAndKeys(page, home, program, device));
       if (device === 'phone' && program === 'quorimax') await step(program, 'panels, buttons and files by taps', () => quorimax(page, home));
+      if (device === 'phone' && program === 'quorimax') await step(program, 'a button aimed with the loupe', () => loupe(page));
       if (device === 'phone' && program === 'zolt') await step(program, 'a parameter file by taps', () => zolt(page));
       if (device === 'tablet') await step(program, 'a keyboard hides the key bar', () => keyboardHidesBar(page, program));
       await context.close();

@@ -17,6 +17,52 @@
     Module._pc_pointer_button(bit, down ? 1 : 0);
     PCPAGE.inputArrived();
   };
+  // ---- the loupe --------------------------------------------------------
+  // Where the canvas shows a mode's pixels small (a phone: 24 x 10 px
+  // buttons), the part under the finger is shown enlarged above it, each
+  // pixel LOUPE_SCALE CSS px (a 12-pixel-high button is 48 px there), with
+  // a cross where the finger points; the finger slides until the cross is
+  // on what it wants, and lifting it clicks there.
+  const LOUPE_SCALE = 4, LOUPE_WIDTH = 200, LOUPE_HEIGHT = 120, LOUPE_GAP = 48;
+  const SMALL_PIXEL = 2;  // CSS px a mode pixel is shown at, below which the loupe comes
+  const loupe = document.createElement('canvas');
+  loupe.id = 'loupe';
+  loupe.setAttribute('aria-hidden', 'true');
+  loupe.hidden = true;
+  document.body.appendChild(loupe);
+  PCPAGE.loupeScale = LOUPE_SCALE;
+  function showLoupe(event) {
+    const box = canvas.getBoundingClientRect();
+    if (box.width / canvas.width >= SMALL_PIXEL) return;
+    const ratio = window.devicePixelRatio || 1;
+    if (loupe.width !== LOUPE_WIDTH * ratio) {
+      loupe.width = LOUPE_WIDTH * ratio;
+      loupe.height = LOUPE_HEIGHT * ratio;
+    }
+    const x = (event.clientX - box.left) * canvas.width / box.width;
+    const y = (event.clientY - box.top) * canvas.height / box.height;
+    const across = LOUPE_WIDTH / LOUPE_SCALE, down = LOUPE_HEIGHT / LOUPE_SCALE;
+    const context = loupe.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, loupe.width, loupe.height);
+    context.drawImage(canvas, x - across / 2, y - down / 2, across, down, 0, 0, loupe.width, loupe.height);
+    context.strokeStyle = '#fc6';
+    context.lineWidth = ratio;
+    context.beginPath();
+    context.moveTo(loupe.width / 2, 0);
+    context.lineTo(loupe.width / 2, loupe.height);
+    context.moveTo(0, loupe.height / 2);
+    context.lineTo(loupe.width, loupe.height / 2);
+    context.stroke();
+    const left = Math.min(Math.max(0, event.clientX - LOUPE_WIDTH / 2), innerWidth - LOUPE_WIDTH);
+    const above = event.clientY - LOUPE_GAP - LOUPE_HEIGHT;
+    loupe.style.left = left + 'px';
+    loupe.style.top = (above >= 0 ? above : event.clientY + LOUPE_GAP) + 'px';
+    loupe.hidden = false;
+  }
+  const hideLoupe = () => { loupe.hidden = true; };
+
   canvas.addEventListener('pointerdown', (event) => {
     if (event.pointerType !== 'touch' || finger || PCPAGE.ended) return;
     event.preventDefault();
@@ -25,6 +71,7 @@
     if (box.hidden) canvas.focus();
     PCPAGE.pointerAt(event, false);
     finger = { id: event.pointerId, x: event.clientX, y: event.clientY, moved: false, right: false };
+    showLoupe(event);
     finger.timer = setTimeout(() => {
       if (!finger || finger.moved) return;
       finger.right = true;
@@ -36,14 +83,21 @@
     if (!finger || event.pointerId !== finger.id) return;
     if (Math.hypot(event.clientX - finger.x, event.clientY - finger.y) > SLOP_PX) finger.moved = true;
     PCPAGE.pointerAt(event, false);
+    if (!loupe.hidden) showLoupe(event);
   });
   function lift(event, cancelled) {
     if (!finger || event.pointerId !== finger.id) return;
-    const right = finger.right, moved = finger.moved;
+    const right = finger.right, moved = finger.moved, aimed = !loupe.hidden;
     clearTimeout(finger.timer);
     finger = null;
+    hideLoupe();
     if (right) {
       button(RIGHT, false);
+    } else if (aimed && moved && !cancelled) {
+      // Slid with the loupe to what it wants: a click where it lifts.
+      PCPAGE.pointerAt(event, false);
+      button(LEFT, true);
+      button(LEFT, false);
     } else if (!moved && !cancelled) {
       if (PCPAGE.state() === 'waiting for a key' && !PCPAGE.readingWord) {
         PCPAGE.pressKey('Enter', 'Enter', 0);
