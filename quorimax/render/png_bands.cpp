@@ -1,41 +1,25 @@
 #include "png_bands.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
-#include "palettes.h"
+#include "pixel_values.h"
 
 namespace quorimax::render {
 
 namespace {
 
-// One row of a band's sums as PNG values: a colour number (the mean of the
-// samples' colours), or channels 0 .. 65535 of a ramp over the density, the
-// share of the top count the samples reached. The ramps follow the density's
-// square root, so that a line one sample wide in a supersampled pixel still
-// shows bright.
+// One row of a band's sums as PNG values.
 void convert_row(const RenderOptions& o, const std::uint16_t* sums, std::vector<std::uint16_t>& out) {
   const int samples = o.supersample * o.supersample;
-  const double top = 15.0 * samples;
   if (o.palette == Palette::explorer && samples == 1) {
     // Without supersamples a sum is the colour: a plain copy of the row.
     std::copy(sums, sums + o.width, out.begin());
     return;
   }
-  for (int x = 0; x < o.width; ++x) {
-    const unsigned sum = sums[x];
-    if (o.palette == Palette::explorer) {
-      out[x] = static_cast<std::uint16_t>((sum + samples / 2) / samples);
-      continue;
-    }
-    const double ramp = std::sqrt(sum / top);
-    if (o.palette == Palette::grey) {
-      out[x] = static_cast<std::uint16_t>(ramp * 65535.0 + 0.5);
-    } else {
-      fire_colour(ramp, &out[3 * static_cast<std::size_t>(x)]);
-    }
-  }
+  const int channels = o.palette == Palette::fire ? 3 : 1;
+  for (int x = 0; x < o.width; ++x)
+    pixel_value(o.palette, samples, sums[x], &out[static_cast<std::size_t>(channels) * x]);
 }
 
 }  // namespace

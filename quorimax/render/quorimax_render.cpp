@@ -18,9 +18,11 @@
 #include "output_place.h"
 #include "png_bands.h"
 #include "png_output.h"
+#include "poster_job.h"
 #include "poster_render.h"
 #include "poster_view.h"
 #include "progress_bar.h"
+#include "pyramid_command.h"
 #include "render_options.h"
 
 namespace quorimax::render {
@@ -86,18 +88,6 @@ void stop_on_signals() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
-PosterJob job_of(const RenderOptions& o, const JuliaParams& map, const PosterView& view) {
-  const QualityLevel* quality = find_quality(o.quality);
-  PosterJob job;
-  job.map = map;
-  job.grid = grid_of(view, o.width, o.height, o.supersample);
-  job.run = RunLength{o.points, o.passes, quality->settle, kMinRounds, kMaxRounds, quality->restarts};
-  job.seed = o.seed;
-  job.threads = o.threads;
-  job.point_size = o.point_size > 0 ? o.point_size : default_point_size(o.height);
-  return job;
-}
-
 // The drawing's end: the picture renamed into place, or nothing left.
 int finish(PngOutput& png, bool complete) {
   unfinished = nullptr;
@@ -135,7 +125,7 @@ int draw_poster(RenderOptions o) {
   unfinished = &png;
 
   if (o.threads == 0) o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const PosterJob job = job_of(o, jul.map, view);
+  const PosterJob job = poster_job(o, jul.map, view);
   const BandPlan plan = plan_bands(o.width, o.height, o.supersample);
   if (!png.write_header(o.width, o.height, png_format(o))) return complain(png.error(), kFailed);
   std::vector<DeflatedBand> deflated(static_cast<std::size_t>(plan.bands()));
@@ -164,6 +154,16 @@ int draw_poster(RenderOptions o) {
   return 0;
 }
 
+// The pyramid drawn and written as the options ask; the exit status.
+int draw_pyramid(const RenderOptions& o) {
+  JulRead jul;
+  PosterView view;
+  if (const std::string refused = read_set(o, jul, view); !refused.empty()) return complain(refused, kFailed);
+  stop_on_signals();
+  std::signal(SIGXFSZ, SIG_IGN);
+  return render_pyramid(o, jul.map, view, interrupted);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     return render_movie(parsed.options, stop, interrupted, unfinished_movie);
   }
+  if (!parsed.options.pyramid_dir.empty()) return draw_pyramid(parsed.options);
   return draw_poster(parsed.options);
 }
 

@@ -8,6 +8,7 @@
 #include "movie_options.h"
 #include "movie_sink.h"
 #include "option_values.h"
+#include "pyramid_plan.h"
 #include "render_options.h"
 
 namespace quorimax::render {
@@ -28,6 +29,8 @@ constexpr long kMaxSeed = 4294967295L;
 // screens show.
 constexpr int kMaxFrames = 100000;
 constexpr int kMaxFps = 120;
+// Far beyond the regions of any pyramid's set.
+constexpr int kMaxTasks = 100000;
 
 constexpr struct {
   const char* name;
@@ -116,13 +119,19 @@ std::vector<RenderOptionRow> make_table() {
        },
        nullptr},
       {nullptr, "--size", "WxH",
-       "pixels, each side " + range(kMinSide, kMaxSide) + " (default " + size + ", a movie " + movie_size + ")",
+       "pixels, each side " + range(kMinSide, kMaxSide) + " (default " + size + ", a movie " + movie_size +
+           ", a pyramid up to " + std::to_string(kMaxPyramidSide) + ")",
        "Width and height in pixels, each from " + range(kMinSide, kMaxSide) + " (default " + size + ", for a movie " +
-           movie_size + "; a video's sides must be even).",
+           movie_size + "; a video's sides must be even). A pyramid's finest level may be up to " +
+           std::to_string(kMaxPyramidSide) + " pixels a side.",
        [](const std::string&, const std::string& value, RenderOptions& o) -> std::optional<std::string> {
          o.size_given = true;
-         if (parse_size(value.c_str(), kMinSide, kMaxSide, o.width, o.height)) return std::nullopt;
-         return "bad size '" + value + "': give WIDTHxHEIGHT, each from " + range(kMinSide, kMaxSide);
+         const std::string poster_sizes = "bad size '" + value + "': give WIDTHxHEIGHT, each from " +
+                                          range(kMinSide, kMaxSide);
+         if (!parse_size(value.c_str(), kMinSide, kMaxPyramidSide, o.width, o.height)) return poster_sizes;
+         // Refused later unless a pyramid is made, as a poster refused it at once.
+         if (o.size_error.empty() && (o.width > kMaxSide || o.height > kMaxSide)) o.size_error = poster_sizes;
+         return std::nullopt;
        },
        nullptr},
       {nullptr, "--view", "CX,CY,HALFWIDTH",
@@ -304,8 +313,48 @@ std::vector<RenderOptionRow> make_table() {
          return named(name, value, "a folder", o.frames_dir);
        },
        nullptr},
+      {nullptr, "--pyramid", "DIR",
+       "write a Deep Zoom pyramid instead of one picture: DIR/NAME.dzi, its tiles in DIR/NAME_files and "
+       "DIR/index.html that views it",
+       "Write a Deep Zoom pyramid instead of one picture, for pictures too large to open whole: `DIR`/NAME.dzi "
+       "(NAME is the set file's), its tiles of " + std::to_string(kTileSide) + " pixels `DIR`/NAME_files/LEVEL/"
+       "COL_ROW.png, the counts the coarser levels are made from in `DIR`/NAME_counts, and `DIR`/index.html, which "
+       "views it from any static web server. `DIR` is made if it is missing. The finest level is --size and follows "
+       "the poster's options, except that a point is one pixel unless --point-size says otherwise; each coarser "
+       "level is made from the counts of the one below (the highest of four for the explorer's colours, their "
+       "mean for grey and fire). Tiles where the set is not are neither drawn nor written: a viewer shows them "
+       "dark. Each tile is written whole, under a temporary name.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return named(name, value, "a folder", o.pyramid_dir);
+       },
+       nullptr},
+      {nullptr, "--tasks", "N",
+       "draw the pyramid as N tasks of an array job, each its own share (" + range(1, kMaxTasks) + ")",
+       "Draw the pyramid as one of `N` tasks (" + range(1, kMaxTasks) +
+           ") that share only its folder, each drawing its own share of the regions the set lies in; --finish then "
+           "makes the coarse levels. Which task this is comes from --task, or else from the scheduler: Slurm's "
+           "SLURM_ARRAY_TASK_ID (less SLURM_ARRAY_TASK_MIN) and SLURM_ARRAY_TASK_COUNT, which also gives `N`; a "
+           "Kubernetes indexed Job's JOB_COMPLETION_INDEX; AWS Batch's AWS_BATCH_JOB_ARRAY_INDEX. Every tile "
+           "comes out the same for any number of tasks and threads, and a task run again replaces its tiles whole.",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 1, kMaxTasks, o.tasks);
+       },
+       nullptr},
+      {nullptr, "--task", "I", "which of the --tasks this run is, from 0 (default: the scheduler's)",
+       "Which of the --tasks this run is, from 0 to `N` - 1 (default: the scheduler's array index).",
+       [](const std::string& name, const std::string& value, RenderOptions& o) {
+         return whole(name, value, 0, kMaxTasks - 1, o.task);
+       },
+       nullptr},
+      {nullptr, "--finish", nullptr,
+       "make the pyramid's coarse levels and its .dzi once every task is done (as a job that depends on them)",
+       "Make the pyramid's coarse levels and its .dzi from the regions every task drew, as a job that runs once "
+       "they are all done (Slurm's --dependency=afterok). It refuses while a region is missing. A pyramid of one "
+       "task finishes itself.",
+       nullptr, [](RenderOptions& o) { o.finish = true; }},
       {nullptr, "--force", nullptr, "overwrite the output if it exists",
-       "Overwrite the output if it exists: `OUT.png`, the movie, or the frames in `DIR`.", nullptr,
+       "Overwrite the output if it exists: `OUT.png`, the movie, the frames in `DIR`, or a pyramid in `DIR`.",
+       nullptr,
        [](RenderOptions& o) { o.force = true; }},
       {"-h", "--help", nullptr, "this text", "Print the options and exit.", nullptr,
        [](RenderOptions& o) { o.help = true; }, true},

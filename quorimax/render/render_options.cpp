@@ -1,6 +1,7 @@
 #include "render_options.h"
 
 #include "movie_options.h"
+#include "pyramid_options.h"
 
 namespace quorimax::render {
 
@@ -22,8 +23,10 @@ const RenderOptionRow* find_option(const std::string& name, bool valued) {
 std::string combination_error(RenderOptions& o) {
   if (o.quality_chosen && o.passes > 0) return "give --quality or --passes, not both";
   if (o.input.empty()) return "no .JUL file given (see --help)";
-  if (const std::string movie = check_movie_options(o); !movie.empty()) return movie;
-  if (!o.movie && o.output.empty()) return "no output given: add -o OUT.png (see --help)";
+  if (const std::string pyramid = check_pyramid_options(o); !pyramid.empty()) return pyramid;
+  if (o.pyramid_dir.empty())
+    if (const std::string movie = check_movie_options(o); !movie.empty()) return movie;
+  if (!o.movie && o.pyramid_dir.empty() && o.output.empty()) return "no output given: add -o OUT.png (see --help)";
   return "";
 }
 

@@ -45,6 +45,13 @@ struct RenderOptions {
   int crf = -1;
   std::string frames_dir;
   bool movie = false;
+  // A pyramid: its folder, the array job's tasks and this one (0 and -1:
+  // not given), and whether this run only finishes it.
+  std::string pyramid_dir;
+  int tasks = 0;
+  int task = -1;
+  bool finish = false;
+  std::string size_error;  // a size only a pyramid may have, refused without --pyramid
   bool help = false;
   bool version = false;
 };

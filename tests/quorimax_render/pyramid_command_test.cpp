@@ -1,0 +1,166 @@
+// quorimax-render --pyramid as a user runs it: a Deep Zoom pyramid of lit
+// tiles only, the same bytes however many tasks and threads draw it and
+// whichever way a task learns which it is, a finish that waits for every
+// region, a task run again that changes nothing, and the finest levels
+// agreeing with the poster of the same size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "render_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pc::testsupport::read_file;
+using rendertest::Picture;
+using rendertest::read_picture;
+using rendertest::render;
+using rendertest::TempDir;
+
+const char* const kRabbit = "2\n-0.123 0.745\n0 0\n0 0\n";
+const char* const kCubic = "3\n-0.2 0.5\n0.1 -0.3\n0 0\n";
+
+// Six regions, four of them with the set in them; quick to draw.
+const std::vector<std::string> kSmall = {"set.JUL", "--size", "4500x2600", "--quality", "draft"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Every file under dir by its path there, with its bytes.
+std::map<std::string, std::string> files_under(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = read_file(entry.path());
+  return files;
+}
+
+TEST(PyramidCommand, WritesADeepZoomPyramidOfLitTilesOnly) {
+  TempDir dir("pyramid");
+  dir.write("set.JUL", kRabbit);
+  const auto r = render(dir.path, with(kSmall, {"--pyramid", "out", "--threads", "2"}));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string dzi = read_file(dir.path / "out/set.dzi");
+  EXPECT_NE(dzi.find("<Image xmlns=\"http://schemas.microsoft.com/deepzoom/2008\" Format=\"png\" Overlap=\"0\" "
+                     "TileSize=\"256\">"),
+            std::string::npos)
+      << dzi;
+  EXPECT_NE(dzi.find("<Size Width=\"4500\" Height=\"2600\"/>"), std::string::npos) << dzi;
+  const std::string page = read_file(dir.path / "out/index.html");
+  EXPECT_NE(page.find("const W = 4500, H = 2600, TILE = 256, TOP = 13, FILES = \"set_files/\";"), std::string::npos);
+
+  int width = 4500, height = 2600;
+  for (int level = 13; level >= 0; --level) {
+    SCOPED_TRACE(level);
+    const int columns = (width + 255) / 256, rows = (height + 255) / 256;
+    int tiles = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path / "out/set_files" / std::to_string(level))) {
+      int column = -1, row = -1;
+      ASSERT_EQ(std::sscanf(entry.path().filename().c_str(), "%d_%d.png", &column, &row), 2) << entry.path();
+      ASSERT_LT(column, columns);
+      ASSERT_LT(row, rows);
+      const Picture tile = read_picture(entry.path());
+      EXPECT_EQ(tile.width, std::min(256, width - 256 * column));
+      EXPECT_EQ(tile.height, std::min(256, height - 256 * row));
+      bool lit = false;
+      for (int y = 0; y < tile.height && !lit; ++y)
+        for (int x = 0; x < tile.width && !lit; ++x) lit = tile.lit(x, y);
+      EXPECT_TRUE(lit) << entry.path() << " is dark and need not have been written";
+      ++tiles;
+    }
+    EXPECT_GE(tiles, 1);
+    // Where the set is not, nothing is stored: most of the finest level.
+    if (level == 13) {
+      EXPECT_LT(tiles, columns * rows / 2);
+    }
+    width = (width + 1) / 2;
+    height = (height + 1) / 2;
+  }
+}
+
+TEST(PyramidCommand, TheSameBytesForAnyTasksThreadsAndScheduler) {
+  TempDir dir("tasks");
+  dir.write("set.JUL", kCubic);
+  const auto whole = render(dir.path, with(kSmall, {"--pyramid", "one", "--threads", "3"}));
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const auto reference = files_under(dir.path / "one");
+
+  // Three tasks, told by the command line, each on its own threads.
+  for (int task = 0; task < 3; ++task) {
+    if (task == 2) {
+      const auto early = render(dir.path, with(kSmall, {"--pyramid", "three", "--tasks", "3", "--finish"}));
+      EXPECT_EQ(early.status, 1);
+      EXPECT_NE(early.output.find("is not drawn yet: run every task before --finish"), std::string::npos)
+          << early.output;
+    }
+    const auto r = render(dir.path, with(kSmall, {"--pyramid", "three", "--tasks", "3", "--task",
+                                                  std::to_string(task), "--threads", std::to_string(task + 1)}));
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  // A task run again replaces its tiles with the same.
+  ASSERT_EQ(render(dir.path, with(kSmall, {"--pyramid", "three", "--tasks", "3", "--task", "1"})).status, 0);
+  const auto finished = render(dir.path, with(kSmall, {"--pyramid", "three", "--finish"}));
+  ASSERT_EQ(finished.status, 0) << finished.output;
+  EXPECT_TRUE(files_under(dir.path / "three") == reference);
+
+  // Two tasks as Slurm's array numbers them from 1, and as a Kubernetes
+  // indexed Job's and AWS Batch's.
+  const std::string prefixes[] = {"SLURM_ARRAY_TASK_MIN=1 SLURM_ARRAY_TASK_COUNT=2 SLURM_ARRAY_TASK_ID=",
+                                  "JOB_COMPLETION_INDEX=", "AWS_BATCH_JOB_ARRAY_INDEX="};
+  for (const std::string& prefix : prefixes) {
+    SCOPED_TRACE(prefix);
+    const bool slurm = prefix.rfind("SLURM", 0) == 0;
+    fs::remove_all(dir.path / "two");
+    for (int task = 0; task < 2; ++task) {
+      const auto args = with(kSmall, slurm ? std::vector<std::string>{"--pyramid", "two"}
+                                           : std::vector<std::string>{"--pyramid", "two", "--tasks", "2"});
+      const auto r = render(dir.path, args, "export " + prefix + std::to_string(slurm ? task + 1 : task) + ";");
+      ASSERT_EQ(r.status, 0) << r.output;
+    }
+    ASSERT_EQ(render(dir.path, with(kSmall, {"--pyramid", "two", "--finish"})).status, 0);
+    EXPECT_TRUE(files_under(dir.path / "two") == reference);
+  }
+}
+
+TEST(PyramidCommand, RefusesWhatItCannotDoInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"set.JUL", "-o", "a.png", "--size", "40000x100"}, "bad size '40000x100': give WIDTHxHEIGHT, each from 16 to "
+                                                          "32000"},
+      {{"set.JUL", "--pyramid", "p", "--size", "2000000x100"}, "bad size '2000000x100'"},
+      {{"set.JUL", "-o", "a.png", "--tasks", "3"}, "--tasks is for --pyramid DIR"},
+      {{"set.JUL", "-o", "a.png", "--finish"}, "--finish is for --pyramid DIR"},
+      {{"set.JUL", "--pyramid", "p", "-o", "a.png"}, "give -o or --pyramid, not both"},
+      {{"set.JUL", "--pyramid", "p", "--frames", "3"}, "are for movies"},
+      {{"set.JUL", "--pyramid", "p", "--task", "1"}, "--task needs --tasks N"},
+      {{"set.JUL", "--pyramid", "p", "--tasks", "3", "--task", "3"}, "bad --task 3: give 0 to 2 for --tasks 3"},
+      {{"set.JUL", "--pyramid", "p", "--tasks", "3"}, "--tasks 3 needs --task I or an array job's index"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir("refused");
+    dir.write("set.JUL", kRabbit);
+    const auto r = render(dir.path, c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"set.JUL"});
+  }
+  // A pyramid that is there is kept without --force.
+  TempDir dir("kept");
+  dir.write("set.JUL", kRabbit);
+  const std::vector<std::string> small = {"set.JUL", "--pyramid", "p", "--size", "300x200", "--quality", "draft"};
+  ASSERT_EQ(render(dir.path, small).status, 0);
+  const auto again = render(dir.path, small);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.output.find("p/set.dzi exists: add --force to overwrite it"), std::string::npos) << again.output;
+  EXPECT_EQ(render(dir.path, with(small, {"--force"})).status, 0);
+}
+
+}  // namespace
