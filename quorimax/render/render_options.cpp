@@ -19,6 +19,25 @@ const RenderOptionRow* find_option(const std::string& name, bool valued) {
   return nullptr;
 }
 
+// Whether the name says another picture format than PNG (x.jpg): a PNG
+// under that name would be opened as that format and fail. Any other name
+// (none, or poster.v2) is the user's to choose.
+bool names_another_format(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string extension = base.substr(dot);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  static const char* const kOtherFormats[] = {".jpg",  ".jpeg", ".jpe",  ".webp", ".bmp", ".tif", ".tiff",
+                                              ".avif", ".heic", ".heif", ".jxl",  ".ppm", ".pgm", ".pnm",
+                                              ".tga",  ".ico",  ".svg",  ".exr",  ".jp2", ".xpm", ".pcx"};
+  for (const char* other : kOtherFormats)
+    if (extension == other) return true;
+  return false;
+}
+
 // What the options ask for together, once each was taken on its own.
 std::string combination_error(RenderOptions& o) {
   if (o.quality_chosen && o.passes > 0) return "give --quality or --passes, not both";
@@ -27,6 +46,8 @@ std::string combination_error(RenderOptions& o) {
   if (o.pyramid_dir.empty())
     if (const std::string movie = check_movie_options(o); !movie.empty()) return movie;
   if (!o.movie && o.pyramid_dir.empty() && o.output.empty()) return "no output given: add -o OUT.png (see --help)";
+  if (!o.movie && o.pyramid_dir.empty() && names_another_format(o.output))
+    return "a poster is written as PNG: name it OUT.png, not '" + o.output + "' (movies: .webm, .mp4, .gif)";
   return "";
 }
 

@@ -3,12 +3,12 @@
 // nothing left behind by a failure or an interrupt, and the same bytes for
 // any number of threads.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "render_run.h"
@@ -96,6 +96,8 @@ TEST(RenderCommand, RefusesBadInputWithOneLineAndNothingWritten) {
       {{"set.JUL", "-o", "old.png"}, "old.png exists: add --force to overwrite it", 1},
       {{"set.JUL", "-o", "/dev/null", "--force"}, "/dev/null is not a regular file", 1},
       {{"set.JUL", "-o", "sub", "--force"}, "sub is not a regular file", 1},
+      {{"set.JUL", "-o", "out.jpg"}, "a poster is written as PNG: name it OUT.png, not 'out.jpg'", 2},
+      {{"set.JUL", "-o", "OUT.WEBP", "--force"}, "a poster is written as PNG: name it OUT.png, not 'OUT.WEBP'", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -272,20 +274,44 @@ TEST(RenderCommand, AnOutputNameAsLongAsTheFileSystemAllowsIsWritten) {
   EXPECT_EQ(dir.files(), (std::vector<std::string>{name, "set.JUL"}));
 }
 
+// A poster of set.JUL in dir that takes minutes, once its temporary file
+// shows it under way: one that goes on after a signal that should end it is
+// killed at the time limit.
+std::unique_ptr<pc::testsupport::ChildProcess> render_under_way(const TempDir& dir) {
+  auto child = std::make_unique<pc::testsupport::ChildProcess>(
+      std::vector<std::string>{QUORIMAX_RENDER, "set.JUL", "-o", "out.png", "--size", "20000x20000", "--threads", "2"},
+      dir.path);
+  while (child->started() && dir.files().size() < 2 && child->running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return child;
+}
+
 TEST(RenderCommand, CtrlCStopsTheRenderAndLeavesNoFile) {
   TempDir dir("interrupt");
   dir.write("set.JUL", kDegree4);
-  pc::testsupport::ChildProcess child(
-      {QUORIMAX_RENDER, "set.JUL", "-o", "out.png", "--size", "20000x20000", "--threads", "2"}, dir.path);
-  ASSERT_TRUE(child.started());
-  // The temporary file shows the render under way. A poster this size takes
-  // minutes: one that went on after Ctrl+C is killed at the time limit.
-  while (dir.files().size() < 2 && child.running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto child = render_under_way(dir);
   EXPECT_EQ(dir.files().size(), 2u);
-  child.signal(SIGINT);
-  const pc::testsupport::RunResult r = child.finish(std::chrono::seconds(30));
+  child->signal(SIGINT);
+  const pc::testsupport::RunResult r = child->finish(std::chrono::seconds(30));
   EXPECT_EQ(r.exit_status, 130) << r.output;
   EXPECT_EQ(dir.files(), std::vector<std::string>{"set.JUL"});
+}
+
+// A run killed outright leaves its temporary file; the next run writing
+// the same name removes it.
+TEST(RenderCommand, WhatARunKilledOutrightLeftTheNextRemoves) {
+  TempDir dir("killed");
+  dir.write("set.JUL", kDegree4);
+  {
+    const auto child = render_under_way(dir);
+    ASSERT_EQ(dir.files().size(), 2u);
+    child->signal(SIGKILL);
+    EXPECT_EQ(child->finish(std::chrono::seconds(30)).exit_status, 128 + SIGKILL);
+  }
+  EXPECT_EQ(dir.files().size(), 2u);  // the picture's temporary file
+  const auto r = render(dir.path, {"set.JUL", "-o", "out.png", "--size", "32x32"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"out.png", "set.JUL"}));
 }
 
 TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
