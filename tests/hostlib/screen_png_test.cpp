@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "dump_reading.h"
+#include "full_disk.h"
+#include "screen_image.h"
 #include "temp_dir.h"
+#include "test_screens.h"
 
 namespace pc::hostlib {
 namespace {
@@ -78,6 +88,81 @@ TEST_F(ScreenPng, SaysEachModesPixelShapeSoItShowsAtFourByThree) {
     // Shown at that shape the picture is 4:3.
     EXPECT_EQ(3 * c.file_width * static_cast<long>(c.down), 4 * c.file_height * static_cast<long>(c.across));
   }
+}
+
+// Screenshots named as a window names them, all in the same second.
+class Captures : public ScreenPng {
+ protected:
+  std::string free_name() const {
+    return screenshot_name("zolt", kSecond, [this](const std::string& name) {
+      std::error_code error;
+      return std::filesystem::exists(std::filesystem::symlink_status(dir_.path() / name, error));
+    });
+  }
+  std::string save() {
+    return save_screenshot(view_, (dir_.path() / free_name()).string(), [this] { return free_name(); });
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+
+  const std::tm kSecond = [] {
+    std::tm t{};
+    t.tm_year = 127;
+    t.tm_mday = 2;
+    return t;
+  }();
+  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(320 * 200, 3);
+  ScreenView view_ = testscreens::graphics_screen(ScreenKind::Graphics256, 320, 200, pixels_, 256);
+};
+
+// A name another window took, or a link (one to nowhere too), is never
+// written over or through: the screenshot takes the next free name.
+TEST_F(Captures, TakeTheNextNameWhenOneIsTaken) {
+  std::ofstream(dir_.path() / "zolt-20270102-000000.png") << "another window's";
+  std::filesystem::create_symlink(dir_.path() / "nowhere", dir_.path() / "zolt-20270102-000000-2.png");
+  EXPECT_EQ(save(), "saved " + (dir_.path() / "zolt-20270102-000000-3.png").string());
+  EXPECT_EQ(pc::testsupport::read_file(dir_.path() / "zolt-20270102-000000.png"), "another window's");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nowhere"));
+  EXPECT_EQ(read_facts(dir_.path() / "zolt-20270102-000000-3.png").width, 320u);
+}
+
+// Two windows taking screenshots in the same second: every one is kept.
+TEST_F(Captures, FromTwoWindowsAtOnceAreAllKept) {
+  constexpr int kEach = 20;
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int saved = 0;
+      for (int i = 0; i < kEach; ++i) saved += save().rfind("saved ", 0) == 0 ? 1 : 0;
+      _exit(saved == kEach ? 0 : 1);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(names().size(), 2u * kEach);
+}
+
+// A disk that takes nothing more: the title says why, and no file is left,
+// neither an empty nor a cut one.
+TEST_F(Captures, OnAFullDiskSayWhyAndLeaveNothing) {
+  std::string said;
+  {
+    const pc::testsupport::FileSizeLimit full(100);
+    said = save();
+  }
+  EXPECT_EQ(said,
+            "could not write " + (dir_.path() / "zolt-20270102-000000.png").string() + ": " + std::strerror(EFBIG));
+  EXPECT_TRUE(names().empty()) << names().front();
 }
 
 }  // namespace

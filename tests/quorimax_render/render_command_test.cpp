@@ -286,13 +286,18 @@ std::unique_ptr<pc::testsupport::ChildProcess> render_under_way(const TempDir& d
   return child;
 }
 
-TEST(RenderCommand, CtrlCStopsTheRenderAndLeavesNoFile) {
-  TempDir dir("interrupt");
+// That poster, sent the signal once under way.
+pc::testsupport::RunResult signalled_render(const TempDir& dir, int signal) {
   dir.write("set.JUL", kDegree4);
   const auto child = render_under_way(dir);
   EXPECT_EQ(dir.files().size(), 2u);
-  child->signal(SIGINT);
-  const pc::testsupport::RunResult r = child->finish(std::chrono::seconds(30));
+  child->signal(signal);
+  return child->finish(std::chrono::seconds(30));
+}
+
+TEST(RenderCommand, CtrlCStopsTheRenderAndLeavesNoFile) {
+  TempDir dir("interrupt");
+  const pc::testsupport::RunResult r = signalled_render(dir, SIGINT);
   EXPECT_EQ(r.exit_status, 130) << r.output;
   EXPECT_EQ(dir.files(), std::vector<std::string>{"set.JUL"});
 }
@@ -301,13 +306,7 @@ TEST(RenderCommand, CtrlCStopsTheRenderAndLeavesNoFile) {
 // the same name removes it.
 TEST(RenderCommand, WhatARunKilledOutrightLeftTheNextRemoves) {
   TempDir dir("killed");
-  dir.write("set.JUL", kDegree4);
-  {
-    const auto child = render_under_way(dir);
-    ASSERT_EQ(dir.files().size(), 2u);
-    child->signal(SIGKILL);
-    EXPECT_EQ(child->finish(std::chrono::seconds(30)).exit_status, 128 + SIGKILL);
-  }
+  EXPECT_EQ(signalled_render(dir, SIGKILL).exit_status, 128 + SIGKILL);
   EXPECT_EQ(dir.files().size(), 2u);  // the picture's temporary file
   const auto r = render(dir.path, {"set.JUL", "-o", "out.png", "--size", "32x32"});
   EXPECT_EQ(r.status, 0) << r.output;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,25 +66,43 @@ TEST(HeadlessOutputs, AFifoIsRefusedAtOnceAndTheRunGoesOn) {
   }
 }
 
+// velko3's headless build, and a disk/ in dir that takes nothing more: a
+// full memory file system (mounted), or a file size limit of 0. `before`
+// puts files there while it still takes them. No binary when no file
+// system can be mounted here.
+struct FullDiskRun {
+  std::unique_ptr<FullDisk> disk;  // unmounted before the directory goes
+  std::string binary;
+};
+
+FullDiskRun full_disk_run(
+    const TempDir& dir, bool mounted, const std::function<void()>& before = [] {}) {
+  FullDiskRun run;
+  if (mounted) {
+    run.disk = std::make_unique<FullDisk>(dir / "disk");
+    if (!run.disk->mounted()) {
+      std::printf("no tmpfs can be mounted here: the full-disk case is left out\n");
+      return run;
+    }
+    before();
+    run.disk->fill();
+    run.binary = VELKO3_HEADLESS;
+  } else {
+    fs::create_directory(dir / "disk");
+    before();
+    run.binary = pc::testsupport::write_nothing_wrapper(VELKO3_HEADLESS, dir.path()).string();
+  }
+  return run;
+}
+
 TEST(HeadlessOutputs, ASpeakerLogTheDiskCannotTakeIsReported) {
   const std::string script = kPastHelp + "speakerlog disk/tones.log\nkey v\nwait 500\nkey v\nwait 100\n";
   for (const bool mounted_disk : {true, false}) {
     SCOPED_TRACE(mounted_disk ? "a full disk" : "a file size limit of 0");
     const TempDir dir("headless-fulllog");
-    std::unique_ptr<FullDisk> disk;  // unmounted before the directory goes
-    std::string binary = VELKO3_HEADLESS;
-    if (mounted_disk) {
-      disk = std::make_unique<FullDisk>(dir / "disk");
-      if (!disk->mounted()) {
-        std::printf("no tmpfs can be mounted here: the full-disk case is left out\n");
-        continue;
-      }
-      disk->fill();
-    } else {
-      fs::create_directory(dir / "disk");
-      binary = pc::testsupport::write_nothing_wrapper(binary, dir.path()).string();
-    }
-    const auto run = run_headless(binary, script, dir.path());
+    const FullDiskRun full = full_disk_run(dir, mounted_disk);
+    if (full.binary.empty()) continue;
+    const auto run = run_headless(full.binary, script, dir.path());
     EXPECT_EQ(run.exit_status, 0) << run.output;
     EXPECT_NE(run.output.find("script line 4: cannot write disk/tones.log: "), std::string::npos) << run.output;
   }
@@ -96,22 +115,12 @@ TEST(HeadlessOutputs, ADumpTheDiskCannotTakeSaysWhyAndLeavesNoFile) {
   for (const bool mounted_disk : {true, false}) {
     SCOPED_TRACE(mounted_disk ? "a full disk" : "a file size limit of 0");
     const TempDir dir("headless-fulldump");
-    std::unique_ptr<FullDisk> disk;  // unmounted before the directory goes
-    std::string binary = VELKO3_HEADLESS;
-    if (mounted_disk) {
-      disk = std::make_unique<FullDisk>(dir / "disk");
-      if (!disk->mounted()) {
-        std::printf("no tmpfs can be mounted here: the full-disk case is left out\n");
-        continue;
-      }
-    } else {
-      fs::create_directory(dir / "disk");
-      binary = pc::testsupport::write_nothing_wrapper(binary, dir.path()).string();
-    }
-    put(dir / "disk" / "old.png", "the old picture");
-    put(dir / "disk" / "old.txt", "the old text");
-    if (disk) disk->fill();
-    const auto run = run_headless(binary, script, dir.path());
+    const FullDiskRun full = full_disk_run(dir, mounted_disk, [&] {
+      put(dir / "disk" / "old.png", "the old picture");
+      put(dir / "disk" / "old.txt", "the old text");
+    });
+    if (full.binary.empty()) continue;
+    const auto run = run_headless(full.binary, script, dir.path());
     EXPECT_EQ(run.exit_status, 0) << run.output;
     const std::string why = mounted_disk ? std::strerror(ENOSPC) : std::strerror(EFBIG);
     for (const char* name : {"new.png", "old.png", "old.txt"})

@@ -119,7 +119,7 @@ bool GifClip::open(const std::string& path, std::string& error, writer::Existing
     error = "cannot create " + path + (reason == std::strerror(ENOENT) ? "" : ": " + reason);
     return false;
   }
-  path_ = path;
+  path_ = file_.path();
   failed_ = false;
   int code = 0;
   gif_ = EGifOpen(this, &GifClip::write_bytes, &code);

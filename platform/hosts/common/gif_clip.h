@@ -48,6 +48,9 @@ class GifClip {
   // Creates the file; false, with the reason, when it cannot be written.
   // Existing::keep keeps a file of that name, also one made meanwhile.
   bool open(const std::string& path, std::string& error, writer::Existing existing = writer::Existing::replace);
+  // See OutputFile::on_taken; path() is the name the clip took.
+  void on_taken(std::function<std::string()> next_name) { file_.on_taken(std::move(next_name)); }
+  const std::string& path() const { return file_.path(); }
   // A frame shown from time_s (seconds since the clip began, never
   // decreasing) until the next one.
   bool add(IndexedFrame frame, double time_s);

@@ -17,13 +17,21 @@ std::string HotkeyRecording::toggle(const ScreenView& view, std::uint64_t genera
   // The captures' folder is made when the first capture goes into it.
   std::error_code made;
   if (!directory_.empty()) std::filesystem::create_directories(directory, made);
-  name_ = screenshot_name(program_, local, [&directory](const std::string& name) {
-    std::error_code error;
-    return std::filesystem::exists(directory / name, error);
-  }, ".gif");
+  // Taken exclusively: a link counts as taken, even one that leads nowhere,
+  // and a name another window takes before the clip ends moves it on.
+  const auto free_name = [program = program_, local, directory] {
+    return screenshot_name(
+        program, local,
+        [&directory](const std::string& name) {
+          std::error_code error;
+          return std::filesystem::exists(std::filesystem::symlink_status(directory / name, error));
+        },
+        ".gif");
+  };
   std::string error;
-  name_ = (directory / name_).string();
-  if (!recorder_.start(name_, view, now_s, error)) return "could not write " + name_;
+  name_ = (directory / free_name()).string();
+  if (!recorder_.start(name_, view, now_s, error, free_name)) return "could not write " + name_;
+  name_ = recorder_.path();
   generation_ = generation;
   return "";
 }
@@ -37,7 +45,9 @@ void HotkeyRecording::presented(const ScreenView& view, std::uint64_t generation
 std::string HotkeyRecording::finish(double now_s) {
   if (!recorder_.recording()) return "";
   std::string error;
-  return recorder_.stop(now_s, error) ? "saved " + name_ : "could not write " + name_;
+  const bool saved = recorder_.stop(now_s, error);
+  if (saved) name_ = recorder_.path();
+  return saved ? "saved " + name_ : "could not write " + name_;
 }
 
 std::string HotkeyRecording::status(double now_s) const {

@@ -43,13 +43,19 @@ int OutputFile::seek_cookie(void* cookie, off64_t* offset, int whence) {
 
 bool OutputFile::open(const std::string& path, std::string& reason, writer::Existing existing) {
   abandon();
-  if (!writer_.open(path, existing)) {
-    reason = writer_.reason();
-    return false;
+  path_ = path;
+  while (!writer_.open(path_, existing)) {
+    // A name taken before the file could be opened moves it on too.
+    const std::string next = writer_.error() == EEXIST && next_name_ ? next_name_() : "";
+    if (next.empty() || next == path_.substr(path_.find_last_of('/') + 1)) {
+      reason = writer_.reason();
+      return false;
+    }
+    const std::size_t slash = path_.find_last_of('/');
+    path_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + next;
   }
   position_ = length_ = 0;
   failure_ = 0;
-  taken_ = false;
   cookie_io_functions_t functions{};
   functions.write = &OutputFile::write_cookie;
   functions.seek = &OutputFile::seek_cookie;
@@ -59,38 +65,34 @@ bool OutputFile::open(const std::string& path, std::string& reason, writer::Exis
     writer_.abandon();
     return false;
   }
-  path_ = path;
   return true;
 }
 
 bool OutputFile::commit(std::string& reason) {
-  taken_ = false;
-  if (stream_) {
-    const bool flushed = std::fflush(stream_) == 0 && failure_ == 0;
-    std::fclose(stream_);
-    stream_ = nullptr;
-    if (!flushed) {
-      reason = std::strerror(failure_ != 0 ? failure_ : EIO);
-      writer_.abandon();
-      return false;
-    }
-  }
-  if (!writer_.is_open()) {
+  if (!stream_) {
     reason = std::strerror(EBADF);
     return false;
   }
-  if (writer_.commit()) return true;
+  const bool flushed = std::fflush(stream_) == 0 && failure_ == 0;
+  std::fclose(stream_);
+  stream_ = nullptr;
+  if (!flushed) {
+    reason = std::strerror(failure_ != 0 ? failure_ : EIO);
+    writer_.abandon();
+    return false;
+  }
+  // Each name taken meanwhile moves the file on to the next one.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (writer_.commit()) return true;
+    if (writer_.error() != EEXIST || !writer_.is_open() || !next_name_) break;
+    const std::string next = next_name_();
+    if (next.empty() || !writer_.retarget(next)) break;
+    const std::size_t slash = path_.find_last_of('/');
+    path_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + next;
+  }
   reason = writer_.reason();
-  taken_ = writer_.error() == EEXIST && writer_.is_open();
-  if (!taken_) writer_.abandon();
+  writer_.abandon();
   return false;
-}
-
-bool OutputFile::retarget(const std::string& base_name) {
-  if (!writer_.retarget(base_name)) return false;
-  const std::size_t slash = path_.find_last_of('/');
-  path_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + base_name;
-  return true;
 }
 
 void OutputFile::abandon() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "pc_writer/file_writer.h"
@@ -28,13 +29,16 @@ class OutputFile {
   bool open(const std::string& path, std::string& reason, writer::Existing existing = writer::Existing::replace);
   // Where to write; seeking back over what was written works.
   std::FILE* stream() const { return stream_; }
-  // The file takes its name: false, with the reason, when a write failed
-  // or the file could not be completed (nothing is left then). With
-  // Existing::keep and the name taken meanwhile, taken() says so and the
-  // file waits for another name (retarget, then commit again).
+  // With Existing::keep, where another name is to be taken when this one
+  // is taken by the time the file is opened or complete (another window's
+  // capture in the same second): the next base name in the same directory,
+  // "" for none. Without it such an open or commit fails with EEXIST. Set
+  // before open.
+  void on_taken(std::function<std::string()> next_name) { next_name_ = std::move(next_name); }
+  // The file takes its name (path() says which): false, with the reason,
+  // when a write failed or the file could not be completed (nothing is
+  // left then).
   bool commit(std::string& reason);
-  bool taken() const { return taken_; }
-  bool retarget(const std::string& base_name);
   void abandon();
   // Removes the unfinished file without allocating.
   void remove_now() const noexcept { writer_.remove_temporary(); }
@@ -49,7 +53,7 @@ class OutputFile {
   std::string path_;
   std::uint64_t position_ = 0, length_ = 0;
   int failure_ = 0;  // errno of the first write that failed
-  bool taken_ = false;
+  std::function<std::string()> next_name_;
 };
 
 }  // namespace pc::hostlib

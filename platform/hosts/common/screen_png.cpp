@@ -85,6 +85,16 @@ bool write_screen_png(const ScreenView& view, const std::string& path, std::stri
   return out.open(path, reason) && write_screen_png(view, out.stream(), reason) && out.commit(reason);
 }
 
+std::string save_screenshot(const ScreenView& view, const std::string& path,
+                            const std::function<std::string()>& next_name) {
+  std::string reason;
+  OutputFile out;
+  out.on_taken(next_name);
+  if (!out.open(path, reason, writer::Existing::keep)) return "could not write " + out.path() + ": " + reason;
+  if (write_screen_png(view, out.stream(), reason) && out.commit(reason)) return "saved " + out.path();
+  return "could not write " + out.path() + ": " + reason;
+}
+
 bool write_screen_png(const ScreenView& view, const std::string& path) {
   std::string ignored;
   return write_screen_png(view, path, ignored);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "pc/host.h"
@@ -20,5 +21,12 @@ bool write_screen_png(const ScreenView& view, const std::string& path);
 bool write_screen_png(const ScreenView& view, const std::string& path, std::string& reason);
 // The picture into a stream, which stays open.
 bool write_screen_png(const ScreenView& view, std::FILE* file, std::string& reason);
+
+// A screenshot whose name is taken exclusively, as two windows saving in
+// the same second need: written as path, or, where another file has that
+// name by the time it is opened or complete, as next_name()'s in the same
+// folder. "saved PATH" or "could not write PATH: reason", for the title.
+std::string save_screenshot(const ScreenView& view, const std::string& path,
+                            const std::function<std::string()>& next_name);
 
 }  // namespace pc::hostlib

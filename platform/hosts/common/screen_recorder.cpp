@@ -1,7 +1,5 @@
 #include "screen_recorder.h"
 
-#include <filesystem>
-
 #include "screen_image.h"
 
 namespace pc::hostlib {
@@ -27,10 +25,12 @@ ScreenRecorder::~ScreenRecorder() {
   if (recording_) stop(start_s_, ignored);
 }
 
-bool ScreenRecorder::start(const std::string& path, const ScreenView& view, double time_s,
-                           std::string& error) {
+bool ScreenRecorder::start(const std::string& path, const ScreenView& view, double time_s, std::string& error,
+                           std::function<std::string()> next_name) {
   if (recording_ && !stop(time_s, error)) return false;
-  if (!clip_.open(path, error)) return false;
+  const bool exclusive = static_cast<bool>(next_name);
+  clip_.on_taken(std::move(next_name));
+  if (!clip_.open(path, error, exclusive ? writer::Existing::keep : writer::Existing::replace)) return false;
   path_ = path;
   start_s_ = time_s;
   recording_ = true;
@@ -68,9 +68,8 @@ bool ScreenRecorder::stop(double time_s, std::string& error) {
   encoder_.join();
   recording_ = false;
   if (finished_ok_) return true;
-  // A clip that could not be completed would not play: none is left.
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
+  // A clip that could not be completed takes no name (the file writer's
+  // rule): an old file of the name stays as it was.
   error = finish_error_;
   return false;
 }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,13 +35,18 @@ class ScreenRecorder {
 
   // Starts a clip in path with the screen as it is now, at time_s on the
   // host's clock. False, with the reason, when the file cannot be made.
-  bool start(const std::string& path, const ScreenView& view, double time_s, std::string& error);
+  // With next_name, the name is taken exclusively: an existing file is
+  // refused, and one made meanwhile moves the clip on to next_name()'s.
+  bool start(const std::string& path, const ScreenView& view, double time_s, std::string& error,
+             std::function<std::string()> next_name = {});
   // The screen changed and is being shown at time_s.
   void add(const ScreenView& view, double time_s);
   // Ends the clip at time_s and waits until the file is complete.
   bool stop(double time_s, std::string& error);
 
   bool recording() const { return recording_; }
+  // The name the last clip took (once stopped).
+  const std::string& path() const { return clip_.path(); }
   double started_s() const { return start_s_; }
 
  private:

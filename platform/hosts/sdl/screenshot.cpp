@@ -16,12 +16,14 @@ std::string take_screenshot(const std::string& program_name, const std::string& 
   const std::filesystem::path folder(directory);
   std::error_code error;
   if (!directory.empty()) std::filesystem::create_directories(folder, error);
-  const std::string name = hostlib::screenshot_name(program_name, local, [&folder](const std::string& file) {
-    std::error_code missing;
-    return std::filesystem::exists(folder / file, missing);
-  });
-  const std::string path = (folder / name).string();
-  return hostlib::write_screen_png(screen(), path) ? "saved " + path : "could not write " + path;
+  // A link counts as taken, even one that leads nowhere.
+  const auto free_name = [&] {
+    return hostlib::screenshot_name(program_name, local, [&folder](const std::string& file) {
+      std::error_code missing;
+      return std::filesystem::exists(std::filesystem::symlink_status(folder / file, missing));
+    });
+  };
+  return hostlib::save_screenshot(screen(), (folder / free_name()).string(), free_name);
 }
 
 }  // namespace pc::sdl
