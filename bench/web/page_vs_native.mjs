@@ -6,7 +6,7 @@
 // them (start-up and title), so both are the drawing alone. "page/native"
 // is native time over page time: 1 when the page is as fast.
 //
-//   node bench/web/page_vs_native.mjs --site build/web/site --bin build/bin [--runs 5]
+//   node bench/web/page_vs_native.mjs --site build/web/site --bin build/bin [--runs 5] [--only PROGRAM]
 //
 // Needs playwright-core (web/node_modules: ./run.sh test-web installs it).
 import { spawn, spawnSync } from 'node:child_process';
