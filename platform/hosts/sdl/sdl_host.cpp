@@ -122,7 +122,16 @@ void SdlHost::keep_settings() {
 // it drew just before is shown at the next frame, not only when it wakes:
 // at a crawl of a poll a second that would be a second late.
 void SdlHost::sleep_until(double deadline) {
-  loop_.frame_if_due(now_s());
+  // A key the program has taken and answered on the screen is shown now,
+  // not at the next frame: the answer follows the key within the
+  // program's own reaction, and frames go on a whole interval after it.
+  const double start = now_s();
+  if (input_.keys_pushed() != keys_shown_ && !key_available() && video_.frame_pending()) {
+    frame(start);
+    loop_.frame_given(start);
+  } else {
+    loop_.frame_if_due(start);
+  }
   while (!input_.closing()) {
     const double now = now_s();
     if (now >= deadline) break;
