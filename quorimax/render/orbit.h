@@ -1,7 +1,8 @@
 // One flock followed backwards over the whole poster, as a panel of the
 // explorer follows its flock over its frame: each step solves every point's
 // preimages, counts each where it lands and keeps the least hit ones as the
-// next flock, which it paints. Every preimage counts in the picture.
+// next flock, which it paints. Off the picture every preimage counts in
+// coarse cells.
 //
 // Many orbits share one picture. During a round each reads the picture as
 // the last round left it, plus its own paints since; what it painted is
