@@ -20,10 +20,11 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib
 # The tests' tools besides: GoogleTest, Xvfb and the X clients that drive a
 # window, ImageMagick, sox, clang for the sanitizers and the lint, the
 # desktop files' validators, XScreenSaver to run the screensavers in, and
-# ffprobe to read movies back, and the acl tools (access lists kept by saves).
+# ffprobe to read movies back, the acl tools (access lists kept by saves), and
+# slurm-wlm and munge for a one-node cluster that runs a pyramid as an array job.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox
                clang libclang-rt-14-dev clang-format python3 desktop-file-utils appstream man-db strace
-               xscreensaver ffmpeg acl)
+               xscreensaver ffmpeg acl slurm-wlm munge)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 # Only for building and checking the package.
 PACKAGE_TOOLS=(dpkg-dev file lintian)  # file and dpkg-dev: CPack finds the libraries the programs need
