@@ -121,6 +121,12 @@ async function layout(page, program, device) {
   });
   if (shape.width <= 400) {
     check(header.tops === 1 && header.right <= header.width, `${where}: the header is one row`, JSON.stringify(header));
+    // 80 columns are 4.5 px a character here: the browser's pinch-zoom
+    // enlarges the canvas (the page does not forbid it, the canvas lets it).
+    const zoom = await page.evaluate(() => [getComputedStyle(document.getElementById('screen')).touchAction,
+                                            document.querySelector('meta[name="viewport"]').content]);
+    check(/pinch-zoom|auto/.test(zoom[0]) && !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(zoom[1]),
+          `${where}: the screen can be pinch-zoomed`, JSON.stringify(zoom));
   }
   // Each bar key says what it does, in the key table's groups.
   const named = await page.evaluate(() => [...document.querySelectorAll('#keybar button')].map((b) =>
