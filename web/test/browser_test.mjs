@@ -228,7 +228,6 @@ async function screenReader(page, url, program) {
   const label = () => page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
   check(named(`${program}'s screen: it waits for a key`), `${program}: the canvas says it waits for a key`, await label());
   await page.keyboard.press(PROGRAMS[program].begin);
-  if (program === 'velko3') return;  // its help and status stay text screens
   await until(page, () => document.getElementById('screen').getAttribute('aria-label').includes('drawing') &&
                           document.getElementById('said').textContent === '');
   nodes = await tree();
