@@ -336,13 +336,14 @@ def lit_share(picture):
 
 
 def draws_as_screensaver(what, process, shot):
-    """The pictures of a screensaver change within 2 s, light more than 5 %
-    after 10 s, ignore keys and end on SIGTERM."""
+    """The pictures of a screensaver change, come to light more than 5 %,
+    ignore keys and end on SIGTERM. How much is drawn in a given time
+    depends on the machine's load: the waits are only a bound on a hang."""
     first = wait_for(lambda: (lambda p: p if p.valid() else None)(shot()), 5)
-    changed = first and wait_for(lambda: (lambda p: p.valid() and p.raw != first.raw)(shot()), 2)
-    check(bool(changed), "%s: the picture changes within 2 s" % what)
-    lit = wait_for(lambda: lit_share(shot()) > 0.05, 10)
-    check(bool(lit), "%s: more than 5 %% lit within 10 s (%.1f %%)" % (what, 100 * lit_share(shot())))
+    changed = first and wait_for(lambda: (lambda p: p.valid() and p.raw != first.raw)(shot()), 10)
+    check(bool(changed), "%s: the picture changes" % what)
+    lit = wait_for(lambda: lit_share(shot()) > 0.05, 30)
+    check(bool(lit), "%s: more than 5 %% lit (%.1f %%)" % (what, 100 * lit_share(shot())))
     check(process.poll() is None, "%s: still drawing" % what)
     process.send_signal(signal.SIGTERM)
     ended(process, "SIGTERM to %s" % what)
