@@ -977,8 +977,12 @@ async function inFirefox() {
   const puppeteer = (await import('puppeteer-core')).default;
   // A stand-in sound output (a test machine may have no sound card), and
   // sound without a gesture first, as playwright-core's Chromium has it.
+  // A profile of the test's own, removed here: the one puppeteer makes
+  // itself is sometimes left in the temporary directory when Firefox is
+  // still writing to it as it ends.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web_firefox_'));
   const browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath, headless: true,
-                                           defaultViewport: { width: 1024, height: 800 },
+                                           userDataDir: profile, defaultViewport: { width: 1024, height: 800 },
                                            extraPrefsFirefox: { 'media.cubeb.force_mock_context': true,
                                                                 'media.autoplay.default': 0,
                                                                 'media.autoplay.block-webaudio': false } });
@@ -1002,6 +1006,7 @@ async function inFirefox() {
     }
   } finally {
     await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   }
 }
 
