@@ -62,7 +62,7 @@ class VideoMovie : public MovieSink {
     // large frames get fewer of both to stay within a gigabyte with the
     // drawing.
     const bool large = static_cast<long>(width) * height > kLargeFramePixels;
-    codec_->thread_count = large ? std::min(format.threads, webm ? 6 : 3) : format.threads;
+    codec_->thread_count = large ? std::min(format.threads, webm ? 6 : 2) : format.threads;
     codec_->color_range = AVCOL_RANGE_MPEG;
     codec_->colorspace = AVCOL_SPC_SMPTE170M;
     codec_->color_primaries = AVCOL_PRI_SMPTE170M;
