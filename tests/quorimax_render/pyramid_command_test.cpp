@@ -126,6 +126,60 @@ TEST(PyramidCommand, TheSameBytesForAnyTasksThreadsAndScheduler) {
   }
 }
 
+// The pyramid's level of the poster's width, put together from its tiles.
+Picture level_of(const fs::path& files, int level, int width, int height) {
+  Picture whole;
+  whole.width = width;
+  whole.height = height;
+  whole.channels = 1;
+  whole.values.assign(static_cast<std::size_t>(width) * height, 0);
+  for (const auto& entry : fs::directory_iterator(files / std::to_string(level))) {
+    int column = 0, row = 0;
+    std::sscanf(entry.path().filename().c_str(), "%d_%d.png", &column, &row);
+    const Picture tile = read_picture(entry.path());
+    for (int y = 0; y < tile.height; ++y)
+      for (int x = 0; x < tile.width; ++x)
+        whole.values[static_cast<std::size_t>(row * 256 + y) * width + column * 256 + x] = tile.lit(x, y);
+  }
+  return whole;
+}
+
+// Of a's lit pixels, the share lit in b.
+double lit_in(const Picture& a, const Picture& b) {
+  long long lit = 0, both = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      lit += a.lit(x, y);
+      both += a.lit(x, y) && b.lit(x, y);
+    }
+  return lit > 0 ? static_cast<double>(both) / static_cast<double>(lit) : 0.0;
+}
+
+TEST(PyramidCommand, ACoarserLevelLightsWhatThePosterOfItsSizeLights) {
+  for (const char* set : {kRabbit, kCubic}) {
+    TempDir dir("agreement");
+    dir.write("set.JUL", set);
+    // Four times as wide: level 10 of the pyramid is 1024 x 768. A frame
+    // centres on pixel (width - 1) / 2 and has as many pixels a unit as
+    // that over the half width, so the poster's view is the one whose
+    // pixels are the level's: 1000 finest pixels a unit, 2047 left of the
+    // centre, 1535 above it.
+    ASSERT_EQ(render(dir.path, {"set.JUL", "--pyramid", "p", "--size", "4096x3072", "--view", "0,0,2.047"}).status,
+              0);
+    ASSERT_EQ(render(dir.path, {"set.JUL", "-o", "poster.png", "--size", "1024x768", "--point-size", "1", "--view",
+                                "-0.003,0.003,2.044"})
+                  .status,
+              0);
+    const Picture poster = read_picture(dir.path / "poster.png");
+    const Picture level = level_of(dir.path / "p/set_files", 10, 1024, 768);
+    const double poster_in_level = lit_in(poster, level), level_in_poster = lit_in(level, poster);
+    std::printf("the poster's lit pixels lit in the level: %.3f; the level's in the poster: %.3f\n",
+                poster_in_level, level_in_poster);
+    EXPECT_GE(poster_in_level, 0.98);
+    EXPECT_GE(level_in_poster, 0.98);
+  }
+}
+
 TEST(PyramidCommand, RefusesWhatItCannotDoInOneLine) {
   struct Case {
     std::vector<std::string> args;
