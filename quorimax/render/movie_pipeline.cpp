@@ -29,7 +29,13 @@ bool run_frames(const FramePlan& plan, const std::function<bool(int, IndexedPict
         changed.wait(hold, [&] {
           return quit || stop.load() || next_to_draw >= plan.frames || next_to_draw < handed_on + ahead;
         });
-        if (quit || stop.load() || next_to_draw >= plan.frames) return;
+        if (quit || stop.load() || next_to_draw >= plan.frames) {
+          // A stop set by a signal wakes no one: whoever waits for the
+          // frame this worker would have drawn next is told here.
+          hold.unlock();
+          changed.notify_all();
+          return;
+        }
         frame = next_to_draw++;
         // The slot's last frame was handed on: its memory is used again.
         std::swap(picture, ring[frame % ahead]);
