@@ -19,7 +19,7 @@ constexpr const char* kPage = R"html(<!DOCTYPE html>
 <title>@NAME@</title>
 <style>
 html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
-canvas { display: block; width: 100%; height: 100%; touch-action: none; cursor: grab; }
+canvas { display: block; width: 100vw; height: 100vh; touch-action: none; cursor: grab; }
 p { position: fixed; left: 8px; bottom: 4px; margin: 0; color: #aaa; font: 13px sans-serif; }
 </style>
 </head>
@@ -31,7 +31,7 @@ p { position: fixed; left: 8px; bottom: 4px; margin: 0; color: #aaa; font: 13px 
 const W = @WIDTH@, H = @HEIGHT@, TILE = @TILE@, TOP = @LEVEL@, FILES = "@NAME@_files/";
 const canvas = document.getElementById("view"), ctx = canvas.getContext("2d");
 const tiles = new Map();
-let scale = 1, left = 0, top = 0, pending = false;
+let scale = 1, originX = 0, originY = 0, pending = false;
 
 function levelSize(level) {
   const f = 2 ** (TOP - level);
@@ -51,18 +51,20 @@ function tileState(level, c, r) {
   return t;
 }
 function fit() {
-  const w = canvas.clientWidth, h = canvas.clientHeight;
+  const w = innerWidth, h = innerHeight;
   canvas.width = w * devicePixelRatio;
   canvas.height = h * devicePixelRatio;
   scale = Math.min(canvas.width / W, canvas.height / H);
-  left = (canvas.width - W * scale) / 2;
-  top = (canvas.height - H * scale) / 2;
+  originX = (canvas.width - W * scale) / 2;
+  originY = (canvas.height - H * scale) / 2;
   redraw();
 }
 function redraw() {
   if (pending) return;
   pending = true;
-  requestAnimationFrame(draw);
+  // A timer, not an animation frame: a page in the background or a
+  // headless browser may hold frames back, and a tile that came must show.
+  setTimeout(draw, 0);
 }
 function draw() {
   pending = false;
@@ -71,9 +73,9 @@ function draw() {
   ctx.imageSmoothingEnabled = scale < 1;
   const level = Math.max(0, Math.min(TOP, TOP + Math.ceil(Math.log2(scale))));
   const f = 2 ** (TOP - level), [lw, lh] = levelSize(level);
-  const x0 = Math.max(0, Math.floor(-left / scale / f / TILE)), y0 = Math.max(0, Math.floor(-top / scale / f / TILE));
-  const x1 = Math.min(Math.ceil(lw / TILE), Math.ceil((canvas.width - left) / scale / f / TILE));
-  const y1 = Math.min(Math.ceil(lh / TILE), Math.ceil((canvas.height - top) / scale / f / TILE));
+  const x0 = Math.max(0, Math.floor(-originX / scale / f / TILE)), y0 = Math.max(0, Math.floor(-originY / scale / f / TILE));
+  const x1 = Math.min(Math.ceil(lw / TILE), Math.ceil((canvas.width - originX) / scale / f / TILE));
+  const y1 = Math.min(Math.ceil(lh / TILE), Math.ceil((canvas.height - originY) / scale / f / TILE));
   for (let r = y0; r < y1; ++r)
     for (let c = x0; c < x1; ++c) {
       // This tile, or the part of the nearest coarser one that has come.
@@ -85,15 +87,15 @@ function draw() {
         const sw = Math.min(share, t.image.width - sx), sh = Math.min(share, t.image.height - sy);
         if (sw <= 0 || sh <= 0) break;
         const k = scale * f * 2 ** up;
-        ctx.drawImage(t.image, sx, sy, sw, sh, left + c * TILE * f * scale, top + r * TILE * f * scale, sw * k, sh * k);
+        ctx.drawImage(t.image, sx, sy, sw, sh, originX + c * TILE * f * scale, originY + r * TILE * f * scale, sw * k, sh * k);
         break;
       }
     }
 }
 function zoom(by, x, y) {
   const next = Math.min(64, Math.max(0.5 * Math.min(canvas.width / W, canvas.height / H), scale * by));
-  left = x - (x - left) * next / scale;
-  top = y - (y - top) * next / scale;
+  originX = x - (x - originX) * next / scale;
+  originY = y - (y - originY) * next / scale;
   scale = next;
   redraw();
 }
@@ -111,8 +113,8 @@ canvas.addEventListener("pointermove", (e) => {
     const after = Math.hypot(e.clientX - other.clientX, e.clientY - other.clientY);
     if (before > 0) zoom(after / before, (e.clientX + other.clientX) / 2 * d, (e.clientY + other.clientY) / 2 * d);
   } else {
-    left += (e.clientX - last.clientX) * d;
-    top += (e.clientY - last.clientY) * d;
+    originX += (e.clientX - last.clientX) * d;
+    originY += (e.clientY - last.clientY) * d;
     redraw();
   }
   pointers.set(e.pointerId, e);
