@@ -39,19 +39,23 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
   const Complex* const points = j.flock;
   const int total = d * j.runflockcount;
   int highest = -1;
+  // Counts the entry's hit and gives its colour and its sort key.
+  const auto hit_key = [&](Imagepair& p) {
+    int key;
+    if (map.count(p)) {
+      p.inframe = 1;
+      key = p.vpixel.hitcount;  // a colour plus one: at most 256
+    } else {
+      p.inframe = 0;
+      count_in_table(p, fp, j.hasharray, j.hashlength);
+      key = sort_key(p);
+    }
+    p.HitcountToColor();
+    return key;
+  };
   const auto count = [&](int from) {
     for (int e = from; e < from + d; ++e) {
-      Imagepair& p = entries[e];
-      int key;
-      if (map.count(p)) {
-        p.inframe = 1;
-        key = p.vpixel.hitcount;  // a colour plus one: at most 256
-      } else {
-        p.inframe = 0;
-        count_in_table(p, fp, j.hasharray, j.hashlength);
-        key = sort_key(p);
-      }
-      p.HitcountToColor();
+      const int key = hit_key(entries[e]);
       keys[e] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
       highest = std::max(highest, key);
     }
@@ -67,20 +71,7 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
       entries[e].root = s;
       entries[e + 1].root = -s;
     }
-    for (int e = 0; e < total; ++e) {
-      Imagepair& p = entries[e];
-      int key;
-      if (map.count(p)) {
-        p.inframe = 1;
-        key = p.vpixel.hitcount;
-      } else {
-        p.inframe = 0;
-        count_in_table(p, fp, j.hasharray, j.hashlength);
-        key = sort_key(p);
-      }
-      p.HitcountToColor();
-      keys[e] = static_cast<std::uint32_t>(key);
-    }
+    for (int e = 0; e < total; ++e) keys[e] = static_cast<std::uint32_t>(hit_key(entries[e]));
     for (int e = 0; e < total; ++e) {
       const std::uint32_t key = keys[e];
       keys[e] = key | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
