@@ -116,10 +116,10 @@ def roff_table(table):
 
 
 def replace_blocks(text, markers, tables, where):
-    """text with every marked table made again; the names of those it holds."""
+    """text with every marked table made again."""
     begin, begin_end, end = markers
     old = text.split("\n")
-    made, used, i = [], [], 0
+    made, i = [], 0
     while i < len(old):
         line = old[i]
         made.append(line)
@@ -134,9 +134,8 @@ def replace_blocks(text, markers, tables, where):
         except ValueError:
             raise TableError(f"{where}: the table {name} has no {end!r}")
         made += markdown_table(tables[name]) if markers is MARKDOWN else roff_table(tables[name])
-        used.append(name)
         i = stop
-    return "\n".join(made), used
+    return "\n".join(made)
 
 
 def write_or_check(made_documents, check, why):
@@ -157,7 +156,7 @@ def write_or_check(made_documents, check, why):
 def made_documents(tables):
     for path, markers in documents():
         now = path.read_text(encoding="utf-8")
-        yield path, now, replace_blocks(now, markers, tables, path.relative_to(ROOT))[0]
+        yield path, now, replace_blocks(now, markers, tables, path.relative_to(ROOT))
 
 
 def main(argv):
