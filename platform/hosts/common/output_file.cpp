@@ -4,6 +4,14 @@
 #include <cstring>
 
 namespace pc::hostlib {
+namespace {
+
+// The path of the file called name in path's folder.
+std::string beside(const std::string& path, const std::string& name) {
+  return path.substr(0, path.find_last_of('/') + 1) + name;
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() { abandon(); }
 
@@ -51,8 +59,7 @@ bool OutputFile::open(const std::string& path, std::string& reason, writer::Exis
       reason = writer_.reason();
       return false;
     }
-    const std::size_t slash = path_.find_last_of('/');
-    path_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + next;
+    path_ = beside(path_, next);
   }
   position_ = length_ = 0;
   failure_ = 0;
@@ -87,8 +94,7 @@ bool OutputFile::commit(std::string& reason) {
     if (writer_.error() != EEXIST || !writer_.is_open() || !next_name_) break;
     const std::string next = next_name_();
     if (next.empty() || !writer_.retarget(next)) break;
-    const std::size_t slash = path_.find_last_of('/');
-    path_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + next;
+    path_ = beside(path_, next);
   }
   reason = writer_.reason();
   writer_.abandon();
