@@ -40,24 +40,13 @@ void release(const Key& key) {
   claims.erase(key);
 }
 
-int write_all(int fd, const void* data, std::size_t size) {
+// Every byte, at the descriptor's offset or, given one, at offset.
+int write_all(int fd, const void* data, std::size_t size, std::optional<std::uint64_t> offset = std::nullopt) {
   const HeldSignals held(HeldSignals::size_limit);
   const char* bytes = static_cast<const char*>(data);
   for (std::size_t written = 0; written < size;) {
-    const ssize_t step = ::write(fd, bytes + written, size - written);
-    if (step < 0 && errno == EINTR) continue;
-    if (step < 0) return errno;
-    if (step == 0) return EIO;
-    written += static_cast<std::size_t>(step);
-  }
-  return 0;
-}
-
-int write_all_at(int fd, std::uint64_t offset, const void* data, std::size_t size) {
-  const HeldSignals held(HeldSignals::size_limit);
-  const char* bytes = static_cast<const char*>(data);
-  for (std::size_t written = 0; written < size;) {
-    const ssize_t step = ::pwrite(fd, bytes + written, size - written, static_cast<off_t>(offset + written));
+    const ssize_t step = offset ? ::pwrite(fd, bytes + written, size - written, static_cast<off_t>(*offset + written))
+                                : ::write(fd, bytes + written, size - written);
     if (step < 0 && errno == EINTR) continue;
     if (step < 0) return errno;
     if (step == 0) return EIO;
@@ -200,7 +189,7 @@ bool FileWriter::write_at(std::uint64_t offset, const void* data, std::size_t si
     std::memcpy(contents.data() + offset, data, size);
     return true;
   }
-  if (const int error = write_all_at(state_->temporary->fd(), offset, data, size)) return fail(error, "");
+  if (const int error = write_all(state_->temporary->fd(), data, size, offset)) return fail(error, "");
   return true;
 }
 
