@@ -16,6 +16,7 @@
 #include "save_in_place.h"
 #include "save_temporary.h"
 #include "target.h"
+#include "write_all.h"
 
 namespace pc::writer {
 
@@ -40,19 +41,11 @@ void release(const Key& key) {
   claims.erase(key);
 }
 
-// Every byte, at the descriptor's offset or, given one, at offset.
-int write_all(int fd, const void* data, std::size_t size, std::optional<std::uint64_t> offset = std::nullopt) {
+// A write over the size limit fails with EFBIG rather than ending the
+// process.
+int write_held(int fd, const void* data, std::size_t size, std::optional<std::uint64_t> offset = std::nullopt) {
   const HeldSignals held(HeldSignals::size_limit);
-  const char* bytes = static_cast<const char*>(data);
-  for (std::size_t written = 0; written < size;) {
-    const ssize_t step = offset ? ::pwrite(fd, bytes + written, size - written, static_cast<off_t>(*offset + written))
-                                : ::write(fd, bytes + written, size - written);
-    if (step < 0 && errno == EINTR) continue;
-    if (step < 0) return errno;
-    if (step == 0) return EIO;
-    written += static_cast<std::size_t>(step);
-  }
-  return 0;
+  return detail::write_all(fd, data, size, offset);
 }
 
 // Whether the user may write the file itself. A file no one may write is
@@ -177,7 +170,7 @@ bool FileWriter::write(const void* data, std::size_t size) {
     state_->contents.append(static_cast<const char*>(data), size);
     return true;
   }
-  if (const int error = write_all(state_->temporary->fd(), data, size)) return fail(error, "");
+  if (const int error = write_held(state_->temporary->fd(), data, size)) return fail(error, "");
   return true;
 }
 
@@ -189,7 +182,7 @@ bool FileWriter::write_at(std::uint64_t offset, const void* data, std::size_t si
     std::memcpy(contents.data() + offset, data, size);
     return true;
   }
-  if (const int error = write_all(state_->temporary->fd(), data, size, offset)) return fail(error, "");
+  if (const int error = write_held(state_->temporary->fd(), data, size, offset)) return fail(error, "");
   return true;
 }
 

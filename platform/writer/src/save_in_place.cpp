@@ -7,22 +7,11 @@
 #include <cerrno>
 
 #include "held_signals.h"
+#include "write_all.h"
 
 namespace pc::writer::detail {
 
 namespace {
-
-int write_all_at(int fd, std::string_view contents) {
-  std::size_t written = 0;
-  while (written < contents.size()) {
-    const ssize_t step = pwrite(fd, contents.data() + written, contents.size() - written, static_cast<off_t>(written));
-    if (step < 0 && errno == EINTR) continue;
-    if (step < 0) return errno;
-    if (step == 0) return EIO;
-    written += static_cast<std::size_t>(step);
-  }
-  return 0;
-}
 
 bool read_all(int fd, off_t size, std::string& contents) {
   contents.resize(static_cast<std::size_t>(size));
@@ -37,7 +26,7 @@ bool read_all(int fd, off_t size, std::string& contents) {
 }
 
 int write_whole(int fd, std::string_view contents) {
-  if (const int error = write_all_at(fd, contents)) return error;
+  if (const int error = write_all(fd, contents.data(), contents.size(), 0)) return error;
   if (ftruncate(fd, static_cast<off_t>(contents.size())) != 0 || fsync(fd) != 0) return errno;
   return 0;
 }
