@@ -119,7 +119,11 @@ for hack in zolt velko3; do
 done
 user xscreensaver-command -exit >/dev/null 2>&1
 wait $daemon
-[ -z "$(hack_pid zolt)$(hack_pid velko3)" ]
+# The daemon signals its hacks as it exits and does not wait for them: on a
+# busy machine one may still be on its way out, so give it a while to go.
+gone() { [ -z "$(hack_pid zolt)$(hack_pid velko3)" ]; }
+for i in $(seq 100); do gone && break; sleep 0.1; done
+gone
 check $? "and ends them as it ends"
 [ $failures -eq 0 ] || grep "zolt\|velko3" "$home/log"
 [ $failures -eq 0 ]
