@@ -10,6 +10,10 @@
       the same pyramid as 1, 4 and 15 tasks: total CPU-seconds of the tasks,
       over those of one task (the work no task repeats: 1.3 at most), the
       largest task's share, wall time, and whether every tile came out the same
+  pyramid_bench.py agreement [--size 32768x24576] [--view CX,CY,HALFWIDTH]
+      the pyramid and the poster of its 8192 level's size (of the same view,
+      or both the default one, --point-size 1): the share of each one's lit
+      pixels that are lit in the other (0.98 at least)
   pyramid_bench.py plan --measured SIZE:CPU_S:BYTES,... [--side 1048576] [--nodes 100] [--cores 32]
       a plan for a larger pyramid from measured runs (the tasks mode's
       totals), by the growth between the two largest: CPU-hours, storage,
@@ -20,6 +24,8 @@ gallery's rabbit (degree 2); --set data/gallery/NAME.JUL for another.
 """
 import argparse
 import hashlib
+import struct
+import zlib
 import math
 import os
 import re
@@ -124,6 +130,80 @@ def scaling_mode(args):
               f"{size / 1e6:5.1f}  {'yes' if digest == rows[0][5] else 'NO'}")
 
 
+def lit_rows(path):
+    """A PNG of palette or grey pixels, unfiltered rows as the renderer writes them: a byte a pixel, 1 where lit."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, []
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat.append(body)
+        pos += 12 + n
+    if colour not in (0, 3) or depth not in (4, 8):
+        sys.exit(f"{path}: a PNG of colour type {colour}, depth {depth} is not read here")
+    raw = zlib.decompress(b"".join(idat))
+    stride = (width * depth + 7) // 8
+    high = bytes(1 if b >> 4 else 0 for b in range(256))
+    low = bytes(1 if b & 15 else 0 for b in range(256))
+    nonzero = bytes(1 if b else 0 for b in range(256))
+    rows = []
+    for y in range(height):
+        line = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        if raw[y * (stride + 1)] != 0:
+            sys.exit(f"{path}: row {y} is filtered")
+        if depth == 8:
+            rows.append(line.translate(nonzero))
+        else:
+            row = bytearray(2 * stride)
+            row[0::2] = line.translate(high)
+            row[1::2] = line.translate(low)
+            rows.append(bytes(row[:width]))
+    return width, height, rows
+
+
+def level_lit(files, level, width, height):
+    """A level of the pyramid put together from its tiles: a byte a pixel, 1 where lit."""
+    whole = bytearray(width * height)
+    folder = os.path.join(files, str(level))
+    for name in os.listdir(folder):
+        column, row = (int(v) for v in name[:-4].split("_"))
+        w, h, rows = lit_rows(os.path.join(folder, name))
+        for y in range(h):
+            at = (row * 256 + y) * width + column * 256
+            whole[at:at + w] = rows[y]
+    return bytes(whole)
+
+
+def agreement_mode(args):
+    binary = binary_of(args.build)
+    w, h = (int(v) for v in args.size.split("x"))
+    max_level = max(w, h).bit_length() - (1 if max(w, h) & (max(w, h) - 1) == 0 else 0)
+    level = max_level
+    while max(-(-w // (1 << (max_level - level))), -(-h // (1 << (max_level - level)))) > 8192:
+        level -= 1
+    lw, lh = -(-w // (1 << (max_level - level))), -(-h // (1 << (max_level - level)))
+    view = ["--view", args.view] if args.view else []
+    name = os.path.splitext(os.path.basename(args.set))[0]
+    with tempfile.TemporaryDirectory(prefix="pyramid-bench.", dir=args.scratch) as scratch:
+        out, poster = os.path.join(scratch, "p"), os.path.join(scratch, "poster.png")
+        for command in ([binary, args.set, "--pyramid", out, "--size", args.size] + view,
+                        [binary, args.set, "-o", poster, "--size", f"{lw}x{lh}", "--point-size", "1"] + view):
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, rows = lit_rows(poster)
+        drawn = b"".join(rows)
+        tiled = level_lit(os.path.join(out, name + "_files"), level, lw, lh)
+    both = (int.from_bytes(drawn, "big") & int.from_bytes(tiled, "big")).to_bytes(len(drawn), "big").count(1)
+    lit_poster, lit_level = drawn.count(1), tiled.count(1)
+    print(f"{name} {args.size}, {'view ' + args.view if args.view else 'the default view'}: level {level} "
+          f"({lw}x{lh}) against the poster of that size")
+    print(f"  lit: poster {lit_poster}, level {lit_level}; of the poster's lit in the level {both / lit_poster:.3f}, "
+          f"of the level's lit in the poster {both / lit_level:.3f}")
+
+
 def plan_mode(args):
     measured = []
     for item in args.measured.split(","):
@@ -148,7 +228,7 @@ def plan_mode(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["tasks", "scaling", "plan"])
+    parser.add_argument("mode", choices=["tasks", "scaling", "agreement", "plan"])
     parser.add_argument("--build", default="build")
     parser.add_argument("--set", default=os.path.join(ROOT, "data/gallery/rabbit.JUL"))
     parser.add_argument("--size")
@@ -156,6 +236,7 @@ def main():
     parser.add_argument("--parallel", type=int, default=4)
     parser.add_argument("--scratch", default=None, help="where the pyramids are drawn (default: the temporary folder)")
     parser.add_argument("--measured")
+    parser.add_argument("--view")
     parser.add_argument("--side", type=int, default=1048576)
     parser.add_argument("--nodes", type=int, default=100)
     parser.add_argument("--cores", type=int, default=32)
@@ -168,6 +249,9 @@ def main():
         args.size = args.size or "32768x24576"
         args.tasks = args.tasks or "1,4,15"
         scaling_mode(args)
+    elif args.mode == "agreement":
+        args.size = args.size or "32768x24576"
+        agreement_mode(args)
     else:
         plan_mode(args)
 

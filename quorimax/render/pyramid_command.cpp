@@ -26,7 +26,9 @@ int complain(const std::string& message, int status) {
 
 PyramidJob job_of(RenderOptions o, const JuliaParams& map, const PosterView& view) {
   if (o.threads == 0) o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return PyramidJob{poster_job(o, map, view), o.supersample, plan_pyramid(o.width, o.height)};
+  PyramidJob job{poster_job(o, map, view), o.supersample, plan_pyramid(o.width, o.height)};
+  job.whole.grid = finest_grid(view, job.plan, o.supersample);
+  return job;
 }
 
 const char* read_environment(const char* name) { return std::getenv(name); }
@@ -36,6 +38,14 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 }  // namespace
+
+RenderOptions poster_level_options(const RenderOptions& options) {
+  const PyramidPlan plan = plan_pyramid(options.width, options.height);
+  RenderOptions poster = options;
+  poster.width = plan.level_width(plan.poster_level);
+  poster.height = plan.level_height(plan.poster_level);
+  return poster;
+}
 
 int render_pyramid(const RenderOptions& o, const JuliaParams& map, const PosterView& view,
                    const std::atomic<bool>& interrupted) {

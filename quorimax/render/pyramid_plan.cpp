@@ -1,5 +1,6 @@
 #include "pyramid_plan.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "option_values.h"
@@ -35,6 +36,9 @@ PyramidPlan plan_pyramid(int width, int height) {
   const int longer = width > height ? width : height;
   while ((1LL << plan.max_level) < longer) ++plan.max_level;
   plan.region_level = plan.max_level - kRegionLevels;
+  plan.poster_level = plan.max_level;
+  while (std::max(plan.level_width(plan.poster_level), plan.level_height(plan.poster_level)) > kPosterLevelSide)
+    --plan.poster_level;
   return plan;
 }
 

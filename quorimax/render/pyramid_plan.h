@@ -20,12 +20,18 @@ constexpr int kRegionSide = kTileSide * kRegionTiles;
 constexpr int kOverviewCell = 128;
 // The largest pyramid: 2^20 pixels a side.
 constexpr int kMaxPyramidSide = 1 << 20;
+// The level whose pixels are a poster's: the finest of at most this many
+// pixels a side. Only one level's pixels can be a poster's (a frame's scale
+// follows (width - 1) / 2, which does not double as the width does), and
+// this is the largest poster that is quick to draw beside a pyramid.
+constexpr int kPosterLevelSide = 8192;
 
 struct PyramidPlan {
   int width = 0;  // of the finest level
   int height = 0;
   int max_level = 0;     // the finest level: ceil(log2(the longer side))
   int region_level = 0;  // where a region is one tile
+  int poster_level = 0;  // whose pixels are those of a poster of its size and the same view
 
   // Level 0 is one pixel; each level is the one above halved, rounded up.
   int level_width(int level) const;

@@ -30,6 +30,17 @@ SampleGrid grid_part(const SampleGrid& whole, long long x0, long long y0, int wi
 
 }  // namespace
 
+SampleGrid finest_grid(const PosterView& view, const PyramidPlan& plan, int supersample) {
+  const int finer = 1 << (plan.max_level - plan.poster_level);
+  SampleGrid g = grid_of(view, plan.level_width(plan.poster_level), plan.level_height(plan.poster_level), supersample);
+  g.width = plan.width * supersample;
+  g.height = plan.height * supersample;
+  g.midx *= finer;
+  g.midy *= finer;
+  g.scale *= finer;
+  return g;
+}
+
 bool occupied_regions(const PyramidJob& job, const std::atomic<bool>& cancel, PosterStats& stats,
                       std::vector<int>& regions) {
   const PyramidPlan& plan = job.plan;

@@ -20,6 +20,12 @@ struct PyramidJob {
   PyramidPlan plan;
 };
 
+// The finest level's samples for a pyramid seen in view: those of a poster
+// of the poster level's size and that view, each pixel of it cut into the
+// finest level's 2^n x 2^n, so that the poster level's pixels are the
+// poster's.
+SampleGrid finest_grid(const PosterView& view, const PyramidPlan& plan, int supersample);
+
 // The numbers (row by row, ascending) of the regions the set lies in: an
 // overview of the whole picture, a pixel for kOverviewCell x kOverviewCell
 // finest ones, drawn as a poster; a region is kept where it or the cells

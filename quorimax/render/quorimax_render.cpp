@@ -158,7 +158,9 @@ int draw_poster(RenderOptions o) {
 int draw_pyramid(const RenderOptions& o) {
   JulRead jul;
   PosterView view;
-  if (const std::string refused = read_set(o, jul, view); !refused.empty()) return complain(refused, kFailed);
+  // Its view is the one a poster of its poster level would start with.
+  if (const std::string refused = read_set(poster_level_options(o), jul, view); !refused.empty())
+    return complain(refused, kFailed);
   stop_on_signals();
   std::signal(SIGXFSZ, SIG_IGN);
   return render_pyramid(o, jul.map, view, interrupted);

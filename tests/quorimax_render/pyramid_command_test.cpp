@@ -180,6 +180,41 @@ TEST(PyramidCommand, ACoarserLevelLightsWhatThePosterOfItsSizeLights) {
   }
 }
 
+// A pyramid's pixels are a poster's at its poster level, the finest of at
+// most 8192 pixels a side: the same view (given, or the default one, which
+// that poster would start with) lights the same pixels there, two levels
+// of counts above the finest. The same holds at the 8192 level of a
+// pyramid four times as large (pyramid_bench.py agreement).
+TEST(PyramidCommand, ThePosterLevelLightsWhatThePosterOfItsSizeAndViewLights) {
+  struct Case {
+    const char* name;
+    const char* set;
+    std::vector<std::string> view;  // both take it; none: the default view
+  };
+  const Case cases[] = {
+      {"rabbit, the default view", kRabbit, {}},
+      {"cubic, a view cut by the edges", kCubic, {"--view", "0.1,-0.05,1.3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("poster-level");
+    dir.write("set.JUL", c.set);
+    // 8192 x 1024 at level 13: at most 8192 a side.
+    ASSERT_EQ(render(dir.path, with({"set.JUL", "--pyramid", "p", "--size", "32768x4096"}, c.view)).status, 0);
+    ASSERT_EQ(
+        render(dir.path, with({"set.JUL", "-o", "poster.png", "--size", "8192x1024", "--point-size", "1"}, c.view))
+            .status,
+        0);
+    const Picture poster = read_picture(dir.path / "poster.png");
+    const Picture level = level_of(dir.path / "p/set_files", 13, 8192, 1024);
+    const double poster_in_level = lit_in(poster, level), level_in_poster = lit_in(level, poster);
+    std::printf("%s: the poster's lit pixels lit in the level: %.3f; the level's in the poster: %.3f\n", c.name,
+                poster_in_level, level_in_poster);
+    EXPECT_GE(poster_in_level, 0.98);
+    EXPECT_GE(level_in_poster, 0.98);
+  }
+}
+
 TEST(PyramidCommand, RefusesWhatItCannotDoInOneLine) {
   struct Case {
     std::vector<std::string> args;

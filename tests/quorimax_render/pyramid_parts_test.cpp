@@ -3,6 +3,7 @@
 // variables, the shares of the regions, and how coarser pixels are made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -17,13 +18,16 @@ using namespace quorimax::render;
 TEST(PyramidParts, LevelsHalveRoundingUpDownToOnePixel) {
   struct Case {
     int width, height, max_level, region_level, finest_columns, finest_rows, regions;
+    int poster_level;  // the finest of at most 8192 pixels a side
   };
   const Case cases[] = {
-      {16, 16, 4, 1, 1, 1, 1},
-      {4500, 2600, 13, 10, 18, 11, 6},
-      {8192, 6144, 13, 10, 32, 24, 12},
-      {131072, 98304, 17, 14, 512, 384, 64 * 48},
-      {1048576, 1048576, 20, 17, 4096, 4096, 512 * 512},
+      {16, 16, 4, 1, 1, 1, 1, 4},
+      {4500, 2600, 13, 10, 18, 11, 6, 13},
+      {8192, 6144, 13, 10, 32, 24, 12, 13},
+      {8193, 100, 14, 11, 33, 1, 5, 13},
+      {100, 20000, 15, 12, 1, 79, 10, 13},
+      {131072, 98304, 17, 14, 512, 384, 64 * 48, 13},
+      {1048576, 1048576, 20, 17, 4096, 4096, 512 * 512, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -33,6 +37,11 @@ TEST(PyramidParts, LevelsHalveRoundingUpDownToOnePixel) {
     EXPECT_EQ(plan.columns(plan.max_level), c.finest_columns);
     EXPECT_EQ(plan.rows(plan.max_level), c.finest_rows);
     EXPECT_EQ(plan.regions(), c.regions);
+    EXPECT_EQ(plan.poster_level, c.poster_level);
+    EXPECT_LE(std::max(plan.level_width(plan.poster_level), plan.level_height(plan.poster_level)), 8192);
+    if (plan.poster_level < plan.max_level) {
+      EXPECT_GT(std::max(plan.level_width(plan.poster_level + 1), plan.level_height(plan.poster_level + 1)), 8192);
+    }
     EXPECT_EQ(plan.level_width(plan.max_level), c.width);
     EXPECT_EQ(plan.level_width(0), 1);
     EXPECT_EQ(plan.level_height(0), 1);

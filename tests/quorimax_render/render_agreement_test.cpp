@@ -80,6 +80,27 @@ Mask rendered(const TempDir& dir, const std::string& size, const std::vector<std
   return m;
 }
 
+// The one-panel size drawn as a pyramid: its finest level, at most 8192
+// pixels a side, is its poster level, whose pixels are a poster's of the
+// same size and view; put together from its tiles.
+Mask pyramid_rendered(const TempDir& dir) {
+  const auto r = render(dir.path, {"set.JUL", "--pyramid", "p", "--size", "533x472", "--points", kPanelPoints});
+  EXPECT_EQ(r.status, 0) << r.output;
+  Mask m{kPanelWidth, kPanelHeight, std::vector<bool>(kPanelWidth * kPanelHeight)};
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path / "p/set_files/10")) {
+    int column = 0, row = 0;
+    EXPECT_EQ(std::sscanf(entry.path().filename().c_str(), "%d_%d.png", &column, &row), 2);
+    const Picture tile = read_picture(entry.path());
+    for (int y = 0; y < tile.height; ++y)
+      for (int x = 0; x < tile.width; ++x)
+        m.lit[static_cast<std::size_t>(row * 256 + y) * kPanelWidth + column * 256 + x] = tile.lit(x, y);
+  }
+  std::filesystem::remove_all(dir.path / "p");
+  return m;
+}
+
+Mask poster_rendered(const TempDir& dir) { return rendered(dir, "533x472"); }
+
 // Sets with real, non-positive parameters: for these the largest fixed
 // point is also the largest modulus any preimage chain from it can reach,
 // so the view a panel starts with does not depend on its random draws, and
@@ -98,13 +119,13 @@ const Set kDegree4[] = {{"c -0.2 k -0.3 q -0.7", "4\n-0.2 0\n-0.3 0\n-0.7 0\n"},
                         {"c -0.5 k -0.1 q -0.3", "4\n-0.5 0\n-0.1 0\n-0.3 0\n"},
                         {"c -0.1 k -0.2 q -1", "4\n-0.1 0\n-0.2 0\n-1 0\n"}};
 
-void expect_agreement(const Set (&sets)[3]) {
+void expect_agreement(const Set (&sets)[3], Mask (*drawn)(const TempDir&) = poster_rendered) {
   for (const Set& set : sets) {
     SCOPED_TRACE(set.name);
     TempDir dir("agree");
     dir.write("set.JUL", set.file);
     const Mask explorer = explorer_picture(dir);
-    const Mask render = rendered(dir, "533x472");
+    const Mask render = drawn(dir);
     const double of_explorer = shared(explorer, render), of_render = shared(render, explorer);
     std::printf("degree %c, %-21s lit: explorer %5d, render %5d; shared: %5.1f %% of the explorer's, %5.1f %% of "
                 "the render's\n",
@@ -124,6 +145,12 @@ void expect_agreement(const Set (&sets)[3]) {
 TEST(RenderAgreement, LightsWhatTheExplorersOnePanelPictureLightsAtDegree2) { expect_agreement(kDegree2); }
 TEST(RenderAgreement, LightsWhatTheExplorersOnePanelPictureLightsAtDegree3) { expect_agreement(kDegree3); }
 TEST(RenderAgreement, LightsWhatTheExplorersOnePanelPictureLightsAtDegree4) { expect_agreement(kDegree4); }
+
+TEST(RenderAgreement, APyramidLightsWhatTheExplorersOnePanelPictureLights) {
+  expect_agreement(kDegree2, pyramid_rendered);
+  expect_agreement(kDegree3, pyramid_rendered);
+  expect_agreement(kDegree4, pyramid_rendered);
+}
 
 TEST(RenderAgreement, ABiggerRenderScaledDownLooksLikeTheSmallOne) {
   for (const Set& set : {kDegree2[0], kDegree3[1], kDegree4[0]}) {
