@@ -8,9 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "poster_job.h"
 #include "pyramid_levels.h"
 #include "pyramid_region.h"
-#include "poster_job.h"
+#include "pyramid_tile_list.h"
 
 namespace quorimax::render {
 
@@ -88,6 +89,7 @@ int render_pyramid(const RenderOptions& o, const JuliaParams& map, const PosterV
   WriteTally coarse;
   if (std::string e = make_coarse_levels(places, job.plan, occupied, o, interrupted, coarse); !e.empty())
     return complain(e, interrupted.load() ? kInterrupted : kFailed);
+  if (std::string e = write_tile_list(places, job.plan); !e.empty()) return complain(e, kFailed);
   if (std::string e = write_descriptor(places, job.plan); !e.empty()) return complain(e, kFailed);
   std::fprintf(stderr, "quorimax-render: %s %dx%d, %d levels, %lld coarse tiles (%lld bytes), %.2f s\n",
                places.dzi().c_str(), o.width, o.height, job.plan.max_level + 1, coarse.tiles, coarse.bytes,

@@ -40,14 +40,15 @@ Coarsening coarsening_of(Palette palette);
 LevelImage halve(const LevelImage& fine, Coarsening rule);
 
 // Where a pyramid's files go: DIR/NAME.dzi, its tiles in
-// DIR/NAME_files/LEVEL/COL_ROW.png, and the regions' counts in
-// DIR/NAME_counts/LEVEL/COL_ROW.counts.
+// DIR/NAME_files/LEVEL/COL_ROW.png, the list of those in DIR/NAME_tiles.json,
+// and the regions' counts in DIR/NAME_counts/LEVEL/COL_ROW.counts.
 struct PyramidPlaces {
   std::string dir;
   std::string name;
 
   std::string dzi() const { return dir + "/" + name + ".dzi"; }
   std::string viewer() const { return dir + "/index.html"; }
+  std::string tile_list() const { return dir + "/" + name + "_tiles.json"; }
   std::string tiles(int level) const { return dir + "/" + name + "_files/" + std::to_string(level); }
   std::string counts(int level) const { return dir + "/" + name + "_counts/" + std::to_string(level); }
   std::string tile(int level, int column, int row) const;

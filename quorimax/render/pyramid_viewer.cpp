@@ -6,11 +6,13 @@ namespace quorimax::render {
 
 namespace {
 
-// The viewer: the finest level's size is filled in; it asks for a tile only
-// once the tile above it has come (a tile exists only where its parent
-// does), shows the nearest coarser tile while a finer one loads, and takes
-// a tile that is not there as dark, which is what the pyramid leaves out.
-// Wheel, drag, double click and two-finger pinch zoom and pan.
+// The viewer: the finest level's size is filled in; it asks only for the
+// tiles that NAME_tiles.json lists (a pyramid without one: a tile once the
+// tile above it has come, as a tile exists only where its parent does),
+// shows the nearest coarser tile while a finer one loads, and shows dark
+// where there is no tile, which is what the pyramid leaves out. Wheel, drag,
+// double click, two-finger pinch and the keys + - 0 and the arrows zoom and
+// pan.
 constexpr const char* kPage = R"html(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -24,14 +26,21 @@ p { position: fixed; left: 8px; bottom: 4px; margin: 0; color: #aaa; font: 13px 
 </style>
 </head>
 <body>
-<canvas id="view" aria-label="@NAME@, @WIDTH@ by @HEIGHT@ pixels: wheel or pinch to zoom, drag to move"></canvas>
-<p>@NAME@ &middot; @WIDTH@ &times; @HEIGHT@ &middot; wheel or pinch to zoom, drag to move</p>
+<canvas id="view" tabindex="0" aria-label="@NAME@, @WIDTH@ by @HEIGHT@ pixels: wheel, pinch or + and - to zoom, drag or the arrows to move"></canvas>
+<p>@NAME@ &middot; @WIDTH@ &times; @HEIGHT@ &middot; wheel, pinch or + and &minus; to zoom, drag or the arrows to move</p>
 <script>
 "use strict";
 const W = @WIDTH@, H = @HEIGHT@, TILE = @TILE@, TOP = @LEVEL@, FILES = "@NAME@_files/";
 const canvas = document.getElementById("view"), ctx = canvas.getContext("2d");
 const tiles = new Map();
-let scale = 1, originX = 0, originY = 0, pending = false;
+let scale = 1, originX = 0, originY = 0, pending = false, listed = null;
+
+function columns(level) { return Math.ceil(levelSize(level)[0] / TILE); }
+function exists(level, c, r) {
+  if (!listed) return true;
+  const bits = listed[level], bit = r * columns(level) + c;
+  return Boolean(bits && bits[bit >> 3] >> (bit & 7) & 1);
+}
 
 function levelSize(level) {
   const f = 2 ** (TOP - level);
@@ -41,7 +50,12 @@ function tileState(level, c, r) {
   const key = level + "/" + c + "_" + r;
   let t = tiles.get(key);
   if (t) return t;
-  const parent = level === 0 ? null : tileState(level - 1, c >> 1, r >> 1);
+  if (!exists(level, c, r)) {
+    t = { state: "dark" };
+    tiles.set(key, t);
+    return t;
+  }
+  const parent = level === 0 || listed ? null : tileState(level - 1, c >> 1, r >> 1);
   if (parent && parent.state !== "ok") return parent.state === "dark" ? { state: "dark" } : { state: "wait" };
   t = { state: "loading", image: new Image() };
   tiles.set(key, t);
@@ -124,8 +138,26 @@ canvas.addEventListener("wheel", (e) => {
   zoom(Math.exp(-e.deltaY * 0.002), e.offsetX * devicePixelRatio, e.offsetY * devicePixelRatio);
 }, { passive: false });
 canvas.addEventListener("dblclick", (e) => zoom(2, e.offsetX * devicePixelRatio, e.offsetY * devicePixelRatio));
+canvas.addEventListener("keydown", (e) => {
+  const step = 0.1 * Math.min(canvas.width, canvas.height);
+  const moves = { ArrowLeft: [step, 0], ArrowRight: [-step, 0], ArrowUp: [0, step], ArrowDown: [0, -step] };
+  if (e.key === "+" || e.key === "=") zoom(2, canvas.width / 2, canvas.height / 2);
+  else if (e.key === "-") zoom(0.5, canvas.width / 2, canvas.height / 2);
+  else if (e.key === "0") fit();
+  else if (moves[e.key]) {
+    originX += moves[e.key][0];
+    originY += moves[e.key][1];
+    redraw();
+  } else return;
+  e.preventDefault();
+});
 addEventListener("resize", fit);
-fit();
+// One bit a tile of each level, as the renderer lists them.
+fetch(FILES.replace(/_files\/$/, "_tiles.json"))
+  .then((answer) => (answer.ok ? answer.json() : null))
+  .then((list) => { if (list) listed = list.levels.map((b) => Uint8Array.from(atob(b), (ch) => ch.charCodeAt(0))); })
+  .catch(() => {})
+  .then(fit);
 </script>
 </body>
 </html>

@@ -31,6 +31,26 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
+// The bitmaps of NAME_tiles.json, a level each, decoded from base64.
+std::vector<std::string> listed_levels(const std::string& json) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::string> levels;
+  for (std::size_t at = json.find('"', json.find('[')); at != std::string::npos; at = json.find('"', at + 1)) {
+    const std::size_t end = json.find('"', at + 1);
+    std::string bytes;
+    unsigned group = 0;
+    int bits = 0;
+    for (char c : json.substr(at + 1, end - at - 1)) {
+      if (c == '=') break;
+      group = group << 6 | static_cast<unsigned>(digits.find(c));
+      if ((bits += 6) >= 8) bytes += static_cast<char>(group >> (bits -= 8) & 0xff);
+    }
+    levels.push_back(bytes);
+    at = end;
+  }
+  return levels;
+}
+
 // Every file under dir by its path there, with its bytes.
 std::map<std::string, std::string> files_under(const fs::path& dir) {
   std::map<std::string, std::string> files;
@@ -53,10 +73,19 @@ TEST(PyramidCommand, WritesADeepZoomPyramidOfLitTilesOnly) {
   const std::string page = read_file(dir.path / "out/index.html");
   EXPECT_NE(page.find("const W = 4500, H = 2600, TILE = 256, TOP = 13, FILES = \"set_files/\";"), std::string::npos);
 
+  // The list beside the .dzi names exactly the tiles there are, a bit each.
+  const std::string list = read_file(dir.path / "out/set_tiles.json");
+  EXPECT_EQ(list.rfind("{\"width\": 4500, \"height\": 2600, \"tileSize\": 256, \"levels\": [", 0), 0u) << list;
+  const std::vector<std::string> listed = listed_levels(list);
+  ASSERT_EQ(listed.size(), 14u) << list;
+
   int width = 4500, height = 2600;
   for (int level = 13; level >= 0; --level) {
     SCOPED_TRACE(level);
     const int columns = (width + 255) / 256, rows = (height + 255) / 256;
+    const std::string& bits = listed[static_cast<std::size_t>(level)];
+    EXPECT_EQ(bits.size(), static_cast<std::size_t>(columns * rows + 7) / 8);
+    std::vector<bool> on_disk(static_cast<std::size_t>(columns * rows), false);
     int tiles = 0;
     for (const auto& entry : fs::directory_iterator(dir.path / "out/set_files" / std::to_string(level))) {
       int column = -1, row = -1;
@@ -70,8 +99,13 @@ TEST(PyramidCommand, WritesADeepZoomPyramidOfLitTilesOnly) {
       for (int y = 0; y < tile.height && !lit; ++y)
         for (int x = 0; x < tile.width && !lit; ++x) lit = tile.lit(x, y);
       EXPECT_TRUE(lit) << entry.path() << " is dark and need not have been written";
+      on_disk[static_cast<std::size_t>(row * columns + column)] = true;
       ++tiles;
     }
+    for (int bit = 0; bit < columns * rows && static_cast<std::size_t>(bit / 8) < bits.size(); ++bit)
+      EXPECT_EQ((static_cast<unsigned char>(bits[static_cast<std::size_t>(bit / 8)]) >> (bit % 8) & 1) != 0,
+                on_disk[static_cast<std::size_t>(bit)])
+          << "tile " << bit % columns << "_" << bit / columns;
     EXPECT_GE(tiles, 1);
     // Where the set is not, nothing is stored: most of the finest level.
     if (level == 13) {
