@@ -66,8 +66,8 @@ install_missing() {  # install_missing PACKAGE...
 }
 
 # The browser build: Emscripten, Chromium and Firefox for its tests, node and
-# npm for playwright-core and puppeteer-core (a node that came with its own
-# npm is kept). puppeteer-core drives the Firefox installed here; it
+# npm for OpenSeadragon (the pages' Deep Zoom viewer), playwright-core and
+# puppeteer-core (a node that came with its own npm is kept). puppeteer-core drives the Firefox installed here; it
 # downloads no browser of its own.
 WEB_PACKAGES=(emscripten chromium firefox-esr brotli)
 command -v node >/dev/null || WEB_PACKAGES+=(nodejs)
@@ -76,6 +76,7 @@ command -v npm >/dev/null || WEB_PACKAGES+=(npm)
 install_web() {
   install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
   if [ ! -d web/node_modules/playwright-core ] || [ ! -d web/node_modules/puppeteer-core ] ||
+     [ ! -d web/node_modules/openseadragon ] ||
      [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
     (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   fi

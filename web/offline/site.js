@@ -53,6 +53,10 @@
     watch(registration.waiting || registration.installing);
     registration.addEventListener('updatefound', () => watch(registration.installing));
   }).catch((error) => console.warn('no offline copy: ' + error));
+  // What the page loaded before a worker served it, for the worker to keep
+  // where it keeps files as they are seen (a pyramid's folder).
+  navigator.serviceWorker.ready.then((registration) => registration.active && registration.active.postMessage({
+    keep: [location.href, ...performance.getEntriesByType('resource').map((entry) => entry.name)] }));
   let reloading = false;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (reloading || !document.getElementById('update')) return;

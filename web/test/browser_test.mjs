@@ -653,8 +653,9 @@ async function morph(browser, url) {
   }
 }
 
-// axe-core's rules (web/node_modules/axe-core, pinned) on the index page and
-// each program's page, on a desktop and on a phone: no violation.
+// axe-core's rules (web/node_modules/axe-core, pinned) on the index page, the
+// deep pyramid's viewer and each program's page, on a desktop and on a
+// phone: no violation.
 const AXE = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
 const SIZES = {
   desktop: { viewport: { width: 1280, height: 800 } },
@@ -665,8 +666,12 @@ async function accessibilityRules(browser, url) {
     const context = await browser.newContext(options);
     const page = await context.newPage();
     try {
-      for (const where of ['', 'quorimax/', 'zolt/', 'velko3/']) {
-        if (where) {
+      for (const where of ['', 'deep/', 'quorimax/', 'zolt/', 'velko3/']) {
+        if (where === 'deep/') {
+          // The gallery's deep pyramid, once its viewer has drawn.
+          await page.goto(`${url}/${where}`);
+          await until(page, () => window.PCZOOM && PCZOOM.opened && PCZOOM.loaded > 0);
+        } else if (where) {
           await open(page, `${url}/${where}`);
           await untilState(page, 'waiting for a key');
         } else {
