@@ -12,8 +12,8 @@ list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 list(SORT files)
 # A folder with a Deep Zoom pyramid in it (a .dzi) is kept as it is seen:
 # its thousands of tiles would make a first visit, which may never open it,
-# ten times larger, and the viewer's library alone would take it past its
-# budget. Its files still name the build.
+# several times larger, and the viewer's library alone would take it past
+# its budget. Its files still name the build.
 set(LATER "")
 set(later_folders "")
 foreach(file ${files})
