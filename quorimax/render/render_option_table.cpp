@@ -317,13 +317,15 @@ std::vector<RenderOptionRow> make_table() {
        "write a Deep Zoom pyramid instead of one picture: DIR/NAME.dzi, its tiles in DIR/NAME_files and "
        "DIR/index.html that views it",
        "Write a Deep Zoom pyramid instead of one picture, for pictures too large to open whole: `DIR`/NAME.dzi "
-       "(NAME is the set file's), its tiles of " + std::to_string(kTileSide) + " pixels `DIR`/NAME_files/LEVEL/"
-       "COL_ROW.png, the counts the coarser levels are made from in `DIR`/NAME_counts, and `DIR`/index.html, which "
-       "views it from any static web server. `DIR` is made if it is missing. The finest level is --size and follows "
-       "the poster's options, except that a point is one pixel unless --point-size says otherwise; each coarser "
-       "level is made from the counts of the one below (the highest of four for the explorer's colours, their "
-       "mean for grey and fire). Tiles where the set is not are neither drawn nor written: a viewer shows them "
-       "dark. Each tile is written whole, under a temporary name.",
+       "(NAME is the set file's), its tiles of " +
+           std::to_string(kTileSide) +
+           " pixels `DIR`/NAME_files/LEVEL/COL_ROW.png, the counts the coarser levels are made from in "
+           "`DIR`/NAME_counts, the list of the tiles there are in `DIR`/NAME_tiles.json, and `DIR`/index.html, which "
+           "views it from any static web server, asking for no tile that is not listed. `DIR` is made if it is "
+           "missing. The finest level is --size and follows the poster's options, except that a point is one pixel "
+           "unless --point-size says otherwise; each coarser level is made from the counts of the one below (the "
+           "highest of four for the explorer's colours, their mean for grey and fire). Tiles where the set is not are "
+           "neither drawn nor written: a viewer shows them dark. Each tile is written whole, under a temporary name.",
        [](const std::string& name, const std::string& value, RenderOptions& o) {
          return named(name, value, "a folder", o.pyramid_dir);
        },
@@ -353,8 +355,7 @@ std::vector<RenderOptionRow> make_table() {
        "task finishes itself.",
        nullptr, [](RenderOptions& o) { o.finish = true; }},
       {nullptr, "--force", nullptr, "overwrite the output if it exists",
-       "Overwrite the output if it exists: `OUT.png`, the movie, the frames in `DIR`, or a pyramid in `DIR`.",
-       nullptr,
+       "Overwrite the output if it exists: `OUT.png`, the movie, the frames in `DIR`, or a pyramid in `DIR`.", nullptr,
        [](RenderOptions& o) { o.force = true; }},
       {"-h", "--help", nullptr, "this text", "Print the options and exit.", nullptr,
        [](RenderOptions& o) { o.help = true; }, true},
