@@ -63,9 +63,9 @@ int Orbit::own_at(std::uint64_t sample, std::uint32_t& slot) const {
   const std::size_t mask = own_.size() - 1;
   for (std::size_t h = mix(sample) & mask;; h = (h + 1) & mask) {
     const std::uint64_t word = own_[h];
-    if (word == 0 || word >> kCountBits == sample + 1) {
+    if (word == 0 || word >> kKeyShift == sample + 1) {
       slot = static_cast<std::uint32_t>(h);
-      return static_cast<int>(word & ((1u << kCountBits) - 1));
+      return static_cast<int>((word & kCountMask) + (word >> kCountBits & kCountMask));
     }
   }
 }
@@ -78,7 +78,7 @@ void Orbit::own_room(std::size_t more) {
   std::vector<std::uint64_t> table(size, 0);
   const std::size_t mask = table.size() - 1;
   for (std::uint32_t& slot : own_slots_) {
-    std::size_t h = mix((own_[slot] >> kCountBits) - 1) & mask;
+    std::size_t h = mix((own_[slot] >> kKeyShift) - 1) & mask;
     while (table[h] != 0) h = (h + 1) & mask;
     table[h] = own_[slot];
     slot = static_cast<std::uint32_t>(h);
@@ -88,27 +88,30 @@ void Orbit::own_room(std::size_t more) {
 
 void Orbit::own_raise(std::uint64_t sample, int shown, std::uint32_t slot) {
   const std::size_t mask = own_.size() - 1;
-  const std::uint64_t key = (sample + 1) << kCountBits;
+  const std::uint64_t key = (sample + 1) << kKeyShift;
   // Only samples painted since the look can stand in the way.
   std::size_t h = slot;
-  while (own_[h] != 0 && (own_[h] >> kCountBits) != sample + 1) h = (h + 1) & mask;
+  while (own_[h] != 0 && (own_[h] >> kKeyShift) != sample + 1) h = (h + 1) & mask;
   if (own_[h] == 0) {
     own_[h] = key;
     own_slots_.push_back(static_cast<std::uint32_t>(h));
   }
-  if (static_cast<int>(own_[h] & ((1u << kCountBits) - 1)) < shown) own_[h] = key | static_cast<std::uint64_t>(shown);
+  // The last round's paints stand; this round's make up the rest.
+  const int last = static_cast<int>(own_[h] >> kCountBits & kCountMask);
+  if (last + static_cast<int>(own_[h] & kCountMask) < shown)
+    own_[h] = (own_[h] & ~kCountMask) | static_cast<std::uint64_t>(shown - last);
 }
 
 // Where a preimage lands: its sample, or -1 off the picture. The memory a
 // count will read is fetched meanwhile.
-void Orbit::locate(Entry& e, const SampleCounts& picture) const {
+void Orbit::locate(Entry& e, const SampleCounts& picture, int version) const {
   const double fx = (e.root.re - grid_.cx) * grid_.scale + grid_.midx;
   const double fy = grid_.midy - (e.root.im - grid_.cy) * grid_.scale;
   if (fx >= 0.0 && fx < grid_.width && fy >= 0.0 && fy < grid_.height) {
     e.x = static_cast<int>(fx);
     e.y = static_cast<int>(fy);
     e.sample = static_cast<std::int64_t>(e.y) * grid_.width + e.x;
-    picture.prefetch_block(e.x, e.y);
+    picture.prefetch_block(e.x, e.y, version);
     __builtin_prefetch(&own_[mix(static_cast<std::uint64_t>(e.sample)) & (own_.size() - 1)]);
   } else {
     e.sample = -1;
@@ -117,9 +120,9 @@ void Orbit::locate(Entry& e, const SampleCounts& picture) const {
 
 // The explorer's count: in the picture the colour there plus one (1 .. 16),
 // outside it the coarse cell's hits so far (1 .. 15).
-int Orbit::count(Entry& e, const SampleCounts& picture) {
+int Orbit::count(Entry& e, const SampleCounts& picture, int version) {
   if (e.sample >= 0) {
-    e.base = picture.at(e.x, e.y);
+    e.base = picture.at(e.x, e.y, version);
     const int seen = e.base + own_at(static_cast<std::uint64_t>(e.sample), e.slot);
     return std::min<int>(seen, SampleCounts::kTop) + 1;
   }
@@ -136,7 +139,7 @@ int Orbit::count(Entry& e, const SampleCounts& picture) {
   return hits;
 }
 
-void Orbit::step(const SampleCounts& picture) {
+void Orbit::step(const SampleCounts& picture, int version) {
   const int d = degree_;
   const int n = static_cast<int>(flock_.size());
   own_room(static_cast<std::size_t>(n));
@@ -146,13 +149,13 @@ void Orbit::step(const SampleCounts& picture) {
   const auto fetch_point = [&](int i) {
     for (int r = 0; r < d; ++r) {
       const Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
-      if (e.sample >= 0) picture.prefetch(e.x, e.y);
+      if (e.sample >= 0) picture.prefetch(e.x, e.y, version);
     }
   };
   const auto count_point = [&](int i) {
     for (int r = 0; r < d; ++r) {
       Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
-      e.key = count(e, picture);
+      e.key = count(e, picture, version);
       ++keys[e.key + 1];
     }
   };
@@ -162,7 +165,7 @@ void Orbit::step(const SampleCounts& picture) {
     for (int r = 0; r < d; ++r) {
       Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
       e.root = roots[r];
-      locate(e, picture);
+      locate(e, picture, version);
     }
     if (i >= kAhead / 2) fetch_point(i - kAhead / 2);
     if (i >= kAhead) count_point(i - kAhead);
@@ -190,23 +193,37 @@ void Orbit::step(const SampleCounts& picture) {
   }
 }
 
-bool Orbit::run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel) {
+bool Orbit::run(long steps, const SampleCounts& picture, int version, const std::atomic<bool>& cancel) {
   for (long s = 0; s < steps; ++s) {
     if (s % kCancelEvery == 0 && cancel.load(std::memory_order_relaxed)) return false;
-    step(picture);
+    step(picture, version);
   }
   return true;
 }
 
 void Orbit::hand_over(int band_rows, std::vector<std::vector<Paint>>& bands) {
   const std::uint64_t band_samples = static_cast<std::uint64_t>(band_rows) * static_cast<std::uint64_t>(grid_.width);
+  // This round's paints become the last round's; those of the round
+  // before are in the picture the next round reads, and leave the table.
+  kept_paints_.clear();
   for (const std::uint32_t slot : own_slots_) {
-    const std::uint64_t s = (own_[slot] >> kCountBits) - 1;
-    const auto n = static_cast<std::uint8_t>(own_[slot] & ((1u << kCountBits) - 1));
-    if (n > 0) bands[s / band_samples].emplace_back(s, n);
+    const std::uint64_t word = own_[slot];
+    const std::uint64_t s = (word >> kKeyShift) - 1;
+    const std::uint64_t n = word & kCountMask;
+    if (n > 0) {
+      bands[s / band_samples].push_back(s << 4 | n);
+      kept_paints_.push_back((word & ~(kCountMask << kCountBits | kCountMask)) | n << kCountBits);
+    }
     own_[slot] = 0;
   }
   own_slots_.clear();
+  const std::size_t mask = own_.size() - 1;
+  for (const std::uint64_t word : kept_paints_) {
+    std::size_t h = mix((word >> kKeyShift) - 1) & mask;
+    while (own_[h] != 0) h = (h + 1) & mask;
+    own_[h] = word;
+    own_slots_.push_back(static_cast<std::uint32_t>(h));
+  }
 }
 
 }  // namespace quorimax::render

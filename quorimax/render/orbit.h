@@ -4,11 +4,12 @@
 // next flock, which it paints. Off the picture every preimage counts in
 // coarse cells.
 //
-// Many orbits share one picture. During a round each reads the picture as
-// the last round left it, plus its own paints since; what it painted is
-// handed over at the end of the round and added to the picture. Sums do
-// not depend on the order they are added in, so the picture does not
-// depend on which thread ran which orbit.
+// Many orbits share one picture. During round r each reads the picture as
+// round r - 2 left it, plus its own paints of rounds r - 1 and r; what it
+// painted is handed over at the end of the round and added to the picture
+// while the next round runs. Sums do not depend on the order they are
+// added in, so the picture does not depend on which thread ran which
+// orbit.
 #pragma once
 
 #include <atomic>
@@ -22,21 +23,26 @@
 
 namespace quorimax::render {
 
-// Hits a round added to one sample: its index (row by row) and the count.
-using Paint = std::pair<std::uint64_t, std::uint8_t>;
+// Hits a round added to one sample: its index (row by row) above the
+// count's four bits.
+using Paint = std::uint64_t;
+inline std::uint64_t paint_sample(Paint p) { return p >> 4; }
+inline int paint_hits(Paint p) { return static_cast<int>(p & 15); }
 
 class Orbit {
  public:
   // A flock of points started as a one-panel restart draws it from seed.
   Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed);
 
-  // Steps the flock; false when cancelled first.
-  bool run(long steps, const SampleCounts& picture, const std::atomic<bool>& cancel);
+  // Steps the flock against the picture's version `version`; false when
+  // cancelled first.
+  bool run(long steps, const SampleCounts& picture, int version, const std::atomic<bool>& cancel);
   // Starts the flock over from the next seed of its own; the coarse counts
   // outside the picture start over too, as a panel's table does.
   void restart();
   // What this round painted, by band of band_rows sample rows, appended;
-  // the orbit's own paints start over.
+  // the orbit goes on seeing it until the round after next, whose picture
+  // holds it.
   void hand_over(int band_rows, std::vector<std::vector<Paint>>& bands);
 
   long long preimages() const { return preimages_; }
@@ -53,9 +59,9 @@ class Orbit {
   static constexpr int kBadKey = 17;
 
   void seed_flock(unsigned seed);
-  void step(const SampleCounts& picture);
-  void locate(Entry& e, const SampleCounts& picture) const;
-  int count(Entry& e, const SampleCounts& picture);
+  void step(const SampleCounts& picture, int version);
+  void locate(Entry& e, const SampleCounts& picture, int version) const;
+  int count(Entry& e, const SampleCounts& picture, int version);
   // This round's own paints at a sample: read (and where its look ended:
   // the sample's slot or the free one it would take), and raised to at
   // least shown, the look going on from there. Room for every point of a
@@ -84,11 +90,14 @@ class Orbit {
   std::uint8_t far_ = 0;
 
   // Own paints: an open table of samples, each slot the sample's index + 1
-  // above the count's four bits (0 is empty), so a look reads one place;
-  // and the slots in use, so that handing over reads only those.
-  static constexpr int kCountBits = 4;
+  // above two counts of four bits, the last round's and this one's (0 is
+  // empty), so a look reads one place; and the slots in use, so that
+  // handing over reads only those.
+  static constexpr int kCountBits = 4, kKeyShift = 2 * kCountBits;
+  static constexpr std::uint64_t kCountMask = (1u << kCountBits) - 1;
   std::vector<std::uint64_t> own_;
   std::vector<std::uint32_t> own_slots_;
+  std::vector<std::uint64_t> kept_paints_;  // the last round's, while the table is made again
   long long preimages_ = 0;
 };
 

@@ -1,12 +1,20 @@
 #include "poster_render.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "band_sums.h"
 #include "orbit.h"
 #include "render_knobs.h"
+#include "round_schedule.h"
 #include "sample_counts.h"
 #include "worker_pool.h"
 
@@ -15,12 +23,12 @@ namespace quorimax::render {
 namespace {
 
 // The orbits of a poster and the picture they share, round after round:
-// each round every orbit runs its flock against the picture as the last
-// round left it, then what they all painted is added in.
+// each round every orbit runs its flock against the picture as the round
+// before last left it, and what they all painted is added in while the
+// next round runs (round_schedule.h). The threads take whatever may run
+// next, an orbit's round or a band to sum, and wait only when nothing may.
 class Rounds {
  public:
-  // The orbits' flocks seeded, on every thread: seeding runs the
-  // explorer's start.
   Rounds(const PosterJob& job, WorkerPool& pool, PosterStats& stats)
       : job_(job),
         pool_(pool),
@@ -29,36 +37,37 @@ class Rounds {
         orbits_(orbit_count_),
         counts_(job.grid.width, job.grid.height),
         bands_((job.grid.height + kPaintBandRows - 1) / kPaintBandRows),
-        paints_(orbit_count_, std::vector<std::vector<Paint>>(bands_)),
-        changed_(bands_),
-        newly_lit_(bands_),
-        raised_(bands_) {
-    pool_.run(orbit_count_, stats.busy_seconds, [&](int i) {
-      orbits_[i] = std::make_unique<Orbit>(job.map, job.grid, job.run.points, orbit_seed(job.seed, i));
-    });
+        last_round_((job.run.passes > 0 ? job.run.passes : job.run.max_rounds) - 1),
+        schedule_(orbit_count_, bands_, last_round_),
+        sizes_(last_round_ + 1),
+        restart_before_(last_round_ + 1, false) {
+    for (auto& round : paints_) round.assign(orbit_count_, std::vector<std::vector<Paint>>(bands_));
+    for (auto& round : sums_) round.assign(bands_, BandSum{});
+    // The first two rounds read the empty picture.
+    sizes_[0] = round_size();
+    if (last_round_ >= 1) sizes_[1] = sizes_[0];
   }
 
   // The rounds the job asks for: so many, or until the picture settles
   // (and settles again after each restart). false when cancelled.
   bool run(const ProgressSink& progress, const std::atomic<bool>& cancel) {
-    const RunLength& run = job_.run;
-    const int rounds = run.passes > 0 ? run.passes : run.max_rounds;
-    for (int r = 0; r < rounds; ++r) {
-      const RoundSize size = round_size();
-      if (!paint(size.steps, cancel)) return false;
-      const long long changes = add_paints();
-      ++stats_.rounds;
-      show_progress(progress, changes, size.meant, r, rounds);
-      if (run.passes > 0 || r + 1 < run.min_rounds) continue;
-      if (changes <= run.settle * std::min(size.meant, static_cast<double>(lit_))) {
-        if (restarts_ >= run.restarts) break;
-        ++restarts_;
-        pool_.run(orbit_count_, stats_.busy_seconds, [&](int i) { orbits_[i]->restart(); });
-      }
-    }
+    const std::thread::id caller = std::this_thread::get_id();
+    double pool_seconds = 0.0;  // the whole loop's, waits included
+    pool_.run(std::max(1, job_.threads), pool_seconds,
+              [&](int) { work(std::this_thread::get_id() == caller ? progress : nullptr, cancel); });
+    if (stopped_ || cancel.load()) return false;
     for (const auto& orbit : orbits_) stats_.preimages += orbit->preimages();
+    counts_.keep(schedule_.last_round() % 2);
     stats_.hits = hits_;
     stats_.orbits = orbit_count_;
+    stats_.rounds = schedule_.last_round() + 1;
+    stats_.busy_seconds += busy_;
+    stats_.waited_seconds += waited_;
+    stats_.ending_seconds += ending_;
+    costs_.orbit.resize(stats_.rounds);
+    costs_.sum.resize(stats_.rounds);
+    costs_.last_after.resize(stats_.rounds);
+    stats_.costs = std::move(costs_);
     return true;
   }
 
@@ -72,6 +81,9 @@ class Rounds {
   struct RoundSize {
     long steps;    // of each orbit's flock
     double meant;  // the lit samples the round's paints are meant for
+  };
+  struct BandSum {
+    long long changed, newly_lit, raised;
   };
 
   static int orbit_count(const SampleGrid& grid) {
@@ -89,51 +101,142 @@ class Rounds {
     return RoundSize{steps, static_cast<double>(steps * flocks) / kPaintsPerLit};
   }
 
-  // Every orbit's flock run for the round and its paints handed over;
-  // false when cancelled.
-  bool paint(long steps, const std::atomic<bool>& cancel) {
-    std::atomic<bool> stopped{false};
-    pool_.run(orbit_count_, stats_.busy_seconds, [&](int i) {
-      if (!orbits_[i]->run(steps, counts_, cancel)) stopped = true;
-      orbits_[i]->hand_over(kPaintBandRows, paints_[i]);
-    });
-    return !stopped && !cancel.load();
+  // One thread's part: tasks until the rounds are done. progress only on
+  // the calling thread.
+  void work(const ProgressSink& progress, const std::atomic<bool>& cancel) {
+    double shown = -1.0;
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      const RoundTask t = schedule_.take();
+      if (t.kind == RoundTask::kDone) break;
+      if (t.kind == RoundTask::kWait) {
+        const bool ending = schedule_.ending();
+        const auto start = Clock::now();
+        ++waiting_;
+        ready_.wait(hold);
+        --waiting_;
+        (ending ? ending_ : waited_) += std::chrono::duration<double>(Clock::now() - start).count();
+        continue;
+      }
+      hold.unlock();
+      const auto start = Clock::now();
+      const double cpu_start = thread_cpu_seconds();
+      const bool ok = t.kind == RoundTask::kOrbit ? run_orbit(t.index, t.round, cancel) : sum_band(t.index, t.round);
+      const double cpu = thread_cpu_seconds() - cpu_start;
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      hold.lock();
+      busy_ += seconds;
+      cost_of(t) = cpu;
+      if (!ok) {
+        stopped_ = true;
+        schedule_.stop();
+      }
+      if (schedule_.finish(t)) decide(t.round);
+      // Wake as many as there is work for, or all at the end.
+      if (schedule_.over()) {
+        ready_.notify_all();
+      } else {
+        for (std::size_t n = std::min<std::size_t>(schedule_.ready(), waiting_); n > 0; --n) ready_.notify_one();
+      }
+      if (progress && shown_ != shown) {
+        shown = shown_;
+        hold.unlock();
+        progress(shown);
+        hold.lock();
+      }
+    }
+    ready_.notify_all();
   }
 
-  // The round's paints added to the picture, a band on each thread; the
-  // samples they changed.
-  long long add_paints() {
-    const int width = job_.grid.width;
-    pool_.run(bands_, stats_.busy_seconds, [&](int b) {
-      long long c = 0, l = 0, h = 0;
-      for (auto& orbit_paints : paints_) {
-        for (const Paint& p : orbit_paints[b]) {
-          const int x = static_cast<int>(p.first % static_cast<std::uint64_t>(width));
-          const int y = static_cast<int>(p.first / static_cast<std::uint64_t>(width));
-          const bool was_dark = counts_.at(x, y) == 0;
-          if (const int rise = counts_.raise(x, y, p.second); rise > 0) {
-            ++c;
-            l += was_dark;
-            h += rise;
-          }
-        }
+  static double thread_cpu_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+  }
+
+  // Where the CPU-seconds of a task are kept. Under the lock.
+  double& cost_of(const RoundTask& t) {
+    while (costs_.orbit.size() <= static_cast<std::size_t>(t.round)) {
+      costs_.orbit.emplace_back(orbit_count_, 0.0);
+      costs_.sum.emplace_back(bands_, 0.0);
+      costs_.last_after.push_back(last_round_);
+    }
+    return t.kind == RoundTask::kOrbit ? costs_.orbit[t.round][t.index] : costs_.sum[t.round][t.index];
+  }
+
+  // Orbit i's round r: its flock run and its paints handed over; false
+  // when cancelled.
+  bool run_orbit(int i, int r, const std::atomic<bool>& cancel) {
+    // Seeding runs the explorer's start, on whichever thread takes the
+    // orbit first.
+    if (!orbits_[i])
+      orbits_[i] = std::make_unique<Orbit>(job_.map, job_.grid, job_.run.points, orbit_seed(job_.seed, i));
+    if (restart_before_[r]) orbits_[i]->restart();
+    const bool ran = orbits_[i]->run(sizes_[r].steps, counts_, r % 2, cancel);
+    orbits_[i]->hand_over(kPaintBandRows, paints_[r % 3][i]);
+    return ran;
+  }
+
+  // Band b of round k added to the picture's version k mod 2, which held
+  // the picture of round k - 2: first what round k - 1 changed, as the
+  // other version has it, then round k's paints.
+  bool sum_band(int b, int k) {
+    const int v = k % 2;
+    const auto x_of = [&](Paint p) { return static_cast<int>(paint_sample(p) % job_.grid.width); };
+    const auto y_of = [&](Paint p) { return static_cast<int>(paint_sample(p) / job_.grid.width); };
+    if (k >= 1) {
+      for (auto& orbit_paints : paints_[(k - 1) % 3]) {
+        for (const Paint p : orbit_paints[b]) counts_.carry(x_of(p), y_of(p), v);
         orbit_paints[b].clear();
       }
-      changed_[b] = c;
-      newly_lit_[b] = l;
-      raised_[b] = h;
-    });
-    long long changes = 0;
-    for (int b = 0; b < bands_; ++b) {
-      changes += changed_[b];
-      lit_ += newly_lit_[b];
-      hits_ += raised_[b];
     }
-    return changes;
+    BandSum sum{0, 0, 0};
+    for (const auto& orbit_paints : paints_[k % 3]) {
+      for (const Paint p : orbit_paints[b]) {
+        const int x = x_of(p), y = y_of(p);
+        const bool was_dark = counts_.at(x, y, v) == 0;
+        if (const int rise = counts_.raise(x, y, paint_hits(p), v); rise > 0) {
+          ++sum.changed;
+          sum.newly_lit += was_dark;
+          sum.raised += rise;
+        }
+      }
+    }
+    sums_[v][b] = sum;
+    return true;
   }
 
-  void show_progress(const ProgressSink& progress, long long changes, double meant, int round, int rounds) {
-    if (!progress) return;
+  // Round k summed: settled or not, restarted or not, and the size of
+  // round k + 2, the next to read the picture. Under the lock.
+  void decide(int k) {
+    const RunLength& run = job_.run;
+    long long changes = 0;
+    for (const BandSum& s : sums_[k % 2]) {
+      changes += s.changed;
+      lit_ += s.newly_lit;
+      hits_ += s.raised;
+    }
+    const double meant = sizes_[k].meant;
+    show_progress(changes, meant, k);
+    int last = last_round_;
+    if (run.passes == 0 && k + 1 >= run.min_rounds && k >= judge_from_ &&
+        changes <= run.settle * std::min(meant, static_cast<double>(lit_))) {
+      if (restarts_ >= run.restarts) {
+        last = k + 1;
+      } else {
+        ++restarts_;
+        // Round k + 1 is under way: the flocks start over after it, and
+        // settling is judged again on what they paint.
+        if (k + 2 <= last_round_) restart_before_[k + 2] = true;
+        judge_from_ = k + 2;
+      }
+    }
+    if (k + 2 <= std::min(last, last_round_)) sizes_[k + 2] = round_size();
+    schedule_.decided(k, last);
+    costs_.last_after[k] = last;
+  }
+
+  void show_progress(long long changes, double meant, int round) {
     const RunLength& run = job_.run;
     if (run.passes == 0 && lit_ > 0) {
       // Rounds change ever fewer samples: the share done is how far the
@@ -141,11 +244,12 @@ class Rounds {
       const double share = std::max(1e-12, static_cast<double>(changes) / std::max(1.0, meant));
       shown_ = std::max(
           shown_, std::clamp(std::log(share) / std::log(run.settle) * (restarts_ + 1) / (run.restarts + 1), 0.0, 0.99));
-      progress(shown_);
     } else {
-      progress(static_cast<double>(round + 1) / rounds);
+      shown_ = static_cast<double>(round + 1) / (last_round_ + 1);
     }
   }
+
+  using Clock = std::chrono::steady_clock;
 
   const PosterJob& job_;
   WorkerPool& pool_;
@@ -154,10 +258,25 @@ class Rounds {
   std::vector<std::unique_ptr<Orbit>> orbits_;
   SampleCounts counts_;
   const int bands_;
-  std::vector<std::vector<std::vector<Paint>>> paints_;  // by orbit, then band
-  std::vector<long long> changed_, newly_lit_, raised_;  // by band, in the round
+  const int last_round_;  // the most rounds the run may take
+
+  std::mutex lock_;  // over everything below, but what a task of its own touches
+  std::condition_variable ready_;
+  RoundSchedule schedule_;
+  std::size_t waiting_ = 0;
+  bool stopped_ = false;
+  double busy_ = 0.0, waited_ = 0.0, ending_ = 0.0;  // thread-seconds
+  std::vector<RoundSize> sizes_;                     // by round, known once round - 2 is decided
+  std::vector<char> restart_before_;                 // by round: the flocks start over first
+  // Paints of three rounds at once: one being made, one being summed, and
+  // the one before, which the sums carry into the other version. By round
+  // mod 3, then orbit, then band.
+  std::array<std::vector<std::vector<std::vector<Paint>>>, 3> paints_;
+  std::array<std::vector<BandSum>, 2> sums_;  // by round mod 2, then band
+  RoundCosts costs_;
   long long lit_ = 0, hits_ = 0;
   int restarts_ = 0;
+  int judge_from_ = 0;
   double shown_ = 0.0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "julia_stream.h"
 #include "poster_view.h"
+#include "round_schedule.h"
 
 namespace quorimax::render {
 
@@ -42,6 +43,11 @@ struct PosterStats {
   long long preimages = 0;
   long long hits = 0;  // the finished picture's counts summed: what the preimages were for
   double busy_seconds = 0.0;  // summed over the threads: the time they spent drawing
+  // Thread-seconds the threads spent waiting for work while rounds were
+  // still to start, and once every orbit's last round had started.
+  double waited_seconds = 0.0;
+  double ending_seconds = 0.0;
+  RoundCosts costs;  // of the rounds' parts, to replay on other thread counts
   int orbits = 0;
   int rounds = 0;
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <system_error>
@@ -109,6 +110,25 @@ void print_summary(const RenderOptions& o, int degree, const PosterView& view, c
                o.output.c_str(), o.width, o.height, degree, view.cx, view.cy, view.halfwidth, palette_name(o.palette),
                stats.orbits, stats.rounds, seconds, o.threads, stats.busy_seconds, static_cast<double>(stats.preimages),
                per_thread, static_cast<double>(stats.hits));
+  // For benchmarks: how long the threads waited for work here, and how
+  // long N threads would wait on cores of their own, the rounds' parts
+  // replayed at the CPU-seconds each took: that figure does not depend on
+  // how loaded the machine was.
+  if (const char* waits = std::getenv("QUORIMAX_RENDER_WAITS"); waits != nullptr && *waits != '\0') {
+    std::fprintf(stderr, "quorimax-render: waited %.4f thread-seconds between rounds, %.4f at their end\n",
+                 stats.waited_seconds, stats.ending_seconds);
+    const int n = std::max(1, std::atoi(waits));
+    const ReplayedRounds r = replay_rounds(stats.costs, n);
+    double work = 0.0;
+    for (const auto& round : stats.costs.orbit)
+      for (const double c : round) work += c;
+    for (const auto& round : stats.costs.sum)
+      for (const double c : round) work += c;
+    std::fprintf(stderr,
+                 "quorimax-render: replayed on %d free threads: rounds %.4f s against %.4f s of work shared evenly; "
+                 "waited %.4f thread-seconds between rounds, %.4f at their end\n",
+                 n, r.seconds, work / n, r.waited, r.ending);
+  }
 }
 
 // The poster drawn and written as the options ask; the exit status.

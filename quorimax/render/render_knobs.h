@@ -17,25 +17,29 @@ inline constexpr int kSamplesPerOrbit = 1 << 18;
 
 // A round paints at least kMinStepsPerRound times each orbit's flock, and
 // as many points as the picture has samples or kPaintsPerLit times as many
-// as are lit so far, whichever is more, but at most kMaxPaints in all,
-// which bounds what the orbits keep until the round ends (some tens of
-// megabytes). So the set's size, not the poster's, sets a round's length
-// once the set is found: sixteen paints a lit sample, the steps of the
-// explorer's colour scale, leave each room to climb to the top count in a
-// round. A zoomed view whose flocks land mostly off the picture still gets
-// rounds long enough to find its part of the set before settling is
-// judged.
+// as are lit so far, whichever is more, but at most kMaxPaints in all.
+// So the set's size, not the poster's, sets a round's length once the set
+// is found: sixteen paints a lit sample, the steps of the explorer's
+// colour scale, leave each room to climb to the top count in a round. A
+// zoomed view whose flocks land mostly off the picture still gets rounds
+// long enough to find its part of the set before settling is judged.
+// An orbit sees the others' paints two rounds late (so that no thread
+// waits for a round to end), and meanwhile paints blind where they
+// already did: half a million paints a round keeps that lag short, and
+// took a fifth fewer preimages to settle than rounds of 2 million seen
+// one round late (8000 x 6000, 60 orbits).
 inline constexpr long kMinStepsPerRound = 8;
 inline constexpr long kPaintsPerLit = 16;
-inline constexpr long long kMaxPaints = 1 << 21;
+inline constexpr long long kMaxPaints = 1 << 19;
 
 // Settling is judged from the second round on: the first lights samples
 // from nothing, and one that lit none (flocks still on their way to a
 // zoomed view) would change nothing and look settled. A run that never
-// settles still ends after kMaxRounds, far beyond the 3 to 25 rounds the
-// gallery's sets take at any quality.
+// settles still ends after kMaxRounds, far beyond the 50 to 300 rounds
+// the default set takes at normal quality at 8000 x 6000 and 32000 x
+// 24000.
 inline constexpr int kMinRounds = 2;
-inline constexpr int kMaxRounds = 1000;
+inline constexpr int kMaxRounds = 4000;
 
 // How long each quality runs the flocks: they stop once a round changes
 // fewer than `settle` of the lit samples, after `restarts` restarts of the

@@ -99,7 +99,7 @@ std::vector<RenderOptionRow> make_table() {
   const std::string mp4_crf = std::to_string(default_crf(MovieFormat::mp4));
   const std::string qualities = one_of(kQualities);
   const std::string per_lit = std::to_string(kPaintsPerLit);
-  const std::string most_paints = std::to_string(kMaxPaints / 1000000) + " million";
+  const std::string most_paints = std::to_string((kMaxPaints + 500) / 1000) + " thousand";
   const std::string orbits = std::to_string(kMaxOrbits);
   const std::string screen_rows = std::to_string(kExplorerScreenRows);
   // Where the default point grows from one pixel to two, and two sizes it reaches.

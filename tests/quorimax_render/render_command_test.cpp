@@ -320,17 +320,28 @@ TEST(RenderCommand, TheSamePictureForAnyNumberOfThreads) {
     TempDir dir("threads");
     dir.write("set.JUL", set);
     std::string first;
-    for (const char* threads : {"1", "3", "8"}) {
-      const std::string name = std::string("t") + threads + ".png";
-      // Supersampled 16 times: 2080 x 1120 samples, which eight orbits
-      // share, for three rounds.
-      const auto r = render(dir.path, {"set.JUL", "-o", name, "--size", "130x70", "--supersample", "16", "--threads",
-                                       threads, "--seed", "77", "--passes", "3", "--palette", "grey", "--bits", "16"});
-      EXPECT_NE(r.output.find("8 orbits, 3 rounds"), std::string::npos) << r.output;
-      ASSERT_EQ(r.status, 0) << r.output;
-      const std::string bytes = read_file(dir.path / name);
-      if (first.empty()) first = bytes;
-      EXPECT_EQ(bytes, first) << threads << " threads";
+    // Three rounds, and a run to the end, which settles, restarts the
+    // flocks and settles again, each judged while later rounds run.
+    for (const bool three_rounds : {true, false}) {
+      std::string first_of_run;
+      for (const char* threads : {"1", "3", "8"}) {
+        const std::string name = std::string("t") + threads + ".png";
+        // Supersampled 16 times: 2080 x 1120 samples, which eight orbits
+        // share.
+        std::vector<std::string> args{"set.JUL",       "-o",   name,        "--force", "--size", "130x70",
+                                      "--supersample", "16",   "--threads", threads,   "--seed", "77",
+                                      "--palette",     "grey", "--bits",    "16"};
+        if (three_rounds) args.insert(args.end(), {"--passes", "3"});
+        const auto r = render(dir.path, args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        if (three_rounds) {
+          EXPECT_NE(r.output.find("8 orbits, 3 rounds"), std::string::npos) << r.output;
+        }
+        const std::string bytes = read_file(dir.path / name);
+        if (first_of_run.empty()) first_of_run = bytes;
+        EXPECT_EQ(bytes, first_of_run) << threads << " threads" << (three_rounds ? ", 3 rounds" : ", settled");
+      }
+      if (first.empty()) first = first_of_run;
     }
     // A different seed is a different start.
     const auto r = render(dir.path, {"set.JUL", "-o", "s.png", "--size", "130x70", "--supersample", "16", "--seed",
