@@ -153,27 +153,57 @@ void Video::draw_pointer(Box box, const std::function<void(const Box&, std::uint
   for_each_pointer_cell(box, picture_width_, picture_height_, pointer_tip_, fill);
 }
 
-void Video::draw_to_surface(const ScreenView& view, bool whole) {
+bool Video::lock_window_pixels(WindowPixels& out) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (x11_.is_open()) {
+    const bool fresh = x11_.width() != width || x11_.height() != height;
+    if (x11_.fit(width, height)) {
+      out = WindowPixels{x11_.pixels(), x11_.width(), x11_.height(), x11_.pitch(), fresh};
+      return true;
+    }
+    // No memory for this size: SDL's surface from now on.
+    x11_.close();
+    renderer_name_ = "window surface";
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface || picture_width_ == 0) return;
+  if (!surface) return false;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  out = WindowPixels{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4, false};
+  return true;
+}
+
+void Video::unlock_window_pixels() {
+  if (x11_.is_open()) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void Video::draw_to_surface(const ScreenView& view, bool whole) {
+  if (picture_width_ == 0) return;
+  WindowPixels window{};
+  if (!lock_window_pixels(window)) return;
   // Graphics modes are painted from their colour numbers; text from its
   // picture, as glyphs.
   const bool indexed = view.kind != ScreenKind::Text && view.pixels;
-  const Box box = letterbox(surface->w, surface->h);
-  if (painter_.layout(box, picture_width_, picture_height_)) whole = true;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
-  const int pitch = surface->pitch / 4;
+  const Box box = letterbox(window.width, window.height);
+  if (painter_.layout(box, picture_width_, picture_height_) || window.fresh) whole = true;
+  std::uint32_t* const pixels = window.pixels;
+  const int pitch = window.pitch;
+  auto fill = [pixels, pitch](const Box& cell, std::uint32_t colour) {
+    for (int y = cell.y; y < cell.y + cell.height; ++y) {
+      std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch + cell.x, cell.width, colour);
+    }
+  };
   sent_.clear();
   if (whole) {
-    SDL_SetClipRect(surface, nullptr);
-    const SDL_Rect bars[] = {
-        {0, 0, surface->w, box.y},
-        {0, box.y + box.height, surface->w, surface->h - box.y - box.height},
+    const Box bars[] = {
+        {0, 0, window.width, box.y},
+        {0, box.y + box.height, window.width, window.height - box.y - box.height},
         {0, box.y, box.x, box.height},
-        {box.x + box.width, box.y, surface->w - box.x - box.width, box.height},
+        {box.x + box.width, box.y, window.width - box.x - box.width, box.height},
     };
-    SDL_FillRects(surface, bars, 4, 0);
+    for (const Box& bar : bars) fill(bar, 0);
     const Box all{0, 0, picture_width_, picture_height_};
     if (indexed) {
       painter_.set_palette(view.rgb);
@@ -181,6 +211,7 @@ void Video::draw_to_surface(const ScreenView& view, bool whole) {
     } else if (!picture_.empty()) {
       painter_.paint(picture_, all, true, pixels, pitch);
     }
+    sent_.push_back(SDL_Rect{0, 0, window.width, window.height});
   } else if (indexed) {
     painter_.set_palette(view.rgb);
     for (const Part& part : parts_) painter_.prefetch_indexed(view.pixels, part.box);
@@ -194,15 +225,14 @@ void Video::draw_to_surface(const ScreenView& view, bool whole) {
       if (area.width > 0 && area.height > 0) sent_.push_back(to_sdl(area));
     }
   }
-  draw_pointer(box, [pixels, pitch](const Box& cell, std::uint32_t colour) {
-    for (int y = cell.y; y < cell.y + cell.height; ++y) {
-      std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch + cell.x, cell.width, colour);
-    }
-  });
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (whole) {
+  draw_pointer(box, fill);
+  unlock_window_pixels();
+  if (sent_.empty()) return;
+  if (x11_.is_open()) {
+    x11_.send(sent_.data(), static_cast<int>(sent_.size()));
+  } else if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!sent_.empty()) {
+  } else {
     SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
   }
 }

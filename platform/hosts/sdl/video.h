@@ -13,8 +13,9 @@
 
 #include "host_options.h"
 #include "letterbox.h"
-#include "surface_painter.h"
 #include "pc/host.h"
+#include "surface_painter.h"
+#include "x11_pixels.h"
 
 namespace pc::sdl {
 
@@ -54,6 +55,15 @@ class Video {
     bool picture_changed;  // false: only the pointer moved over it
   };
 
+  // The window's own pixels to paint into: shared with the X server where
+  // they can be, else SDL's surface (locked: unlock_window_pixels() after).
+  struct WindowPixels {
+    std::uint32_t* pixels;
+    int width, height, pitch;  // pitch in pixels
+    bool fresh;                // new: nothing in them is shown
+  };
+  bool lock_window_pixels(WindowPixels& out);
+  void unlock_window_pixels();
   void draw_to_surface(const ScreenView& view, bool whole);
   void draw_with_renderer(bool whole);
   void draw_pointer(hostlib::Box box, const std::function<void(const hostlib::Box&, std::uint32_t)>& fill);
@@ -73,6 +83,7 @@ class Video {
   SDL_Texture* intermediate_ = nullptr;
   int intermediate_width_ = 0, intermediate_height_ = 0;
   bool intermediate_current_ = false;
+  X11Pixels x11_;
   std::string renderer_name_ = "?";
   double frame_seconds_ = 1.0 / 60;
 

@@ -152,10 +152,12 @@ bool Video::open(const HostOptions& options, std::string& error) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
-  if (!renderer_ && window_surface_usable(window_)) {
+  if (!renderer_ && x11_.open(window_)) {
     // Without a graphics card: nearest-neighbour scaling straight into the
     // window's pixels, which X receives through shared memory, and only
     // where the picture changed.
+    renderer_name_ = "window pixels shared with X";
+  } else if (!renderer_ && window_surface_usable(window_)) {
     renderer_name_ = "window surface";
   } else {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
