@@ -12,11 +12,15 @@
       3840x2160), and the wall time
   movie_bench.py flicker [--size 640x480] [--frames 30] [--step 0.0003]
       the share of lit pixels that change between consecutive frames on a
-      path of small steps (c moved by STEP a frame), drawn as the movie
-      draws it (one seed for every frame) and with a new seed each frame:
-      pixels whose colour differs from the frame before, over the pixels
-      lit in either, averaged over the frames; and of those the share that
-      went on or off
+      path of small steps (c moved by STEP a frame): pixels whose colour
+      differs from the frame before, over the pixels lit in either,
+      averaged over the frames, and of those the share that went on or
+      off. Drawn four ways: as the movie draws its frames (the tree of
+      preimages); as posters, all of one seed and with a new seed each
+      frame (the least-hit flocks); and the floor, what the set itself
+      changes: the movie's frames drawn four times as fine each way and
+      brought back to the size, a pixel lit where any of its sixteen is and
+      of the highest of their colours
 
 Each run is a whole process, timed from outside (os.wait4: wall time, and
 the peak resident memory the kernel kept for it). Options common to all:
@@ -80,8 +84,12 @@ def memory(args):
             print("%-10s %-5s %7d %10.1f %12.0f" % (args.size, fmt, args.frames, wall, peak / 1e6))
 
 
+# A byte of a 4-bit row: its two pixels.
+NIBBLES = [bytes((b >> 4, b & 15)) for b in range(256)]
+
+
 def png_pixels(path):
-    """Colour numbers of the renderer's own 4-bit indexed PNG (rows unfiltered)."""
+    """Colour numbers of the renderer's own 4-bit indexed PNG (rows unfiltered), and its width."""
     data = open(path, "rb").read()
     at, idat, width, height = 8, b"", 0, 0
     while at < len(data):
@@ -97,40 +105,65 @@ def png_pixels(path):
     stride = 1 + (width + 1) // 2
     pixels = bytearray()
     for y in range(height):
-        row = rows[y * stride + 1:(y + 1) * stride]
-        for x in range(width):
-            pixels.append(row[x // 2] >> 4 if x % 2 == 0 else row[x // 2] & 15)
-    return pixels
+        pixels += b"".join(map(NIBBLES.__getitem__, rows[y * stride + 1:(y + 1) * stride]))[:width]
+    return pixels, width
+
+
+def brought_back(pixels, width, factor):
+    """A picture factor times smaller each way, each pixel the highest of its factor x factor."""
+    small = bytearray()
+    for y in range(0, len(pixels) // width, factor):
+        rows = [pixels[(y + i) * width:(y + i + 1) * width] for i in range(factor)]
+        row = bytes(map(max, *rows))
+        small += bytes(map(max, *(row[i::factor] for i in range(factor))))
+    return small
+
+
+def frame_changes(frames):
+    """Mean shares of the pixels lit in either of two consecutive frames that change colour, and that go on or
+    off."""
+    colour, lit_or_not = [], []
+    for a, b in zip(frames, frames[1:]):
+        lit = max(1, sum(1 for p, q in zip(a, b) if p or q))
+        colour.append(sum(1 for p, q in zip(a, b) if p != q) / lit)
+        lit_or_not.append(sum(1 for p, q in zip(a, b) if (p > 0) != (q > 0)) / lit)
+    return statistics.mean(colour), statistics.mean(lit_or_not)
 
 
 def flicker(args):
     # Frame i's set: rabbit's c moved along the real axis by args.step a
-    # frame, each frame drawn as a poster in one fixed view (the movie's
-    # frames are these posters: the same engine, view and colours).
+    # frame, in one fixed view. A movie's frame is drawn as a movie of that
+    # one frame; a poster as a poster.
     cx, cy = -0.123, 0.745
+    width, height = (int(v) for v in args.size.split("x"))
+    fine = 4
+    ways = [("movie frames", 1, None), ("posters, one seed", 1, "1"), ("posters, a seed a frame", 1, "new"),
+            ("floor", fine, None)]
     with tempfile.TemporaryDirectory() as tmp:
         shares = {}
-        for way in ("one seed", "a seed a frame"):
+        for way, factor, seed in ways:
             frames = []
             for i in range(args.frames):
                 jul = os.path.join(tmp, "f%d.JUL" % i)
                 with open(jul, "w") as f:
                     f.write("2\n%.17g %.17g\n0 0\n0 0\n" % (cx + i * args.step, cy))
-                out = os.path.join(tmp, "f%d.png" % i)
-                seed = "1" if way == "one seed" else str(i + 1)
-                run([args.renderer, jul, "--size", args.size, "--view", "0,0,1.6", "--seed", seed, "-o", out,
-                     "--force"], tmp)
-                frames.append(png_pixels(out))
-            colour, lit_or_not = [], []
-            for a, b in zip(frames, frames[1:]):
-                lit = max(1, sum(1 for p, q in zip(a, b) if p or q))
-                colour.append(sum(1 for p, q in zip(a, b) if p != q) / lit)
-                lit_or_not.append(sum(1 for p, q in zip(a, b) if (p > 0) != (q > 0)) / lit)
-            shares[way] = (statistics.mean(colour), statistics.mean(lit_or_not))
+                look = ["--size", "%dx%d" % (width * factor, height * factor), "--view", "0,0,1.6", "--point-size",
+                        "1", "--force"]
+                if seed is None:
+                    out = os.path.join(tmp, "frames")
+                    run([args.renderer, jul, "--to", jul, "--frames", "1", "--frames-dir", out] + look, tmp)
+                    out = os.path.join(out, "frame-00001.png")
+                else:
+                    out = os.path.join(tmp, "f.png")
+                    run([args.renderer, jul, "--seed", seed if seed != "new" else str(i + 1), "-o", out] + look, tmp)
+                pixels, w = png_pixels(out)
+                frames.append(brought_back(pixels, w, factor) if factor > 1 else pixels)
+            shares[way] = frame_changes(frames)
+        print("c moved by %g a frame, %s, %d frames;" % (args.step, args.size, args.frames))
         print("of the pixels lit in either of two consecutive frames, the share that")
-        print("%-16s %14s %14s" % ("", "changes colour", "goes on or off"))
+        print("%-24s %14s %14s" % ("", "changes colour", "goes on or off"))
         for way, (colour, lit_or_not) in shares.items():
-            print("%-16s %12.1f %% %12.1f %%" % (way, 100 * colour, 100 * lit_or_not))
+            print("%-24s %12.1f %% %12.1f %%" % (way, 100 * colour, 100 * lit_or_not))
 
 
 def main():

@@ -3,10 +3,11 @@
 // explorer's sixteen, or the grey or fire ramp in 256 steps), which a GIF
 // keeps as it is and a video or a PNG turns into colours.
 //
-// Every frame is drawn from the same seed, so its orbits start from the
-// same random choices and its flock is the same size: a still path draws
-// the same frame again, bit for bit, and a slow one changes only where the
-// set moved.
+// A frame is drawn from the tree of the set's preimages (preimage_tree.h),
+// whose points move continuously with the set: a still path draws the same
+// frame again, bit for bit, and a slow one changes only where the set
+// moved. A view the tree would need too many nodes for, zoomed far in, is
+// drawn as the poster is, by least-hit flocks from the movie's seed.
 #pragma once
 
 #include <atomic>

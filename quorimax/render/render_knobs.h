@@ -67,6 +67,23 @@ inline constexpr QualityLevel kQualities[] = {
 inline constexpr int kCoarseCells = 512;
 inline constexpr double kCoarseSpan = 3.0;
 
+// A movie frame is drawn from the tree of preimages of the map's largest
+// fixed point (preimage_tree.h), a branch followed until its piece of the
+// set is narrower than kTreeFineness of a sample: a hundredth leaves some
+// tens of pieces in a sample the set crosses, so nearly every one reaches
+// the top count and the frame lights what the settled poster lights (99 %
+// of the pixels shared) with as few pixels on the outline's fringe short of
+// it. kTreeMaxDepth bounds a branch that hardly shrinks. A frame that would
+// need more than kTreeNodesPerSample nodes a sample (at least
+// kTreeMinNodes), a view zoomed far into the set or a map that hardly
+// contracts, is drawn by the poster's flocks instead: the tree's nodes
+// cover the whole set whatever the view, some five a sample for the gallery's
+// sets in their own views, a hundred for the slowest.
+inline constexpr double kTreeFineness = 0.01;
+inline constexpr int kTreeMaxDepth = 1000;
+inline constexpr long long kTreeNodesPerSample = 128;
+inline constexpr long long kTreeMinNodes = 1 << 22;
+
 // Output bands of this many pixel rows: a group of them, one a thread, is
 // in memory at once, summed, packed and deflated on the drawing threads.
 inline constexpr int kBandPixels = 64;

@@ -58,6 +58,24 @@ void SampleCounts::keep(int v) {
   }
 }
 
+void SampleCounts::add(const SampleCounts& other) {
+  for (std::size_t i = 0; i < owned_.size() && i < other.owned_.size(); ++i) {
+    const Cell* from = other.owned_[i].get();
+    if (from == nullptr) continue;
+    if (!owned_[i]) {
+      owned_[i] = std::make_unique<Cell[]>(kBlockCells);
+      for (int j = 0; j < kBlockCells; ++j) owned_[i][j].store(0, std::memory_order_relaxed);
+    }
+    Cell* cells = owned_[i].get();
+    blocks_[0][i] = cells;
+    for (int j = 0; j < kBlockCells; ++j) {
+      const int sum =
+          (cells[j].load(std::memory_order_relaxed) & kTop) + (from[j].load(std::memory_order_relaxed) & kTop);
+      cells[j].store(static_cast<std::uint8_t>(std::min<int>(kTop, sum)), std::memory_order_relaxed);
+    }
+  }
+}
+
 long long SampleCounts::lit() const {
   long long n = 0;
   for (const auto& cells : owned_) {

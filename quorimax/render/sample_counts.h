@@ -69,6 +69,11 @@ class SampleCounts {
 
   // Samples hit at least once, once kept.
   long long lit() const;
+  // Every count of other added to this one's, each up to kTop: the same
+  // counts whatever order pictures are added in. Both of one size, and of
+  // version 0 alone (written only as version 0, or kept); no thread may be
+  // reading or writing either.
+  void add(const SampleCounts& other);
 
  private:
   using Cell = std::atomic<std::uint8_t>;
