@@ -35,6 +35,18 @@
       roots' pace (bench/quorimax/lean_roots.h, 19.3 ns a degree-2 preimage
       on this machine); median CPU-seconds over that limit, and the
       preimages solved over those needed
+  render_bench.py waits [--sizes 8000x6000,32000x24000] [--threads 15] [--repeat 3]
+      how long threads wait for each other in the rounds: one-thread and
+      N-thread runs with QUORIMAX_RENDER_WAITS=N. Measured: the
+      thread-seconds each run's threads spent without a task while rounds
+      were still to start, and at their end (on a loaded machine a thread
+      that loses its core holds up whoever needs its orbit, so these
+      depend on the load). Replayed: the rounds' parts through the same
+      schedule on N threads of their own, each part as long as the
+      CPU-seconds it took, from the one-thread run (its parts ran alone)
+      and the N-thread one (its parts ran beside N - 1 others): the
+      rounds' wall time against their work shared evenly, and the waits;
+      these do not depend on the load
   render_bench.py pace
       preimages a second on one thread: the renderer against the explorer's
       own engine (Julia::Update in a full-size panel, quorimax_bench)
@@ -199,6 +211,33 @@ def limit(ns, binary, workdir):
         os.remove(os.path.join(workdir, "out.png"))
 
 
+WAITED = re.compile(r"waited ([0-9.]+) thread-seconds between rounds, ([0-9.]+) at their end")
+REPLAYED = re.compile(r"replayed on ([0-9]+) free threads: rounds ([0-9.]+) s against ([0-9.]+) s of work shared "
+                      r"evenly; waited ([0-9.]+) thread-seconds between rounds, ([0-9.]+) at their end")
+
+
+def waits(ns, binary, workdir):
+    threads = int(ns.threads or "15")
+    env = dict(os.environ, QUORIMAX_RENDER_WAITS=str(threads))
+    print(f"size          run on  wall s  waited  at end   replayed on {threads}: rounds s  even s  share  waited  at end")
+    for size in ns.sizes.split(","):
+        for t in (1, threads):
+            rows = []
+            for _ in range(ns.repeat):
+                proc = subprocess.run([binary] + picture_args(ns, t)[:5] + [size, "--threads", str(t)], cwd=workdir,
+                                      env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                measured, replayed = WAITED.search(proc.stderr), REPLAYED.search(proc.stderr)
+                if proc.returncode != 0 or not measured or not replayed:
+                    sys.exit("render failed: " + proc.stderr)
+                wall = float(re.search(r"([0-9.]+) s on", proc.stderr).group(1))
+                rows.append((wall, float(measured.group(1)), float(measured.group(2)), float(replayed.group(2)),
+                             float(replayed.group(3)), float(replayed.group(4)), float(replayed.group(5))))
+            wall, waited, ending, rounds, even, r_waited, r_ending = (statistics.median(v) for v in zip(*rows))
+            print(f"{size:12s}  {t:6d}  {wall:6.2f}  {waited:6.3f}  {ending:6.3f}   {rounds:26.3f}  {even:6.3f}  "
+                  f"{even / rounds:5.3f}  {r_waited:6.3f}  {r_ending:6.3f}", flush=True)
+        os.remove(os.path.join(workdir, "out.png"))
+
+
 def pace(ns, binary, workdir, build):
     bench = os.path.join(build, "bin", "quorimax_bench")
     out = subprocess.run([bench, "--benchmark_filter=BM_UpdateFull/", "--benchmark_format=json"],
@@ -217,7 +256,7 @@ def pace(ns, binary, workdir, build):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["speedup", "cpu", "compare", "sizes", "limit", "pace"])
+    parser.add_argument("mode", choices=["speedup", "cpu", "compare", "sizes", "limit", "waits", "pace"])
     parser.add_argument("--lean-ns", type=float, default=19.3)
     parser.add_argument("--base")
     parser.add_argument("--copies", action="store_true")
@@ -246,6 +285,9 @@ def main():
         elif ns.mode == "limit":
             ns.sizes = ns.sizes or "8000x6000,32000x24000"
             limit(ns, binary, workdir)
+        elif ns.mode == "waits":
+            ns.sizes = ns.sizes or "8000x6000,32000x24000"
+            waits(ns, binary, workdir)
         else:
             pace(ns, binary, workdir, os.path.abspath(ns.build))
 

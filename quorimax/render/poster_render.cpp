@@ -42,6 +42,7 @@ class Rounds {
         sizes_(last_round_ + 1),
         restart_before_(last_round_ + 1, false) {
     for (auto& round : paints_) round.assign(orbit_count_, std::vector<std::vector<Paint>>(bands_));
+    for (auto& round : changed_) round.assign(bands_, {});
     for (auto& round : sums_) round.assign(bands_, BandSum{});
     // The first two rounds read the empty picture.
     sizes_[0] = round_size();
@@ -173,34 +174,35 @@ class Rounds {
       orbits_[i] = std::make_unique<Orbit>(job_.map, job_.grid, job_.run.points, orbit_seed(job_.seed, i));
     if (restart_before_[r]) orbits_[i]->restart();
     const bool ran = orbits_[i]->run(sizes_[r].steps, counts_, r % 2, cancel);
-    orbits_[i]->hand_over(kPaintBandRows, paints_[r % 3][i]);
+    orbits_[i]->hand_over(kPaintBandRows, paints_[r % 2][i]);
     return ran;
   }
 
   // Band b of round k added to the picture's version k mod 2, which held
-  // the picture of round k - 2: first what round k - 1 changed, as the
-  // other version has it, then round k's paints.
+  // the picture of round k - 2: first the samples round k - 1 changed, as
+  // the other version has them, then round k's paints. Late rounds change
+  // few of the samples they paint, so the carry is short.
   bool sum_band(int b, int k) {
     const int v = k % 2;
-    const auto x_of = [&](Paint p) { return static_cast<int>(paint_sample(p) % job_.grid.width); };
-    const auto y_of = [&](Paint p) { return static_cast<int>(paint_sample(p) / job_.grid.width); };
-    if (k >= 1) {
-      for (auto& orbit_paints : paints_[(k - 1) % 3]) {
-        for (const Paint p : orbit_paints[b]) counts_.carry(x_of(p), y_of(p), v);
-        orbit_paints[b].clear();
-      }
-    }
+    const auto width = static_cast<std::uint64_t>(job_.grid.width);
+    std::vector<std::uint64_t>& carried = changed_[1 - v][b];
+    for (const std::uint64_t s : carried) counts_.carry(static_cast<int>(s % width), static_cast<int>(s / width), v);
+    carried.clear();
+    std::vector<std::uint64_t>& changed = changed_[v][b];
     BandSum sum{0, 0, 0};
-    for (const auto& orbit_paints : paints_[k % 3]) {
+    for (auto& orbit_paints : paints_[v]) {
       for (const Paint p : orbit_paints[b]) {
-        const int x = x_of(p), y = y_of(p);
+        const std::uint64_t s = paint_sample(p);
+        const int x = static_cast<int>(s % width), y = static_cast<int>(s / width);
         const bool was_dark = counts_.at(x, y, v) == 0;
         if (const int rise = counts_.raise(x, y, paint_hits(p), v); rise > 0) {
           ++sum.changed;
           sum.newly_lit += was_dark;
           sum.raised += rise;
+          changed.push_back(s);
         }
       }
+      orbit_paints[b].clear();
     }
     sums_[v][b] = sum;
     return true;
@@ -268,10 +270,12 @@ class Rounds {
   double busy_ = 0.0, waited_ = 0.0, ending_ = 0.0;  // thread-seconds
   std::vector<RoundSize> sizes_;                     // by round, known once round - 2 is decided
   std::vector<char> restart_before_;                 // by round: the flocks start over first
-  // Paints of three rounds at once: one being made, one being summed, and
-  // the one before, which the sums carry into the other version. By round
-  // mod 3, then orbit, then band.
-  std::array<std::vector<std::vector<std::vector<Paint>>>, 3> paints_;
+  // Paints of two rounds at once, one being made and one being summed, by
+  // round mod 2, then orbit, then band; and the samples each round's sums
+  // changed, by round mod 2, then band, for the next round's sums to carry
+  // into the other version.
+  std::array<std::vector<std::vector<std::vector<Paint>>>, 2> paints_;
+  std::array<std::vector<std::vector<std::uint64_t>>, 2> changed_;
   std::array<std::vector<BandSum>, 2> sums_;  // by round mod 2, then band
   RoundCosts costs_;
   long long lit_ = 0, hits_ = 0;

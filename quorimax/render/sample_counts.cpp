@@ -15,36 +15,14 @@ SampleCounts::SampleCounts(int width, int height)
       owned_(columns_ * static_cast<std::size_t>((height + kBlockSide - 1) >> kBlockShift)),
       blocks_{std::vector<Cell*>(owned_.size(), nullptr), std::vector<Cell*>(owned_.size(), nullptr)} {}
 
-SampleCounts::Cell& SampleCounts::cell(int x, int y, int v) {
-  const std::size_t i = block_of(x, y);
-  if (blocks_[v][i] == nullptr) {
-    // Writers of either version in this block row take turns, so the
-    // block is made once.
-    if (!owned_[i]) {
-      owned_[i] = std::make_unique<Cell[]>(kBlockCells);
-      for (int j = 0; j < kBlockCells; ++j) owned_[i][j].store(0, std::memory_order_relaxed);
-    }
-    blocks_[v][i] = owned_[i].get();
+void SampleCounts::make_block(std::size_t i, int v) {
+  // Writers of either version in this block row take turns, so the block
+  // is made once.
+  if (!owned_[i]) {
+    owned_[i] = std::make_unique<Cell[]>(kBlockCells);
+    for (int j = 0; j < kBlockCells; ++j) owned_[i][j].store(0, std::memory_order_relaxed);
   }
-  return blocks_[v][i][within(x, y)];
-}
-
-int SampleCounts::raise(int x, int y, int n, int v) {
-  Cell& c = cell(x, y, v);
-  const int shift = 4 * v;
-  const std::uint8_t byte = c.load(std::memory_order_relaxed);
-  const int count = (byte >> shift) & kTop;
-  const int raised = std::min<int>(kTop, count + n);
-  c.store(static_cast<std::uint8_t>((byte & ~(kTop << shift)) | raised << shift), std::memory_order_relaxed);
-  return raised - count;
-}
-
-void SampleCounts::carry(int x, int y, int v) {
-  Cell& c = cell(x, y, v);
-  const int shift = 4 * v;
-  const std::uint8_t byte = c.load(std::memory_order_relaxed);
-  const int other = (byte >> (4 - shift)) & kTop;
-  c.store(static_cast<std::uint8_t>((byte & ~(kTop << shift)) | other << shift), std::memory_order_relaxed);
+  blocks_[v][i] = owned_[i].get();
 }
 
 void SampleCounts::keep(int v) {

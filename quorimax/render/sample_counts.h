@@ -12,6 +12,7 @@
 // byte then holds version v's count alone, which block_row and lit read.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -48,10 +49,24 @@ class SampleCounts {
   // Adds n hits to version v, up to kTop; what the count rose by. Writers
   // of version v in different block rows may run at once, and readers of
   // the other version anywhere.
-  int raise(int x, int y, int n, int v);
+  int raise(int x, int y, int n, int v) {
+    Cell& c = cell(x, y, v);
+    const int shift = 4 * v;
+    const std::uint8_t byte = c.load(std::memory_order_relaxed);
+    const int count = (byte >> shift) & kTop;
+    const int raised = std::min<int>(kTop, count + n);
+    c.store(static_cast<std::uint8_t>((byte & ~(kTop << shift)) | raised << shift), std::memory_order_relaxed);
+    return raised - count;
+  }
   // Version v takes the other version's count (where the other is ahead
   // by a round). The same rule for writers as raise.
-  void carry(int x, int y, int v);
+  void carry(int x, int y, int v) {
+    Cell& c = cell(x, y, v);
+    const int shift = 4 * v;
+    const std::uint8_t byte = c.load(std::memory_order_relaxed);
+    const int other = (byte >> (4 - shift)) & kTop;
+    c.store(static_cast<std::uint8_t>((byte & ~(kTop << shift)) | other << shift), std::memory_order_relaxed);
+  }
   // Version v alone from now on, in the low half of each byte; no thread
   // may be reading or writing.
   void keep(int v);
@@ -89,7 +104,12 @@ class SampleCounts {
     constexpr int tile = kTileSide - 1, tiles = (kBlockSide - 1) & ~tile;
     return (y & tiles) << kBlockShift | (x & tiles) << kTileShift | (y & tile) << kTileShift | (x & tile);
   }
-  Cell& cell(int x, int y, int v);
+  Cell& cell(int x, int y, int v) {
+    const std::size_t i = block_of(x, y);
+    if (blocks_[v][i] == nullptr) make_block(i, v);
+    return blocks_[v][i][within(x, y)];
+  }
+  void make_block(std::size_t i, int v);
 
   int width_, height_;
   std::size_t columns_;
