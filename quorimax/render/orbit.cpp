@@ -29,9 +29,9 @@ std::uint64_t mix(std::uint64_t k) {
 
 }  // namespace
 
-Orbit::Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed)
+Orbit::Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed, const OffPicture& off)
     : params_(map), grid_(grid), points_(points), seed_(seed), solve_(map.degree, map.c, map.k, map.q),
-      degree_(map.degree) {
+      degree_(map.degree), off_(off) {
   coarse_.assign(static_cast<std::size_t>(kCoarseCells) * kCoarseCells, 0);
   own_.assign(1024, 0);
   seed_flock(seed);
@@ -132,9 +132,13 @@ int Orbit::count(Entry& e, const SampleCounts& picture, int version) {
   // evenly over the set while it looks for the picture's part of it.
   const double cx = std::floor(e.root.re * cells_per_unit_) + kCoarseCells / 2;
   const double cy = std::floor(e.root.im * cells_per_unit_) + kCoarseCells / 2;
-  std::uint8_t& hits = cx >= 0 && cx < kCoarseCells && cy >= 0 && cy < kCoarseCells
-                           ? coarse_[static_cast<std::size_t>(cy) * kCoarseCells + static_cast<std::size_t>(cx)]
-                           : far_;
+  const bool inside = cx >= 0 && cx < kCoarseCells && cy >= 0 && cy < kCoarseCells;
+  std::uint8_t& hits =
+      inside ? coarse_[static_cast<std::size_t>(cy) * kCoarseCells + static_cast<std::size_t>(cx)] : far_;
+  if (hits >= SampleCounts::kTop && inside && off_.rebalance) {
+    for (std::uint8_t& cell : coarse_) cell >>= 1;
+    far_ >>= 1;
+  }
   if (hits < SampleCounts::kTop) ++hits;
   return hits;
 }
@@ -191,6 +195,21 @@ void Orbit::step(const SampleCounts& picture, int version) {
     // one over instead.
     flock_[i] = e.sample >= 0 || Isfinite(e.root) ? e.root : start_;
   }
+  if (off_.funnel.steps() > 0)
+    for (int i = 0; i < n; ++i)
+      if (off_.funnel.widest.holds(flock_[i])) follow_back(flock_[i], picture, version);
+}
+
+void Orbit::follow_back(Complex z, const SampleCounts& picture, int version) {
+  preimages_ += static_cast<long long>(degree_) * off_.funnel.steps();
+  Entry e;
+  e.root = back_into(off_.funnel, solve_, degree_, z);
+  locate(e, picture, version);
+  if (e.sample < 0) return;
+  own_room(1);
+  e.base = picture.at(e.x, e.y, version);
+  const int seen = e.base + own_at(static_cast<std::uint64_t>(e.sample), e.slot);
+  own_raise(static_cast<std::uint64_t>(e.sample), std::min<int>(seen + 1, SampleCounts::kTop) - e.base, e.slot);
 }
 
 bool Orbit::run(long steps, const SampleCounts& picture, int version, const std::atomic<bool>& cancel) {

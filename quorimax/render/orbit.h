@@ -19,6 +19,7 @@
 
 #include "poster_view.h"
 #include "render_roots.h"
+#include "region_funnel.h"
 #include "sample_counts.h"
 
 namespace quorimax::render {
@@ -31,8 +32,19 @@ inline int paint_hits(Paint p) { return static_cast<int>(p & 15); }
 
 class Orbit {
  public:
+  // How hits off the picture are counted, besides the coarse cells.
+  struct OffPicture {
+    // A count that reaches the top halves all of its cells instead of
+    // staying there: saturated cells all look alike, and the flock would
+    // then follow the map's own measure, which leaves most parts of the set
+    // almost unvisited.
+    bool rebalance = false;
+    // The picture's images (funnel_of): a kept point in the widest is
+    // followed back into the picture and painted there.
+    Funnel funnel;
+  };
   // A flock of points started as a one-panel restart draws it from seed.
-  Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed);
+  Orbit(const JuliaParams& map, const SampleGrid& grid, int points, unsigned seed, const OffPicture& off);
 
   // Steps the flock against the picture's version `version`; false when
   // cancelled first.
@@ -60,6 +72,9 @@ class Orbit {
 
   void seed_flock(unsigned seed);
   void step(const SampleCounts& picture, int version);
+  // A point of the funnel's widest image followed back to the picture and
+  // painted there, if it lands in it.
+  void follow_back(Complex z, const SampleCounts& picture, int version);
   void locate(Entry& e, const SampleCounts& picture, int version) const;
   int count(Entry& e, const SampleCounts& picture, int version);
   // This round's own paints at a sample: read (and where its look ended:
@@ -88,6 +103,7 @@ class Orbit {
   double cells_per_unit_ = 1.0;
   std::vector<std::uint8_t> coarse_;
   std::uint8_t far_ = 0;
+  OffPicture off_;
 
   // Own paints: an open table of samples, each slot the sample's index + 1
   // above two counts of four bits, the last round's and this one's (0 is

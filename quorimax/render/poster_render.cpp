@@ -171,7 +171,8 @@ class Rounds {
     // Seeding runs the explorer's start, on whichever thread takes the
     // orbit first.
     if (!orbits_[i])
-      orbits_[i] = std::make_unique<Orbit>(job_.map, job_.grid, job_.run.points, orbit_seed(job_.seed, i));
+      orbits_[i] = std::make_unique<Orbit>(job_.map, job_.grid, job_.run.points, orbit_seed(job_.seed, i),
+                                           Orbit::OffPicture{job_.rebalance, job_.funnel});
     if (restart_before_[r]) orbits_[i]->restart();
     const bool ran = orbits_[i]->run(sizes_[r].steps, counts_, r % 2, cancel);
     orbits_[i]->hand_over(kPaintBandRows, paints_[r % 2][i]);
@@ -212,17 +213,19 @@ class Rounds {
   // round k + 2, the next to read the picture. Under the lock.
   void decide(int k) {
     const RunLength& run = job_.run;
-    long long changes = 0;
+    long long changes = 0, newly_lit = 0;
     for (const BandSum& s : sums_[k % 2]) {
       changes += s.changed;
-      lit_ += s.newly_lit;
+      newly_lit += s.newly_lit;
       hits_ += s.raised;
     }
+    lit_ += newly_lit;
+    const long long judged = run.settle_on_lit ? newly_lit : changes;
     const double meant = sizes_[k].meant;
     show_progress(changes, meant, k);
     int last = last_round_;
     if (run.passes == 0 && k + 1 >= run.min_rounds && k >= judge_from_ &&
-        changes <= run.settle * std::min(meant, static_cast<double>(lit_))) {
+        judged <= run.settle * std::min(meant, static_cast<double>(lit_))) {
       if (restarts_ >= run.restarts) {
         last = k + 1;
       } else {

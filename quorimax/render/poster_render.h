@@ -12,6 +12,7 @@
 
 #include "julia_stream.h"
 #include "poster_view.h"
+#include "region_funnel.h"
 #include "round_schedule.h"
 
 namespace quorimax::render {
@@ -23,6 +24,10 @@ struct RunLength {
   int min_rounds;  // rounds always run before settling is judged
   int max_rounds;  // never more than these when settling
   int restarts;    // with passes 0: times the flocks start over once settled
+  // Settling judged on the samples a round lights rather than on all it
+  // changes: a pyramid's region, whose points land as the map's measure
+  // has them, raises its rarely hit samples' counts for hundreds of rounds.
+  bool settle_on_lit = false;
 };
 
 struct BandPlan {
@@ -59,6 +64,10 @@ struct PosterJob {
   unsigned seed;
   int threads;
   int point_size;  // pixels a side each lit sample is drawn with
+  // How flocks count off the picture (Orbit::OffPicture): a zoomed part of
+  // a larger picture, a pyramid's region, sets them.
+  bool rebalance = false;
+  Funnel funnel;
 };
 
 // Each band's hits: its first pixel row, its height and the hits of its

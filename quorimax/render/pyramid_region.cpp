@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "render_knobs.h"
+
 namespace quorimax::render {
 
 namespace {
@@ -101,6 +103,13 @@ bool render_region(const PyramidJob& job, int region, const std::atomic<bool>& c
   poster.grid = grid_part(job.whole.grid, static_cast<long long>(x0 - left) * k, static_cast<long long>(y0 - top) * k,
                           drawn_width * k, drawn_height * k, 1.0);
   poster.seed = orbit_seed(job.whole.seed, region);
+  poster.rebalance = true;
+  poster.run.settle_on_lit = true;
+  const SampleGrid& g = poster.grid;
+  const WorldBox drawn_box{g.world_x(0), g.world_x(g.width), g.world_y(g.height), g.world_y(0)};
+  const double whole_width = static_cast<double>(job.whole.grid.width) / job.whole.grid.scale;
+  const double whole_height = static_cast<double>(job.whole.grid.height) / job.whole.grid.scale;
+  poster.funnel = funnel_of(job.whole.map, drawn_box, std::max(whole_width, whole_height) / kFunnelWidest);
   finest = LevelImage(width, height);
   BandSink sink;
   // Bands are whole rows of the drawing: each writes rows of its own.

@@ -84,6 +84,16 @@ inline constexpr int kTreeMaxDepth = 1000;
 inline constexpr long long kTreeNodesPerSample = 128;
 inline constexpr long long kTreeMinNodes = 1 << 22;
 
+// A pyramid's region takes points from its images under the map
+// (region_funnel.h), as far as they stay no wider than the whole picture
+// over kFunnelWidest: wider ones the map bends too far for the box that
+// finds their points to hold them closely. A deep region's images widen by
+// the map's stretch each step, about twice, so a 2^20 pyramid's regions
+// reach that width in some steps; kFunnelSteps bounds what following one
+// point back costs.
+inline constexpr int kFunnelSteps = 40;
+inline constexpr double kFunnelWidest = 8.0;
+
 // Output bands of this many pixel rows: a group of them, one a thread, is
 // in memory at once, summed, packed and deflated on the drawing threads.
 inline constexpr int kBandPixels = 64;

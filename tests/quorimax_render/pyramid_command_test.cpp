@@ -249,6 +249,54 @@ TEST(PyramidCommand, ThePosterLevelLightsWhatThePosterOfItsSizeAndViewLights) {
   }
 }
 
+// A region deep in the set fills in as the poster does: drawn as one
+// task of a pyramid sixteen times as wide as its poster level, its one tile
+// two levels up, halved, lights what the poster of the same view lights at
+// that place (its flocks reach it through its images under the map, and it
+// settles only once it lights next to nothing more).
+TEST(PyramidCommand, ADeepRegionLightsWhatThePosterLightsThere) {
+  TempDir dir("deep");
+  dir.write("set.JUL", kRabbit);
+  const std::vector<std::string> common = {"set.JUL", "--quality", "draft", "--threads", "2"};
+  // Of the 429 regions the set lies in, one deep in its folds.
+  ASSERT_EQ(render(dir.path, with(common, {"--pyramid", "p", "--size", "131072x98304", "--tasks", "429", "--task",
+                                           "200"}))
+                .status,
+            0);
+  ASSERT_EQ(render(dir.path, with(common, {"-o", "poster.png", "--size", "8192x6144", "--point-size", "1"})).status, 0);
+  // The region's tile at level 14, 16384 pixels wide: each poster pixel is
+  // two of its pixels a side.
+  std::vector<fs::path> tiles;
+  for (const auto& entry : fs::directory_iterator(dir.path / "p/set_files/14")) tiles.push_back(entry.path());
+  ASSERT_EQ(tiles.size(), 1u);
+  int column = 0, row = 0;
+  ASSERT_EQ(std::sscanf(tiles[0].filename().c_str(), "%d_%d.png", &column, &row), 2);
+  const Picture tile = read_picture(tiles[0]);
+  const Picture poster = read_picture(dir.path / "poster.png");
+  Picture halved, part;
+  for (Picture* p : {&halved, &part}) {
+    p->width = tile.width / 2;
+    p->height = tile.height / 2;
+    p->channels = 1;
+    p->values.assign(static_cast<std::size_t>(p->width) * p->height, 0);
+  }
+  for (int y = 0; y < halved.height; ++y)
+    for (int x = 0; x < halved.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * halved.width + x;
+      halved.values[at] = tile.lit(2 * x, 2 * y) || tile.lit(2 * x + 1, 2 * y) || tile.lit(2 * x, 2 * y + 1) ||
+                          tile.lit(2 * x + 1, 2 * y + 1);
+      part.values[at] = poster.lit(column * 128 + x, row * 128 + y);
+    }
+  const double poster_in_region = lit_in(part, halved), region_in_poster = lit_in(halved, part);
+  std::printf("region at column %d, row %d: the poster's lit pixels lit in the region: %.3f; the region's in the "
+              "poster: %.3f\n",
+              column, row, poster_in_region, region_in_poster);
+  // A region that settled early misses a quarter of what the poster lights.
+  // Settled, it lights a little more than a draft poster does.
+  EXPECT_GE(poster_in_region, 0.98);
+  EXPECT_GE(region_in_poster, 0.9);
+}
+
 TEST(PyramidCommand, RefusesWhatItCannotDoInOneLine) {
   struct Case {
     std::vector<std::string> args;

@@ -1,19 +1,25 @@
 // The pyramid's pieces in process: its levels and tiles for sizes from the
 // smallest to the largest, the task a run is from the schedulers'
-// variables, the shares of the regions, and how coarser pixels are made.
+// variables, the shares of the regions, how coarser pixels are made, and
+// the way into a deep region from its images under the map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 
 #include "pyramid_plan.h"
+#include "region_funnel.h"
 #include "pyramid_tiles.h"
 
 namespace {
 
 using namespace quorimax::render;
+using quorimax::Complex;
+using quorimax::JuliaParams;
 
 TEST(PyramidParts, LevelsHalveRoundingUpDownToOnePixel) {
   struct Case {
@@ -134,4 +140,70 @@ TEST(PyramidParts, TheNameIsTheSetFilesMadeSafeForAPage) {
   EXPECT_EQ(pyramid_name(".JUL"), "_JUL");
 }
 
+// A deep region's images under the map, and the way back from the widest
+// into the region: the forward map undoes each preimage, the images'
+// centres follow the map, the widest holds the region's points carried
+// forward, and each of those followed back lands on the point it came
+// from. Degree 2, 3 and 4, regions of a pyramid 2^20 wide and less deep.
+TEST(PyramidParts, ARegionsImagesLeadBackIntoIt) {
+  struct Case {
+    const char* name;
+    JuliaParams map;
+    double side;  // of the region
+  };
+  const Case cases[] = {
+      {"rabbit", {2, Complex(-0.123, 0.745), Complex(0.0), Complex(0.0)}, 0.0055},
+      {"rabbit, shallower", {2, Complex(-0.123, 0.745), Complex(0.0), Complex(0.0)}, 0.05},
+      {"cubic", {3, Complex(-0.2, 0.5), Complex(0.1, -0.3), Complex(0.0)}, 0.003},
+      {"quartic", {4, Complex(-0.5, 0.1), Complex(-0.1, 0.2), Complex(-0.3, 0.0)}, 0.002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RenderRoots solve(c.map.degree, c.map.c, c.map.k, c.map.q);
+    // A point of the set: the preimages of a point, one branch after
+    // another, close in on the set.
+    Complex z(0.3, 0.2);
+    unsigned draw = 12345;
+    for (int i = 0; i < 200; ++i) {
+      Complex roots[4];
+      solve(z, roots);
+      // The cubic's and quartic's roots are the explorer's formulas, good
+      // to some 1e-8; a wrong map would miss by the whole set.
+      for (int r = 0; r < c.map.degree; ++r) {
+        const Complex back = forward(c.map, roots[r]);
+        ASSERT_NEAR(back.re, z.re, 1e-6);
+        ASSERT_NEAR(back.im, z.im, 1e-6);
+      }
+      draw = draw * 1103515245u + 12345u;
+      z = roots[(draw >> 16) % static_cast<unsigned>(c.map.degree)];
+    }
+    const WorldBox part{z.re - c.side / 2, z.re + c.side / 2, z.im - c.side / 2, z.im + c.side / 2};
+    const Funnel funnel = funnel_of(c.map, part, 0.5);
+    ASSERT_GE(funnel.steps(), 1);
+    EXPECT_LE(funnel.widest.side(), 0.5);
+    for (int s = 0; s < funnel.steps(); ++s) {
+      const Complex next = forward(c.map, funnel.centres[s]);
+      EXPECT_EQ(funnel.centres[s + 1].re, next.re);
+      EXPECT_EQ(funnel.centres[s + 1].im, next.im);
+    }
+    int back = 0;
+    for (int i = 0; i < 100; ++i) {
+      draw = draw * 1103515245u + 12345u;
+      const double u = (draw >> 8) / 16777216.0;
+      draw = draw * 1103515245u + 12345u;
+      const double v = (draw >> 8) / 16777216.0;
+      const Complex y(part.left + u * c.side, part.bottom + v * c.side);
+      Complex ahead = y;
+      for (int s = 0; s < funnel.steps(); ++s) ahead = forward(c.map, ahead);
+      EXPECT_TRUE(funnel.widest.holds(ahead));
+      const Complex found = back_into(funnel, solve, c.map.degree, ahead);
+      back += std::abs(found.re - y.re) < 1e-6 * c.side && std::abs(found.im - y.im) < 1e-6 * c.side;
+    }
+    std::printf("%s: %d steps, the widest %.3g across; %d of 100 points back where they came from\n", c.name,
+                funnel.steps(), funnel.widest.side(), back);
+    EXPECT_GE(back, 95);
+  }
+}
+
 }  // namespace
+
