@@ -18,7 +18,7 @@ namespace {
 constexpr long long kLookEvery = 1 << 14;
 
 // Subtrees shared out among the threads: enough that they end together.
-constexpr std::size_t kSubtrees = 1024;
+constexpr std::size_t kSubtrees = 4096;
 
 // The forward map's derivative, which scales a piece of the set by how much
 // its preimage shrinks: z^2 + c, z^3 + k z + c, z^4 + q z^2 + k z + c.
@@ -109,21 +109,26 @@ class Branches {
 long long grow(const JuliaParams& map, const SampleGrid& grid, const Complex& root, double finest, long long budget,
                int threads, const std::atomic<bool>& cancel, SampleCounts* counts) {
   TreeRun run{map, grid, finest, std::max(2.0 * root.Magnitude(), 1e-300), budget, cancel};
+  // The largest pieces are split first, so that no subtree holds much of
+  // the work, and the subtrees go out largest first.
+  const auto smaller = [](const Node& a, const Node& b) { return a.piece < b.piece; };
   std::vector<Node> subtrees{Node{root, run.largest, 0}};
   {
     Branches top(run, counts);
-    std::vector<Node> next;
     while (!subtrees.empty() && subtrees.size() < kSubtrees) {
-      next.clear();
-      for (const Node& n : subtrees) {
-        Node children[4];
-        const int made = top.expand(n, children);
-        next.insert(next.end(), children, children + made);
+      std::pop_heap(subtrees.begin(), subtrees.end(), smaller);
+      const Node n = subtrees.back();
+      subtrees.pop_back();
+      ++run.nodes;
+      Node children[4];
+      for (int i = 0, made = top.expand(n, children); i < made; ++i) {
+        subtrees.push_back(children[i]);
+        std::push_heap(subtrees.begin(), subtrees.end(), smaller);
       }
-      run.nodes += static_cast<long long>(subtrees.size());
-      subtrees.swap(next);
     }
   }
+  std::sort_heap(subtrees.begin(), subtrees.end(), smaller);
+  std::reverse(subtrees.begin(), subtrees.end());
   std::atomic<std::size_t> next_subtree{0};
   const int team = std::clamp<int>(threads, 1, static_cast<int>(std::max<std::size_t>(1, subtrees.size())));
   std::vector<std::unique_ptr<SampleCounts>> own(static_cast<std::size_t>(team));
