@@ -123,6 +123,10 @@ void Orbit::locate(Entry& e, const SampleCounts& picture, int version) const {
 int Orbit::count(Entry& e, const SampleCounts& picture, int version) {
   if (e.sample >= 0) {
     e.base = picture.at(e.x, e.y, version);
+    // At the top the own paints cannot change the count, nor a paint the
+    // sample: late rounds land mostly on such samples, and the look would
+    // mostly miss the caches.
+    if (e.base >= SampleCounts::kTop) return SampleCounts::kTop + 1;
     const int seen = e.base + own_at(static_cast<std::uint64_t>(e.sample), e.slot);
     return std::min<int>(seen, SampleCounts::kTop) + 1;
   }
@@ -188,7 +192,7 @@ void Orbit::step(const SampleCounts& picture, int version) {
   // at most the top.
   for (int i = 0; i < n; ++i) {
     const Entry& e = entries_[static_cast<std::size_t>(kept_[static_cast<std::size_t>(i)])];
-    if (e.sample >= 0) {
+    if (e.sample >= 0 && e.base < SampleCounts::kTop) {
       own_raise(static_cast<std::uint64_t>(e.sample), std::min<int>(e.key, SampleCounts::kTop) - e.base, e.slot);
     }
     // A point that overflowed would poison every later step: start that
