@@ -14,11 +14,12 @@ namespace {
 // Steps between two looks at the cancel flag: well under a millisecond.
 constexpr long kCancelEvery = 16;
 
-// Points solved ahead of the one counted: a count's memory (where a
+// Points located ahead of the one counted: a count's memory (where a
 // sample's block is kept, then the block, and the own paints) is mostly far
-// off in the caches, and a few points' roots take about as long as
-// fetching it. The block is asked for halfway.
-constexpr int kAhead = 8;
+// off in the caches, and locating and counting sixteen points takes about
+// as long as fetching it (8 measured 4 % slower at 8000 x 6000, 32 no
+// faster). The block is asked for halfway.
+constexpr int kAhead = 16;
 
 std::uint64_t mix(std::uint64_t k) {
   k ^= k >> 33;
@@ -167,14 +168,16 @@ void Orbit::step(const SampleCounts& picture, int version) {
       ++keys[e.key + 1];
     }
   };
+  // The roots first, in a loop of their own: the points are independent,
+  // and the square roots' latencies overlap only where nothing else fills
+  // the processor's window.
   for (int i = 0; i < n; ++i) {
     Complex roots[4];
     solve_(flock_[i], roots);
-    for (int r = 0; r < d; ++r) {
-      Entry& e = entries_[static_cast<std::size_t>(i) * d + r];
-      e.root = roots[r];
-      locate(e, picture, version);
-    }
+    for (int r = 0; r < d; ++r) entries_[static_cast<std::size_t>(i) * d + r].root = roots[r];
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int r = 0; r < d; ++r) locate(entries_[static_cast<std::size_t>(i) * d + r], picture, version);
     if (i >= kAhead / 2) fetch_point(i - kAhead / 2);
     if (i >= kAhead) count_point(i - kAhead);
   }
