@@ -15,7 +15,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { args, check, finish, serve, step } from './support.mjs';
+import { args, check, countingProxy, finish, serve, step } from './support.mjs';
 
 const site = path.resolve(args.site), bin = path.resolve(args.bin), data = path.resolve(args.data);
 const engine = args.engine || 'chromium';
@@ -194,30 +194,53 @@ async function pinch(context, url) {
 }
 
 // Seen once, the viewer opens and draws with the server gone: its page,
-// library and tiles were kept as they came.
-async function offline(launched) {
-  const { server, url } = await serve(site);
+// library and tiles were kept as they came, whether the site's worker
+// already served the page (the index page was seen first) or the viewer was
+// the first page seen, whose files the worker keeps once site.js names
+// them: checked with the server, not sent again.
+async function offline(launched, first) {
+  const { server, url: direct } = await serve(site);
+  const proxy = await countingProxy(direct);
+  const url = proxy.url;
   const context = await launched.fresh();
   try {
     const page = watched(await context.newPage());
-    await page.goto(`${url}/`);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    if (first === 'index') {
+      await page.goto(`${url}/`);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+    }
     await page.goto(`${url}/deep/`);
     await opened(page);
     await drawn(page);
-    await page.until(() => caches.keys().then((names) => caches.open(names[0])).then((cache) => cache.keys())
-      .then((requests) => ['deep/index.html', 'deep/openseadragon.min.js', 'deep/viewer.js', 'deep/rabbit_tiles.json']
-        .every((file) => requests.some((request) => request.url.endsWith(file))) &&
-        requests.some((request) => /_files\/\d+\/\d+_\d+\.png$/.test(request.url))));
+    // Until the worker has kept them, looked at by the page itself: a wait
+    // for a function would take the promise it returns as true at once.
+    const keptAll = await page.evaluate(() => new Promise((resolve) => {
+      const files = ['deep/index.html', 'deep/openseadragon.min.js', 'deep/viewer.js', 'deep/rabbit_tiles.json'];
+      const look = (tries) => caches.keys().then((names) => (names.length ? caches.open(names[0]) : null))
+        .then((cache) => (cache ? cache.keys() : [])).then((requests) => {
+          const all = files.every((file) => requests.some((request) => request.url.endsWith(file))) &&
+                      requests.some((request) => /_files\/\d+\/\d+_\d+\.png$/.test(request.url));
+          if (all || tries === 0) resolve(all);
+          else setTimeout(() => look(tries - 1), 50);
+        });
+      look(400);
+    }));
+    check(keptAll, `the viewer seen first after ${first === 'index' ? 'the index' : 'nothing'}: its files are kept`);
+    const bodies = proxy.exchanges.filter((exchange) => exchange.status === 200).map((exchange) => exchange.request);
+    const twice = bodies.filter((request, i) => bodies.indexOf(request) !== i);
+    check(twice.length === 0, `the viewer seen first after ${first === 'index' ? 'the index' : 'nothing'}: no file is sent twice`,
+          twice.join(', '));
     await new Promise((resolve) => { server.once('exit', resolve); server.kill(); });
     await context.setOffline(true);
     const reloaded = watched(await context.newPage());
     await reloaded.goto(`${url}/deep/`);
     await opened(reloaded);
     await drawn(reloaded);
-    check(reloaded.wrong.length === 0, 'seen once, the viewer opens and draws offline', reloaded.wrong.join('; '));
+    check(reloaded.wrong.length === 0, `seen once (after ${first === 'index' ? 'the index' : 'nothing'}), the viewer ` +
+          'opens and draws offline', reloaded.wrong.join('; '));
   } finally {
     await context.close();
+    proxy.close();
     server.kill();
   }
 }
@@ -299,7 +322,8 @@ try {
                                          deviceScaleFactor: 3 });
     await step(where, 'pinch on a phone', () => pinch(phone, url));
     await phone.close();
-    await step(where, 'offline once seen', () => offline(launched));
+    await step(where, 'offline once seen after the index', () => offline(launched, 'index'));
+    await step(where, 'offline once seen first', () => offline(launched, 'viewer'));
   }
   await step(where, 'the viewer beside a --pyramid output', () => smallPyramid(launched, dir));
 } finally {
