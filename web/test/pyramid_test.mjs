@@ -2,10 +2,10 @@
 // beside a pyramid, in headless Chromium and Firefox, used as a person
 // would: the gallery entry opens the viewer, which draws tiles with no
 // request that fails and no error; clicks zoom in down to the finest
-// level's tiles; the page's controls are reached by Tab; on a phone (touch
-// emulation) two fingers pinch it larger; once seen it opens offline; and
-// the index.html beside a small --pyramid output works from a plain static
-// server.
+// level's tiles; the page's controls are reached by Tab; in Chromium, on a
+// phone (touch emulation) two fingers pinch it larger, and once seen it
+// opens offline; and the index.html beside a small --pyramid output works
+// from a plain static server.
 //
 //   node pyramid_test.mjs --site DIR --bin DIR --data DIR [--python PYTHON] [--engine chromium|firefox]
 //
@@ -139,8 +139,10 @@ async function zoomToFinest(page) {
 async function keyboard(page) {
   await page.goto(page.raw.url());
   await opened(page);
+  // Once round the page, not beyond: past its last control the focus
+  // goes to the browser's own.
   const walk = [];
-  for (let i = 0; i < 8; ++i) {
+  for (let i = 0; i < 8 && !(walk.length && walk[walk.length - 1].name === 'application'); ++i) {
     await page.press('Tab');
     walk.push(await page.evaluate(() => {
       const element = document.activeElement, style = getComputedStyle(element);
@@ -153,7 +155,7 @@ async function keyboard(page) {
   check(await page.evaluate(() => Boolean(document.querySelector('main #view') && document.querySelector('header h1'))),
         'the viewer page has a heading and its picture in <main>');
   check(['zoom-in', 'zoom-out', 'whole', 'application'].every((name) => names.includes(name)) &&
-        walk.every((at) => at.shown || at.name === 'BODY'),
+        walk.every((at) => at.shown),
         'Tab reaches the zoom buttons and the picture, each showing its focus', JSON.stringify(walk));
   const zoomNow = () => page.evaluate(() => PCZOOM.viewer.viewport.getZoom());
   const before = await zoomNow();
@@ -315,7 +317,7 @@ try {
   const page = watched(await context.newPage());
   await step(where, 'the gallery entry opens the viewer', () => galleryOpensViewer(page, url));
   await step(where, 'zoom in to the finest level', () => zoomToFinest(page));
-  if (engine === 'chromium') await step(where, 'keyboard', () => keyboard(page));
+  await step(where, 'keyboard', () => keyboard(page));
   await context.close();
   if (engine === 'chromium') {
     const phone = await launched.fresh({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
