@@ -3,9 +3,9 @@
 # web/package-lock.json) from the site itself. The renderer's folder keeps
 # its counts and its own small viewer; the site gets the tiles, their list
 # and the .dzi. At 32768 x 24576, draft quality (points as the normal one
-# has them, with fewer rounds: 0.57 times its CPU-seconds), it takes some
-# 29 CPU-seconds (11 s on 15 threads, some 15 s on CI's two cores) and
-# writes some 1660 tiles, 5.7 MB.
+# has them, with fewer rounds: 0.28 times its CPU-seconds), it takes some
+# 44 CPU-seconds (some 22 s on CI's two cores) and writes 1664 tiles,
+# 6.6 MB.
 set(PC_DEEP_NAME rabbit)
 set(PC_DEEP_WIDTH 32768)
 set(PC_DEEP_HEIGHT 24576)
