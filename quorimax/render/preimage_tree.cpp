@@ -162,13 +162,18 @@ TreeDrawn draw_preimage_tree(const JuliaParams& map, const SampleGrid& grid, lon
   // Trees whose pieces end 16 and 4 times coarser first, a small share of
   // the cost: the nodes grow as a power of the fineness, which the two
   // foretell, so a tree far beyond the budget is refused before it is
-  // drawn rather than after.
+  // drawn rather than after. The power is at most 2, the plane's
+  // dimension: where the coarsest tree alone says the whole fits, the
+  // second is not needed.
   const long long coarse = grow(map, grid, root, 16 * finest, node_budget / 16, threads, cancel, nullptr);
-  const long long middle =
-      coarse < 0 ? -1 : grow(map, grid, root, 4 * finest, node_budget / 4, threads, cancel, nullptr);
   if (cancel.load()) return TreeDrawn::cancelled;
-  if (middle < 0 || static_cast<double>(middle) * middle / std::max(1LL, coarse) > node_budget)
-    return TreeDrawn::too_large;
+  if (coarse < 0) return TreeDrawn::too_large;
+  if (static_cast<double>(coarse) * 16 * 16 > node_budget) {
+    const long long middle = grow(map, grid, root, 4 * finest, node_budget / 4, threads, cancel, nullptr);
+    if (cancel.load()) return TreeDrawn::cancelled;
+    if (middle < 0 || static_cast<double>(middle) * middle / std::max(1LL, coarse) > node_budget)
+      return TreeDrawn::too_large;
+  }
   const long long nodes = grow(map, grid, root, finest, node_budget, threads, cancel, &counts);
   if (cancel.load()) return TreeDrawn::cancelled;
   return nodes < 0 ? TreeDrawn::too_large : TreeDrawn::drawn;
