@@ -58,7 +58,10 @@ class Rounds {
               [&](int) { work(std::this_thread::get_id() == caller ? progress : nullptr, cancel); });
     if (stopped_ || cancel.load()) return false;
     for (const auto& orbit : orbits_) stats_.preimages += orbit->preimages();
-    counts_.keep(schedule_.last_round() % 2);
+    // The picture is some hundred megabytes at the largest sizes: its
+    // last version is kept on every thread.
+    pool_.run(counts_.block_rows(), stats_.busy_seconds,
+              [&](int row) { counts_.keep(schedule_.last_round() % 2, row); });
     stats_.hits = hits_;
     stats_.orbits = orbit_count_;
     stats_.rounds = schedule_.last_round() + 1;

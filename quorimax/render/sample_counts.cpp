@@ -25,11 +25,10 @@ void SampleCounts::make_block(std::size_t i, int v) {
   blocks_[v][i] = owned_[i].get();
 }
 
-void SampleCounts::keep(int v) {
-  for (std::size_t i = 0; i < owned_.size(); ++i) {
+void SampleCounts::keep(int v, int block_row) {
+  for (std::size_t i = block_row * columns_, end = i + columns_; i < end; ++i) {
     Cell* cells = owned_[i].get();
-    blocks_[v][i] = cells;
-    blocks_[1 - v][i] = nullptr;
+    blocks_[0][i] = blocks_[1][i] = cells;
     if (cells == nullptr) continue;
     for (int j = 0; j < kBlockCells; ++j)
       cells[j].store((cells[j].load(std::memory_order_relaxed) >> (4 * v)) & kTop, std::memory_order_relaxed);

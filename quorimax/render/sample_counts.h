@@ -8,8 +8,9 @@
 // byte: the picture as the last even round left it (version 0) and as the
 // last odd one did (version 1). Orbits read one version while the round
 // before theirs is added into the other, so that no thread waits for a
-// round's sums before starting its next orbit. keep(v) ends that: every
-// byte then holds version v's count alone, which block_row and lit read.
+// round's sums before starting its next orbit. keep(v, row) ends that:
+// every byte then holds version v's count alone, which block_row and lit
+// read, and at() as version 0.
 #pragma once
 
 #include <algorithm>
@@ -67,9 +68,11 @@ class SampleCounts {
     const int other = (byte >> (4 - shift)) & kTop;
     c.store(static_cast<std::uint8_t>((byte & ~(kTop << shift)) | other << shift), std::memory_order_relaxed);
   }
-  // Version v alone from now on, in the low half of each byte; no thread
-  // may be reading or writing.
-  void keep(int v);
+  // Version v alone from now on, in the low half of each byte, read as
+  // version 0, a block row at a time: rows may be kept at once on
+  // different threads, with no thread reading or writing the counts.
+  void keep(int v, int block_row);
+  int block_rows() const { return static_cast<int>(owned_.size() / columns_); }
 
   // Row y of block column bx (kBlockSide samples from column bx *
   // kBlockSide on), kTileSide pieces of kTileSide counts, the tile at
