@@ -109,13 +109,10 @@ int render_movie(const RenderOptions& o, std::atomic<bool>& stop, const std::ato
 
   ProgressBar bar(::isatty(2) == 1);
   std::atomic<int> shown{0};
-  std::atomic<long long> preimages{0};
   const auto start = std::chrono::steady_clock::now();
   const auto draw = [&](int frame, IndexedPicture& picture) {
     PosterStats stats;
-    const bool drawn = draw_frame(look, frame_at(path, frame), stop, picture, stats);
-    preimages += stats.preimages;
-    return drawn;
+    return draw_frame(look, frame_at(path, frame), stop, picture, stats);
   };
   const auto hand_on = [&](int frame, IndexedPicture& picture) {
     if (!sink->add(picture)) return false;
