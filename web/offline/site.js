@@ -54,9 +54,20 @@
     registration.addEventListener('updatefound', () => watch(registration.installing));
   }).catch((error) => console.warn('no offline copy: ' + error));
   // What the page loaded before a worker served it, for the worker to keep
-  // where it keeps files as they are seen (a pyramid's folder).
-  navigator.serviceWorker.ready.then((registration) => registration.active && registration.active.postMessage({
-    keep: [location.href, ...performance.getEntriesByType('resource').map((entry) => entry.name)] }));
+  // where it keeps files as they are seen (a pyramid's folder): named once
+  // the worker serves the page, from when on it sees every request itself;
+  // those still under way then, as they end.
+  if (!navigator.serviceWorker.controller) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      const served = performance.now();
+      const post = (entries) => {
+        const names = entries.filter((entry) => entry.startTime < served).map((entry) => entry.name);
+        if (names.length && navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage({ keep: names });
+      };
+      post([{ name: location.href, startTime: 0 }, ...performance.getEntriesByType('resource')]);
+      new PerformanceObserver((list) => post(list.getEntries())).observe({ type: 'resource' });
+    }, { once: true });
+  }
   let reloading = false;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (reloading || !document.getElementById('update')) return;

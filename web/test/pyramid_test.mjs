@@ -214,14 +214,19 @@ async function offline(launched, first) {
     await page.goto(`${url}/deep/`);
     await opened(page);
     await drawn(page);
+    // Every tile of the view at rest has come: those a reload asks for.
+    await page.until(() => PCZOOM.viewer.world.getItemAt(0).getFullyLoaded());
     // Until the worker has kept them, looked at by the page itself: a wait
     // for a function would take the promise it returns as true at once.
+    // Every tile the page has shown among them.
     const keptAll = await page.evaluate(() => new Promise((resolve) => {
-      const files = ['deep/index.html', 'deep/openseadragon.min.js', 'deep/viewer.js', 'deep/rabbit_tiles.json'];
+      const files = ['deep/index.html', 'deep/openseadragon.min.js', 'deep/viewer.js', 'deep/rabbit_tiles.json',
+                     ...performance.getEntriesByType('resource').map((entry) => entry.name)
+                       .filter((name) => /_files\/\d+\/\d+_\d+\.png$/.test(name))];
       const look = (tries) => caches.keys().then((names) => (names.length ? caches.open(names[0]) : null))
         .then((cache) => (cache ? cache.keys() : [])).then((requests) => {
           const all = files.every((file) => requests.some((request) => request.url.endsWith(file))) &&
-                      requests.some((request) => /_files\/\d+\/\d+_\d+\.png$/.test(request.url));
+                      files.length > 4;
           if (all || tries === 0) resolve(all);
           else setTimeout(() => look(tries - 1), 50);
         });
