@@ -39,7 +39,11 @@ if (!fs.existsSync(browserPath)) {
 function watched(page) {
   const wrong = [];
   page.on('response', (answer) => { if (answer.status() >= 400) wrong.push(`${answer.status()} ${answer.url()}`); });
-  page.on('requestfailed', (request) => wrong.push(`failed ${request.url()}`));
+  // (A request given up, as the index page's movie is when the gallery
+  // entry leaves the page, is no failure.)
+  page.on('requestfailed', (request) => {
+    if (!/ABORTED/.test(request.failure()?.errorText || '')) wrong.push(`failed ${request.url()}: ${request.failure()?.errorText}`);
+  });
   page.on('console', (message) => { if (['error', 'warning', 'warn'].includes(message.type())) wrong.push(`console: ${message.text()}`); });
   page.on('pageerror', (error) => wrong.push(`error: ${error.message}`));
   const firefox = engine === 'firefox';
