@@ -79,13 +79,14 @@ class Julia {
   std::uint32_t hashlength;
   // The counting sort's scratch: an array of the same size as flockimage,
   // each entry's key and place among equal keys, and the count of each key
-  // (all zero between sorts). Then the point the flock started from (the
-  // stand-in for a point that went bad); the degree and flock size the
-  // arrays were built for at the last Reset.
+  // (all zero between sorts), then the counts of the keys of the back half
+  // where a step counts the halves apart. Then the point the flock started
+  // from (the stand-in for a point that went bad); the degree and flock
+  // size the arrays were built for at the last Reset.
   static constexpr int kSortKeys = 258;  // hit counts 0 .. 256, and the bad points
   Imagepair* sortbuffer;
   std::uint32_t* sortkeys;
-  int keycount[kSortKeys];
+  int keycount[2 * kSortKeys];
   Complex seed;
   std::int16_t rundegree;
   std::int16_t runflockcount;

@@ -18,8 +18,11 @@ namespace {
 // the preimages that are no numbers, which go last.
 constexpr int kBadPointKey = Julia::kSortKeys - 1;
 // A sort key holds the key in its low bits and the entry's place among
-// equal keys above them.
-constexpr int kKeyBits = 9;
+// equal keys above them. A key of the back half counted apart is offset by
+// kSortKeys: its first place is that of its key plus the key's count in
+// the front half.
+constexpr int kKeyBits = 10;
+static_assert(2 * Julia::kSortKeys <= 1 << kKeyBits);
 constexpr std::uint32_t kKeyMask = (1u << kKeyBits) - 1;
 
 // A pixel in the frame was reached by a finite number.
@@ -53,18 +56,10 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
     p.HitcountToColor();
     return key;
   };
-  const auto count = [&](int from) {
-    for (int e = from; e < from + d; ++e) {
-      const int key = hit_key(entries[e]);
-      keys[e] = static_cast<std::uint32_t>(key) | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
-      highest = std::max(highest, key);
-    }
-  };
-  if (D == 2) {
+  if constexpr (D == 2) {
     // A square root is short: the roots of the whole flock first, in a loop
-    // of their own (PreimageMap's, with its degree known), then the keys in
-    // a loop without the counts, then the counts, whose increments of one
-    // key follow each other through memory, in a loop of nothing else.
+    // of their own (PreimageMap's formula, without the set-up of its other
+    // maps), then the keys in a loop of theirs.
     const Complex c = j.c;
     for (int e = 0, i = 0; e < total; e += 2, ++i) {
       const Complex s = Sqrt(points[i] - c);
@@ -72,21 +67,39 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
       entries[e + 1].root = -s;
     }
     for (int e = 0; e < total; ++e) keys[e] = static_cast<std::uint32_t>(hit_key(entries[e]));
-    for (int e = 0; e < total; ++e) {
-      const std::uint32_t key = keys[e];
-      keys[e] = key | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
-      highest = std::max(highest, static_cast<int>(key));
+  } else {
+    // The other solvers are long chains of dependent steps: the keys of the
+    // point before are found in their shadow.
+    const auto find_keys = [&](int from) {
+      for (int e = from; e < from + d; ++e) keys[e] = static_cast<std::uint32_t>(hit_key(entries[e]));
+    };
+    const PreimageMap solve(j);
+    for (int e = 0, i = 0; e < total; e += d, ++i) {
+      Complex roots[4];  // the most any map has
+      solve(points[i], roots);
+      for (int r = 0; r < d; ++r) entries[e + r].root = roots[r];
+      if (e > 0) find_keys(e - d);
     }
-    return highest;
+    if (total > 0) find_keys(total - d);
   }
-  const PreimageMap solve(j);
-  for (int e = 0, i = 0; e < total; e += d, ++i) {
-    Complex roots[4];  // the most any map has
-    solve(points[i], roots);
-    for (int r = 0; r < d; ++r) entries[e + r].root = roots[r];
-    if (e > 0) count(e - d);
+  // Most preimages hit pixels of a few colours, and each increment of a
+  // key's count waits for the one before: the front half and the back half
+  // are counted in two chains side by side, the back one's keys offset to
+  // their own counts. An odd last entry ends the back half.
+  const int half = total / 2;
+  int* const back = counts + Julia::kSortKeys;
+  const auto count_back = [&](int e) {
+    const std::uint32_t key = keys[e];
+    keys[e] = (key + Julia::kSortKeys) | static_cast<std::uint32_t>(back[key]++) << kKeyBits;
+    highest = std::max(highest, static_cast<int>(key));
+  };
+  for (int e = 0; e < half; ++e) {
+    const std::uint32_t key = keys[e];
+    keys[e] = key | static_cast<std::uint32_t>(counts[key]++) << kKeyBits;
+    highest = std::max(highest, static_cast<int>(key));
+    count_back(half + e);
   }
-  if (total > 0) count(total - d);
+  if (total % 2 != 0) count_back(total - 1);
   return highest;
 }
 
@@ -119,10 +132,9 @@ void Julia::ComputeStow() {
 }
 
 // ComputeStow with the sort keys of Sort found on the way; returns the
-// highest key. Each point's roots are solved before the point before is
-// counted: the solver is one long chain of dependent steps, and counting
-// what is already known runs in its shadow. The counting order and all it
-// reads and writes are those of ComputeStow.
+// highest key. The hits are counted in the order of ComputeStow, and all
+// they read and write is the same; the places among equal keys are counted
+// after all the hits.
 int Julia::ComputeStowKeys() {
   const Pixelmap map(*frameptr);
   if (!map.usable()) {
@@ -164,14 +176,19 @@ void Julia::Sort() { Place(KeyEntries()); }
 namespace {
 
 // Each key's first place in the order, from the counts of the keys up to
-// the highest found, which are cleared for the next sort. Counts start at
-// 1, but the few keys below the lowest cost less than finding it.
+// the highest found, which are cleared for the next sort; and the first
+// place of its entries in the back half, where they were counted apart.
+// Counts start at 1, but the few keys below the lowest cost less than
+// finding it.
 void first_places(int* counts, int highest, int* first) {
+  int* const back = counts + Julia::kSortKeys;
   int place = 0;
   for (int key = 0; key <= highest; ++key) {
     first[key] = place;
-    place += counts[key];
+    first[Julia::kSortKeys + key] = place + counts[key];
+    place += counts[key] + back[key];
     counts[key] = 0;
+    back[key] = 0;
   }
 }
 
@@ -179,29 +196,33 @@ void first_places(int* counts, int highest, int* first) {
 // allows (200 at most), so the screen changes once a step.
 class Painter {
  public:
-  explicit Painter(Frame* fp) : fp_(fp) {}
+  explicit Painter(Frame* fp) : fp_(fp), next_(spots_) {}
   ~Painter() {
-    if (waiting_ > 0) fp_->pixels(spots_, waiting_);
+    if (next_ != spots_) flush();
   }
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   void paint(const Imagepair& p) {
-    int* const spot = spots_ + 3 * waiting_;
-    spot[0] = p.vpixel.pixelx;
-    spot[1] = p.vpixel.pixely;
-    spot[2] = static_cast<std::uint8_t>(p.color);
-    if (++waiting_ == kBatch) {
-      fp_->pixels(spots_, waiting_);
-      waiting_ = 0;
-    }
+    next_[0] = p.vpixel.pixelx;
+    next_[1] = p.vpixel.pixely;
+    next_[2] = static_cast<std::uint8_t>(p.color);
+    next_ += 3;
+    if (next_ == spots_ + 3 * kBatch) flush();
   }
 
  private:
+  void flush() {
+    fp_->pixels(spots_, static_cast<int>(next_ - spots_) / 3);
+    next_ = spots_;
+  }
+
   static constexpr int kBatch = 256;
   Frame* fp_;
   int spots_[3 * kBatch];
-  int waiting_ = 0;
+  // Where the next spot goes: a pointer, which the stores of the spots'
+  // ints cannot change, so it stays in a register through the loop.
+  int* next_;
 };
 
 // A point that overflowed would poison every later step: start that one
@@ -221,7 +242,7 @@ void Julia::Place(int highest) {
   const Imagepair* const entries = flockimage;
   Imagepair* const sorted = sortbuffer;
   const std::uint32_t* const keys = sortkeys;
-  int first[kSortKeys];
+  int first[2 * kSortKeys];
   first_places(keycount, highest, first);
   for (int i = 0; i < total; ++i) {
     const std::uint32_t k = keys[i];
@@ -246,7 +267,7 @@ void Julia::PlaceShow(int highest) {
   const Complex restart = seed;
   const int total = rundegree * runflockcount;
   const int kept = runflockcount;
-  int first[kSortKeys];
+  int first[2 * kSortKeys];
   first_places(keycount, highest, first);
   Painter painter(frameptr);
   for (int i = 0; i < total; ++i) {

@@ -32,10 +32,11 @@ class Pixelmap {
       : cx_(f.cx), cy_(f.cy), step_(f.scale), midx_(f.midx), midy_(f.midy), minx_(f.minx), miny_(f.miny),
         maxx_(f.maxx), maxy_(f.maxy), pixels_(nullptr), width_(0) {
     // Reads go straight to memory only when the whole frame lies in view
-    // (and a row step fits an int16, for the lanes).
+    // (and a row step fits an int16, for the lanes; and the view inside the
+    // guard, which count's test of the frame then implies).
     const Display::Pixelview& v = f.view;
     if (v.pixels != nullptr && f.minx >= 0 && f.miny >= 0 && f.maxx < v.width && f.maxy < v.height &&
-        v.width <= INT16_MAX) {
+        v.width <= Frame::kGuard && v.height <= Frame::kGuard) {
       pixels_ = v.pixels;
       width_ = v.width;
     }
@@ -61,19 +62,14 @@ class Pixelmap {
     // scalar formula's operations in its order (y's minus as a plus of the
     // negated product, which rounds the same), so the pixels are the same.
     const __m128d f = _mm_add_pd(mid_, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&p.root.re), centre_), scale_));
-    // Beyond the guard (or not a number) a point has no pixel: (0, 0).
-    if (_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(f, magnitude_), guard_)) != 3) {
-      p.vpixel.pixelx = 0;
-      p.vpixel.pixely = 0;
-      return false;
-    }
-    const __m128i xy = _mm_cvttpd_epi32(f);  // truncates, as the casts do
-    // The pair as two int16, pixelx then pixely as Vpixel has them.
-    const __m128i xy16 = _mm_packs_epi32(xy, xy);
-    const int packed = _mm_cvtsi128_si32(xy16);
-    std::memcpy(&p.vpixel.pixelx, &packed, 2 * sizeof(std::int16_t));
+    // Truncated, as the casts do. The frame lies in the view and the view
+    // inside the guard, so a pixel in the frame passed the guard; a number
+    // beyond it (or none) truncates beyond the frame or to INT32_MIN: the
+    // frame test alone finds the usual case, a point in the frame.
+    const __m128i xy = _mm_cvttpd_epi32(f);
     const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(xy, below_), _mm_cmplt_epi32(xy, above_));
-    if ((_mm_movemask_ps(_mm_castsi128_ps(in)) & 3) != 3) return false;
+    if ((_mm_movemask_ps(_mm_castsi128_ps(in)) & 3) != 3) return off_frame(f, xy, p);
+    const __m128i xy16 = store_pixel(xy, p);
     const int at = _mm_cvtsi128_si32(_mm_madd_epi16(xy16, rowstep_));  // x + y * width
     p.vpixel.hitcount = static_cast<std::uint16_t>(pixels_[at] + 1);
     return true;
@@ -98,6 +94,24 @@ class Pixelmap {
 
  private:
 #if defined(__SSE2__)
+  // The pair as two int16, pixelx then pixely as Vpixel has them.
+  static __m128i store_pixel(__m128i xy, Imagepair& p) {
+    const __m128i xy16 = _mm_packs_epi32(xy, xy);
+    const int packed = _mm_cvtsi128_si32(xy16);
+    std::memcpy(&p.vpixel.pixelx, &packed, 2 * sizeof(std::int16_t));
+    return xy16;
+  }
+  // A point outside the frame keeps its pixel; beyond the guard (or not a
+  // number) it has none: (0, 0).
+  bool off_frame(__m128d f, __m128i xy, Imagepair& p) const {
+    if (_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(f, magnitude_), guard_)) != 3) {
+      p.vpixel.pixelx = 0;
+      p.vpixel.pixely = 0;
+    } else {
+      store_pixel(xy, p);
+    }
+    return false;
+  }
   __m128d centre_, scale_, mid_, magnitude_, guard_;
   __m128i below_, above_, rowstep_;
 #endif

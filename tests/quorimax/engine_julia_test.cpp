@@ -157,9 +157,14 @@ TEST_F(EngineJulia, UpdateKeepsTheLeastHitPreimagesAndDrawsThem) {
 // A step counts, orders and draws as its parts one after the other do:
 // with the screen read directly (the loop that counts while it solves) as
 // through the display one Stow at a time, at each degree, in the frame and
-// zoomed in so that most points land off it, in the table.
+// zoomed in so that most points land off it, in the table; with an even
+// and an odd number of preimages (the counts of the back half end on it).
 TEST(EngineJuliaStep, UpdateDoesWhatItsPartsDo) {
-  for (const int degree : {2, 3, 4}) {
+  struct Case {
+    int degree, flock;
+  };
+  for (const Case c : {Case{2, 30}, Case{3, 30}, Case{3, 25}, Case{4, 30}}) {
+    const int degree = c.degree, flock = c.flock;
     for (const double zoom : {1.0, 0.02}) {
       ViewedDisplay viewed;
       MemoryDisplay plain;
@@ -169,7 +174,7 @@ TEST(EngineJuliaStep, UpdateDoesWhatItsPartsDo) {
       for (Julia* j : {&fused, &parts}) {
         j->frameptr->Set(110, 10, 310, 210);
         j->Set_degree(degree);
-        j->flockcount = 30;
+        j->flockcount = static_cast<std::int16_t>(flock);
         pc::srand15(77);
         j->Reset(0);
         j->Zoom(zoom);
@@ -179,11 +184,11 @@ TEST(EngineJuliaStep, UpdateDoesWhatItsPartsDo) {
         parts.ComputeStow();
         parts.Sort();
         parts.ShowCopy();
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < flock; ++i)
           ASSERT_TRUE(fused.flock[i] == parts.flock[i]) << degree << " zoom " << zoom << " step " << step;
       }
       // The kept entries, the front of the order: the step places no others.
-      for (int i = 0; i < 30; ++i) {
+      for (int i = 0; i < flock; ++i) {
         const Imagepair &a = fused.flockimage[i], &b = parts.flockimage[i];
         EXPECT_EQ(std::memcmp(&a.root, &b.root, sizeof(Complex)), 0) << i;
         EXPECT_TRUE(a.vpixel == b.vpixel) << i;
