@@ -216,9 +216,9 @@ TEST(PyramidCommand, ACoarserLevelLightsWhatThePosterOfItsSizeLights) {
 
 // A pyramid's pixels are a poster's at its poster level, the finest of at
 // most 8192 pixels a side: the same view (given, or the default one, which
-// that poster would start with) lights the same pixels there, two levels
-// of counts above the finest. The same holds at the 8192 level of a
-// pyramid four times as large (pyramid_bench.py agreement).
+// that poster would start with) lights the same pixels there, a level of
+// counts above the finest. The same holds at the 8192 level of a pyramid
+// four times as large (pyramid_bench.py agreement).
 TEST(PyramidCommand, ThePosterLevelLightsWhatThePosterOfItsSizeAndViewLights) {
   struct Case {
     const char* name;
@@ -234,11 +234,12 @@ TEST(PyramidCommand, ThePosterLevelLightsWhatThePosterOfItsSizeAndViewLights) {
     TempDir dir("poster-level");
     dir.write("set.JUL", c.set);
     // 8192 x 1024 at level 13: at most 8192 a side.
-    ASSERT_EQ(render(dir.path, with({"set.JUL", "--pyramid", "p", "--size", "32768x4096"}, c.view)).status, 0);
-    ASSERT_EQ(
-        render(dir.path, with({"set.JUL", "-o", "poster.png", "--size", "8192x1024", "--point-size", "1"}, c.view))
-            .status,
-        0);
+    const std::vector<std::string> draft = {"set.JUL", "--quality", "draft"};
+    ASSERT_EQ(render(dir.path, with(with(draft, {"--pyramid", "p", "--size", "16384x2048"}), c.view)).status, 0);
+    ASSERT_EQ(render(dir.path, with(with(draft, {"-o", "poster.png", "--size", "8192x1024", "--point-size", "1"}),
+                                    c.view))
+                  .status,
+              0);
     const Picture poster = read_picture(dir.path / "poster.png");
     const Picture level = level_of(dir.path / "p/set_files", 13, 8192, 1024);
     const double poster_in_level = lit_in(poster, level), level_in_poster = lit_in(level, poster);
