@@ -11,10 +11,18 @@ fullscreen; then the share of a core the demo takes waiting for a key,
 the probe's frames a second and presenting share drawing flat out
 (unthrottled), and the time every way of ending velko3 takes.
 
+With --vs OTHER_BIN_DIR it compares two builds instead: each program of
+both draws at once, in windows of the same size on the same X server, and
+their processes' shares of a core are counted over the same seconds, so
+that whatever else the machine does weighs on both alike (on a shared
+machine, runs one after the other differ by more than a change makes). The
+order they start in alternates from pair to pair; medians of --pairs.
+
     window_bench.py --bin-dir build/bin [--seconds 30] [--programs zolt,velko3,quorimax]
                     [--starts 5] [--screen 1920x1080] [--fullscreen key|option] [--window-args ARGS]
                     [--keys 20] [--strace-seconds 5] [--idle-seconds 3] [--flat-out-seconds 4]
                     [--modes window,fullscreen] [--runs 1] [--headless-runs 3] [--no-extras]
+    window_bench.py --bin-dir build/bin --vs OTHER_BIN_DIR [--pairs 6] [--seconds 15] [--programs ...]
 
 Runs itself under xvfb-run (a bare X server, no window manager). The
 host's own figures come from PC_SDL_STATS=1: a line a second of frames and
@@ -333,6 +341,50 @@ def ending_ms(bin_dir):
     return taken
 
 
+def paired(binaries, name, seconds, window_args):
+    """Both builds' program drawing at once: each process's share of a
+    core over the same seconds, in the order given."""
+    with tempfile.TemporaryDirectory(prefix="window_bench_") as workdir:
+        started = []
+        try:
+            for index, binary in enumerate(binaries):
+                own = os.path.join(workdir, str(index))
+                os.mkdir(own)
+                started.append(start(binary, own, window_args))
+                wait_first_frame(started[-1][2])
+            found = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name)
+            time.sleep(0.5)
+            for window in found.stdout.split():
+                run("xdotool", "key", "--window", window, "Return")
+            time.sleep(2)
+            before = [cpu_seconds(process.pid) for process, _, _, _ in started]
+            counted_from = time.monotonic()
+            time.sleep(seconds)
+            after = [cpu_seconds(process.pid) for process, _, _, _ in started]
+            counted = time.monotonic() - counted_from
+        finally:
+            for process, stderr, _, _ in started:
+                stop(process, stderr)
+    return [100.0 * (a - b) / counted for a, b in zip(after, before)]
+
+
+def compare(bin_dir, other_dir, programs, pairs, seconds, window_args):
+    for name in programs:
+        this, other = os.path.abspath(os.path.join(bin_dir, name)), os.path.abspath(os.path.join(other_dir, name))
+        shares = []
+        for index in range(pairs):
+            if index % 2 == 0:
+                shares.append(tuple(paired([this, other], name, seconds, window_args)))
+            else:
+                shares.append(tuple(reversed(paired([other, this], name, seconds, window_args))))
+        differences = [a - b for a, b in shares]
+        print("%-9s drawing beside %s: process %.2f %% of a core against %.2f %% (medians of %d pairs); "
+              "the difference %+.3f (median; each pair %s)" % (
+                  name, other_dir, statistics.median(a for a, _ in shares), statistics.median(b for _, b in shares),
+                  len(shares), statistics.median(differences), " ".join("%+.3f" % d for d in differences)))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
@@ -355,6 +407,9 @@ def main():
     parser.add_argument("--runs", type=int, default=1, help="runs of each program and mode (medians)")
     parser.add_argument("--headless-runs", type=int, default=3,
                         help="headless runs for the program's own computation (0: not measured)")
+    parser.add_argument("--vs", metavar="OTHER_BIN_DIR",
+                        help="compare with another build, both drawing at once (see above)")
+    parser.add_argument("--pairs", type=int, default=6, help="pairs of runs with --vs")
     parser.add_argument("--no-extras", action="store_true",
                         help="leave out the idle demo, the probe flat out and velko3's ways of ending")
     args = parser.parse_args()
@@ -369,6 +424,9 @@ def main():
         command = ["xvfb-run", "-a", "-s", "-noreset -screen 0 %sx24" % args.screen, sys.executable] + sys.argv
         return subprocess.run(command, env=env).returncode
     sys.stdout.reconfigure(line_buffering=True)
+    if args.vs:
+        return compare(args.bin_dir, args.vs, args.programs.split(","), args.pairs, args.seconds,
+                       args.window_args.split())
     for name in args.programs.split(","):
         binary = os.path.abspath(os.path.join(args.bin_dir, name))
         times = first_frame_ms(binary, args.starts)
