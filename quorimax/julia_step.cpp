@@ -56,32 +56,27 @@ int stow_keyed(Julia& j, const Pixelmap& map, int d) {
     p.HitcountToColor();
     return key;
   };
+  // The roots of the whole flock first, in a loop of their own, then the
+  // keys in a loop of theirs: found in the shadow of the solvers' long
+  // chains of dependent steps, they slowed the roots more than they gained.
   if constexpr (D == 2) {
-    // A square root is short: the roots of the whole flock first, in a loop
-    // of their own (PreimageMap's formula, without the set-up of its other
-    // maps), then the keys in a loop of theirs.
+    // A square root is short: PreimageMap's formula without the set-up of
+    // its other maps.
     const Complex c = j.c;
     for (int e = 0, i = 0; e < total; e += 2, ++i) {
       const Complex s = Sqrt(points[i] - c);
       entries[e].root = s;
       entries[e + 1].root = -s;
     }
-    for (int e = 0; e < total; ++e) keys[e] = static_cast<std::uint32_t>(hit_key(entries[e]));
   } else {
-    // The other solvers are long chains of dependent steps: the keys of the
-    // point before are found in their shadow.
-    const auto find_keys = [&](int from) {
-      for (int e = from; e < from + d; ++e) keys[e] = static_cast<std::uint32_t>(hit_key(entries[e]));
-    };
     const PreimageMap solve(j);
     for (int e = 0, i = 0; e < total; e += d, ++i) {
       Complex roots[4];  // the most any map has
       solve(points[i], roots);
       for (int r = 0; r < d; ++r) entries[e + r].root = roots[r];
-      if (e > 0) find_keys(e - d);
     }
-    if (total > 0) find_keys(total - d);
   }
+  for (int e = 0; e < total; ++e) keys[e] = static_cast<std::uint32_t>(hit_key(entries[e]));
   // Most preimages hit pixels of a few colours, and each increment of a
   // key's count waits for the one before: the front half and the back half
   // are counted in two chains side by side, the back one's keys offset to
