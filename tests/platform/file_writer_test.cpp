@@ -86,8 +86,10 @@ TEST(FileWriter, ANameSwappedToAPlantedLinkIsNeverWrittenThrough) {
       fs::rename(next, name, ignored);
     }
   });
+  // At least 2000 tries, and on until one has gone through: on two busy
+  // cores the swapper can hold the name a link of root's for a whole burst.
   int saved = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 2000 || (saved == 0 && i < 200000); ++i) {
     std::string reason;
     saved += pc::writer::write_file(name.string(), "saved " + std::to_string(i), reason) ? 1 : 0;
   }
