@@ -21,6 +21,12 @@
       changes: the movie's frames drawn four times as fine each way and
       brought back to the size, a pixel lit where any of its sixteen is and
       of the highest of their colours
+  movie_bench.py zoom [--size 640x360] [--frames 300]
+      the README's zoom into the rabbit: the first frame the tree of
+      preimages no longer draws, which the poster's flocks draw instead,
+      found as the first frame that differs between draft and normal
+      quality (which the flocks heed and the tree does not; a seed would
+      move the start view too)
 
 Each run is a whole process, timed from outside (os.wait4: wall time, and
 the peak resident memory the kernel kept for it). Options common to all:
@@ -166,9 +172,30 @@ def flicker(args):
             print("%-24s %12.1f %% %12.1f %%" % (way, 100 * colour, 100 * lit_or_not))
 
 
+def zoom(args):
+    end_half_width, zoom_frames = 0.02, args.frames  # as the README's
+    with tempfile.TemporaryDirectory() as tmp:
+        dirs = []
+        for quality in ("draft", "normal"):
+            out = os.path.join(tmp, quality)
+            run([args.renderer, os.path.join(args.gallery, "rabbit.JUL"), "--zoom-to", "-0.2765,0.48,%g" % end_half_width,
+                 "--frames", str(zoom_frames), "--size", args.size, "--quality", quality, "--frames-dir", out, "--force"],
+                tmp)
+            dirs.append(out)
+        names = sorted(os.listdir(dirs[0]))
+        # The pixels only: a frame's file also says how it was drawn.
+        first = next((i for i, name in enumerate(names)
+                      if png_pixels(os.path.join(dirs[0], name)) != png_pixels(os.path.join(dirs[1], name))), None)
+        print("the README's zoom, %d frames at %s:" % (zoom_frames, args.size))
+        if first is None:
+            print("every frame drawn by the tree of preimages")
+        else:
+            print("frames 1 to %d drawn by the tree of preimages, from frame %d on by the flocks" % (first, first + 1))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["speed", "memory", "flicker"])
+    parser.add_argument("mode", choices=["speed", "memory", "flicker", "zoom"])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--gallery", default=os.path.join(ROOT, "data", "gallery"))
     parser.add_argument("--sizes", default="1280x720,1920x1080")
@@ -189,6 +216,10 @@ def main():
         args.frames = args.frames or 60
         args.formats = args.formats or "webm,mp4,gif"
         memory(args)
+    elif args.mode == "zoom":
+        args.size = args.size or "640x360"
+        args.frames = args.frames or 300
+        zoom(args)
     else:
         args.size = args.size or "640x480"
         args.frames = args.frames or 30

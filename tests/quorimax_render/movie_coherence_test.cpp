@@ -104,31 +104,46 @@ TEST(MovieCoherence, ATinyStepChangesFewPixelsWherePostersOfOneSeedChangeMany) {
   }
 }
 
+struct Agreement {
+  const char* name;
+  std::string file;
+  std::vector<std::string> view;  // none: the set's own
+  bool whole;  // the poster finds the whole set, so the frame lights no more than it
+};
+
 TEST(MovieCoherence, AFrameLightsWhatThePosterOfItsSetLights) {
   // Sets whose posters find the whole set: where flocks miss thin parts the
-  // frame, which does not, lights more.
-  const std::pair<const char*, std::string> sets[] = {
-      {"c -1", jul(2, -1, 0)},
-      {"rabbit", jul(2, -0.123, 0.745)},
-      {"c -0.5 k -0.2", jul(3, -0.5, 0, -0.2)},
-      {"c -0.2 k -0.3 q -0.7", jul(4, -0.2, 0, -0.3, -0.7)},
+  // frame, which does not, lights more. In a view zoomed far in the flocks
+  // light less than the whole set, so there the frame is only asked to light
+  // what they do: a frame that left out the branches about the view's edges
+  // would not.
+  const Agreement sets[] = {
+      {"c -1", jul(2, -1, 0), {}, true},
+      {"rabbit", jul(2, -0.123, 0.745), {}, true},
+      {"c -0.5 k -0.2", jul(3, -0.5, 0, -0.2), {}, true},
+      {"c -0.2 k -0.3 q -0.7", jul(4, -0.2, 0, -0.3, -0.7), {}, true},
+      {"rabbit zoomed 10 times", jul(2, -0.123, 0.745), {"--view", "-0.2765,0.48,0.25"}, false},
+      {"rabbit zoomed 100 times", jul(2, -0.123, 0.745), {"--view", "-0.2765,0.48,0.025"}, false},
   };
-  for (const auto& [name, file] : sets) {
-    SCOPED_TRACE(name);
+  for (const Agreement& set : sets) {
+    SCOPED_TRACE(set.name);
     TempDir dir("movie_agreement");
-    dir.write("set.JUL", file);
-    const auto movie =
-        render(dir.path, with_look({"set.JUL", "--to", "set.JUL", "--frames", "1", "--frames-dir", "f"}));
+    dir.write("set.JUL", set.file);
+    std::vector<std::string> movie_args{"set.JUL", "--to", "set.JUL", "--frames", "1", "--frames-dir", "f"};
+    std::vector<std::string> poster_args{"set.JUL", "-o", "poster.png"};
+    movie_args.insert(movie_args.end(), set.view.begin(), set.view.end());
+    poster_args.insert(poster_args.end(), set.view.begin(), set.view.end());
+    const auto movie = render(dir.path, with_look(movie_args));
     ASSERT_EQ(movie.status, 0) << movie.output;
-    const auto poster = render(dir.path, with_look({"set.JUL", "-o", "poster.png"}));
+    const auto poster = render(dir.path, with_look(poster_args));
     ASSERT_EQ(poster.status, 0) << poster.output;
     const Picture frame = read_picture(dir.path / "f" / "frame-00001.png");
     const Picture still = read_picture(dir.path / "poster.png");
     const double of_poster = shared(still, frame), of_frame = shared(frame, still);
-    std::printf("%s: %.1f %% of the poster's lit pixels lit in the frame, %.1f %% of the frame's in the poster\n", name,
-                100 * of_poster, 100 * of_frame);
+    std::printf("%s: %.1f %% of the poster's lit pixels lit in the frame, %.1f %% of the frame's in the poster\n",
+                set.name, 100 * of_poster, 100 * of_frame);
     EXPECT_GE(of_poster, 0.98);
-    EXPECT_GE(of_frame, 0.98);
+    if (set.whole) EXPECT_GE(of_frame, 0.98);
   }
 }
 
