@@ -100,15 +100,54 @@ bool clip_to_limit(int& x1, int& y1, int& x2, int& y2) {
   return true;
 }
 
+// What a line's pixels need of the machine, read once a line: the pixels
+// are byte stores, which for all the compiler knows could change any of the
+// machine's fields, so read through `machine` they were read again at every
+// pixel.
+struct LineTarget {
+  std::uint8_t* screen;
+  std::uint8_t* tiles;
+  unsigned width, height;
+  int tiles_wide, shift_x;
+  std::uint8_t colour, mask;  // the colour cut down to the mode's colours
+  bool xor_mode;
+
+  static LineTarget of_machine(int colour) {
+    const VideoMode& mode = machine.mode;
+    ChangeMap& changes = machine.changes;
+    return LineTarget{machine.framebuffer.data(),
+                      changes.tiles.data(),
+                      static_cast<unsigned>(mode.width),
+                      static_cast<unsigned>(mode.height),
+                      changes.tiles_wide,
+                      changes.shift_x,
+                      static_cast<std::uint8_t>(colour & machine.colour_mask),
+                      static_cast<std::uint8_t>(machine.colour_mask),
+                      machine.graphics.write_mode == XOR_PUT};
+  }
+};
+
 // Bresenham from one end to the other, both ends included, every pixel
 // once, so that a line drawn twice in XOR leaves the screen as it was.
-// The ends are within coordinate_limit.
-void thin_line(int x1, int y1, int x2, int y2, int colour, int offset_x, int offset_y) {
+// The ends are within coordinate_limit; pixels off the screen are skipped,
+// as plot() skips them.
+template <bool kXor>
+void thin_line(const LineTarget& target, int x1, int y1, int x2, int y2) {
+  // Scalars of its own: the struct is in memory, which the stores might reach.
+  std::uint8_t* const screen = target.screen;
+  std::uint8_t* const tiles = target.tiles;
+  const unsigned width = target.width, height = target.height;
+  const int tiles_wide = target.tiles_wide, shift_x = target.shift_x;
+  const std::uint8_t colour = target.colour, mask = target.mask;
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
   int error = dx + dy;
   for (;;) {
-    plot(x1 + offset_x, y1 + offset_y, colour);
+    if (static_cast<unsigned>(x1) < width && static_cast<unsigned>(y1) < height) {
+      std::uint8_t& pixel = screen[static_cast<std::size_t>(y1) * width + static_cast<unsigned>(x1)];
+      pixel = kXor ? static_cast<std::uint8_t>((pixel ^ colour) & mask) : colour;
+      tiles[static_cast<std::size_t>(y1 * tiles_wide + (x1 >> shift_x))] = 1;
+    }
     if (x1 == x2 && y1 == y2) break;
     const int twice = 2 * error;
     if (twice >= dy) {
@@ -122,21 +161,25 @@ void thin_line(int x1, int y1, int x2, int y2, int colour, int offset_x, int off
   }
 }
 
+void thin_line(const LineTarget& target, int x1, int y1, int x2, int y2) {
+  if (target.xor_mode) thin_line<true>(target, x1, y1, x2, y2);
+  else thin_line<false>(target, x1, y1, x2, y2);
+}
+
 // Thick lines are three thin ones side by side: stacked vertically for a
 // line that runs more across than down, side by side otherwise.
 void draw_line(int x1, int y1, int x2, int y2) {
-  const int colour = machine.graphics.colour;
+  if (machine.mode.text) return;
   if (!clip_to_limit(x1, y1, x2, y2)) return;
+  const LineTarget target = LineTarget::of_machine(machine.graphics.colour);
   if (machine.graphics.thickness != THICK_WIDTH) {
-    thin_line(x1, y1, x2, y2, colour, 0, 0);
+    thin_line(target, x1, y1, x2, y2);
     return;
   }
   const bool mostly_horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
   for (int offset = -1; offset <= 1; ++offset) {
-    if (mostly_horizontal)
-      thin_line(x1, y1, x2, y2, colour, 0, offset);
-    else
-      thin_line(x1, y1, x2, y2, colour, offset, 0);
+    if (mostly_horizontal) thin_line(target, x1, y1 + offset, x2, y2 + offset);
+    else thin_line(target, x1 + offset, y1, x2 + offset, y2);
   }
 }
 
@@ -459,11 +502,17 @@ void fillpoly(int numpoints, const int* polypoints) {
     edges[edge_count++] = PolygonEdge{xa, ya, xb - xa, yb - ya, std::min(ya, yb), std::max(ya, yb)};
   }
   const auto value = static_cast<std::uint8_t>(fill & machine.colour_mask);
+  // In locals, as a line has them (LineTarget): the spans are byte stores.
   std::uint8_t* const screen = machine.framebuffer.data();
-  detail::ChangeMap& changes = machine.changes;
+  std::uint8_t* const tiles = machine.changes.tiles.data();
+  const int width = mode.width, tiles_wide = machine.changes.tiles_wide, shift_x = machine.changes.shift_x;
   // Crossings far off the screen are brought to just beside it before they
-  // become integers, which they might not fit.
-  const double beside = mode.width;
+  // become integers, which they might not fit. (By value: std::clamp's
+  // reference kept each one in memory in the browser build.)
+  const double beside = width;
+  auto beside_screen = [beside](double crossing) {
+    return crossing < -1.0 ? -1.0 : crossing > beside ? beside : crossing;
+  };
   for (int y = min_y; y <= max_y; ++y) {
     std::size_t found = 0;
     for (std::size_t e = 0; e < edge_count; ++e) {
@@ -472,16 +521,22 @@ void fillpoly(int numpoints, const int* polypoints) {
       crossings[found++] = edge.xa + (y - edge.ya) * edge.dx / edge.dy;
     }
     sort_crossings(crossings, found);
-    std::uint8_t* const row = screen + static_cast<std::size_t>(y) * mode.width;
-    std::uint8_t* const tiles = changes.tiles.data() + static_cast<std::size_t>(y) * changes.tiles_wide;
+    std::uint8_t* const row = screen + static_cast<std::size_t>(y) * width;
+    std::uint8_t* const row_tiles = tiles + static_cast<std::size_t>(y) * tiles_wide;
     for (std::size_t k = 0; k + 1 < found; k += 2) {
       // The span within the row, as fill_rect would clip it; the one
       // change of the whole polygon is counted below.
-      const int from = std::max(static_cast<int>(std::ceil(std::clamp(crossings[k], -1.0, beside))), 0);
-      const int to = std::min(static_cast<int>(std::floor(std::clamp(crossings[k + 1], -1.0, beside))), mode.width - 1);
+      const int from = std::max(static_cast<int>(std::ceil(beside_screen(crossings[k]))), 0);
+      const int to = std::min(static_cast<int>(std::floor(beside_screen(crossings[k + 1]))), width - 1);
       if (from > to) continue;
       std::memset(row + from, value, static_cast<std::size_t>(to - from + 1));
-      std::fill(tiles + (from >> changes.shift_x), tiles + (to >> changes.shift_x) + 1, std::uint8_t{1});
+      // A span is mostly one or two tiles: its ends marked by two stores,
+      // the tiles between (a span over 64 pixels) by a fill, which is a
+      // call (memory.fill in the browser build).
+      const int first_tile = from >> shift_x, last_tile = to >> shift_x;
+      row_tiles[first_tile] = 1;
+      row_tiles[last_tile] = 1;
+      for (int tile = first_tile + 1; tile < last_tile; ++tile) row_tiles[tile] = 1;
     }
   }
   // Outline, closed, in the drawing colour and style.
