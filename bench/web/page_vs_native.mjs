@@ -4,7 +4,8 @@
 // The page's time is from the grant to the program asking for more; the
 // native time is the headless run with the polls less the same run without
 // them (start-up and title), so both are the drawing alone. "page/native"
-// is native time over page time: 1 when the page is as fast.
+// is native time over page time: 1 when the page is as fast. The native
+// and page samples are taken in turn, and their medians compared.
 //
 //   node bench/web/page_vs_native.mjs --site build/web/site --bin build/bin [--runs 5] [--only PROGRAM]
 //
@@ -66,22 +67,19 @@ function headlessSeconds(program, script) {
   }
 }
 
-function nativeSeconds(program) {
+// One sample of the native drawing: the run with the polls less the run
+// without them.
+function nativeSample(program) {
   const { title, begin, polls } = PROGRAMS[program];
-  const samples = [];
-  for (let i = 0; i < runs; ++i) {
-    const drawn = headlessSeconds(program, `${title}key ${begin}\npolls ${polls}\nkey q\n`);
-    const bare = headlessSeconds(program, `${title}key ${begin}\nkey q\n`);
-    samples.push(drawn - bare);
-  }
-  return median(samples);
+  const drawn = headlessSeconds(program, `${title}key ${begin}\npolls ${polls}\nkey q\n`);
+  const bare = headlessSeconds(program, `${title}key ${begin}\nkey q\n`);
+  return drawn - bare;
 }
 
-async function pageSeconds(browser, url, program) {
+async function pageSample(browser, url, program) {
   const { begin, polls } = PROGRAMS[program];
-  const samples = [];
-  for (let i = 0; i < runs; ++i) {
-    const page = await browser.newPage();
+  const page = await browser.newPage();
+  try {
     await page.goto(`${url}/${program}/?clock=virtual`);
     await page.waitForFunction(() => window.PCPAGE && PCPAGE.frames > 0 && PCPAGE.state() !== 'running', null,
                                { polling: 20 });
@@ -102,18 +100,24 @@ async function pageSeconds(browser, url, program) {
       };
       look();
     }), polls);
-    samples.push(ms / 1000);
+    return ms / 1000;
+  } finally {
     await page.close();
   }
-  return median(samples);
 }
 
 const { server, url } = await serve(site);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 try {
   for (const program of Object.keys(PROGRAMS)) {
-    const native = nativeSeconds(program);
-    const page = await pageSeconds(browser, url, program);
+    // Native and page samples in turn, so that a change in the machine's
+    // load during the runs falls on both alike.
+    const natives = [], pages = [];
+    for (let i = 0; i < runs; ++i) {
+      natives.push(nativeSample(program));
+      pages.push(await pageSample(browser, url, program));
+    }
+    const native = median(natives), page = median(pages);
     console.log(`${program}: ${PROGRAMS[program].polls} polls, native ${(1000 * native).toFixed(0)} ms, ` +
                 `page ${(1000 * page).toFixed(0)} ms (medians of ${runs}), page/native ${(native / page).toFixed(2)}`);
   }
