@@ -161,8 +161,64 @@ void thin_line(const LineTarget& target, int x1, int y1, int x2, int y2) {
   }
 }
 
+// A line with both ends on the screen stays within the box of its ends,
+// so no pixel of it needs clipping. It walks its longer axis a pixel a
+// step with thin_line's error term and decisions (the longer axis steps
+// at every pixel there too), and keeps only what changes along the line:
+// the browser build's compiler spilled most of thin_line's state to memory
+// at every pixel.
+template <bool kXor>
+void line_on_screen(const LineTarget& target, int x1, int y1, int x2, int y2) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int step_x = x1 < x2 ? 1 : -1;
+  const std::ptrdiff_t row_step =
+      y1 < y2 ? static_cast<std::ptrdiff_t>(target.width) : -static_cast<std::ptrdiff_t>(target.width);
+  const std::ptrdiff_t tile_step = y1 < y2 ? target.tiles_wide : -target.tiles_wide;
+  std::uint8_t* row = target.screen + static_cast<std::size_t>(y1) * target.width;
+  std::uint8_t* tile_row = target.tiles + static_cast<std::size_t>(y1) * target.tiles_wide;
+  const int shift_x = target.shift_x;
+  const std::uint8_t colour = target.colour, mask = target.mask;
+  int x = x1, error = dx + dy;
+  auto put = [&] {
+    std::uint8_t& pixel = row[x];
+    pixel = kXor ? static_cast<std::uint8_t>((pixel ^ colour) & mask) : colour;
+    tile_row[x >> shift_x] = 1;
+  };
+  if (dx >= -dy) {
+    for (int left = dx;; --left) {
+      put();
+      if (left == 0) break;
+      const int twice = 2 * error;
+      error += dy;
+      x += step_x;
+      if (twice <= dx) {
+        error += dx;
+        row += row_step;
+        tile_row += tile_step;
+      }
+    }
+  } else {
+    for (int left = -dy;; --left) {
+      put();
+      if (left == 0) break;
+      const int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x += step_x;
+      }
+      error += dx;
+      row += row_step;
+      tile_row += tile_step;
+    }
+  }
+}
+
 void thin_line(const LineTarget& target, int x1, int y1, int x2, int y2) {
-  if (target.xor_mode) thin_line<true>(target, x1, y1, x2, y2);
+  const bool on_screen = static_cast<unsigned>(x1) < target.width && static_cast<unsigned>(y1) < target.height &&
+                         static_cast<unsigned>(x2) < target.width && static_cast<unsigned>(y2) < target.height;
+  if (on_screen && target.xor_mode) line_on_screen<true>(target, x1, y1, x2, y2);
+  else if (on_screen) line_on_screen<false>(target, x1, y1, x2, y2);
+  else if (target.xor_mode) thin_line<true>(target, x1, y1, x2, y2);
   else thin_line<false>(target, x1, y1, x2, y2);
 }
 

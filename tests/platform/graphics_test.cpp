@@ -1,6 +1,8 @@
 // Modes, drawing exactness and clipping of the BGI-style graphics.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "machine_fixture.h"
@@ -85,6 +87,46 @@ TEST_F(Graphics, LinesIncludeBothEndsAndOnePixelPerStep) {
     EXPECT_EQ(pc::getpixel(l.x2, l.y2), 9u);
     const int steps = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
     EXPECT_EQ(count_colour(9), steps + 1) << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2;
+  }
+}
+
+// A line is the same pixels wherever it lies: moved partly off the screen,
+// what is left on it is what was drawn, moved. (A line with both ends on
+// the screen is drawn without clipping each pixel, one with an end off it
+// with.) In every direction, steep and shallow, both ways, in both write
+// modes.
+TEST_F(Graphics, ALinePartlyOffTheScreenIsTheSamePixelsMoved) {
+  ASSERT_EQ(enter_graphics(), pc::grOk);
+  const struct {
+    int dx, dy;
+  } directions[] = {{90, 0},    {-90, 0}, {0, 70},   {0, -70},  {90, 70},   {-90, 70}, {90, -70},
+                    {-90, -70}, {70, 90}, {-70, 90}, {70, -90}, {-70, -90}, {60, 60},  {-60, 60},
+                    {90, 1},    {1, 90},  {-90, -1}, {37, 91},  {91, -37},  {0, 0}};
+  const struct { int x, y; } moves[] = {{-230, 0}, {0, -230}, {-230, -230}, {400, 0}, {0, 250}, {400, 250}};
+  auto drawn = [](int x1, int y1, int x2, int y2) {
+    pc::cleardevice();
+    pc::line(x1, y1, x2, y2);
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (pc::getpixel(x, y) != 0) pixels.emplace_back(x, y);
+    return pixels;
+  };
+  for (const int write_mode : {pc::COPY_PUT, pc::XOR_PUT}) {
+    pc::setwritemode(write_mode);
+    pc::setcolor(11);
+    for (const auto& d : directions) {
+      const auto whole = drawn(200, 200, 200 + d.dx, 200 + d.dy);
+      for (const auto& m : moves) {
+        std::vector<std::pair<int, int>> expected;
+        for (const auto& [x, y] : whole)
+          if (x + m.x >= 0 && x + m.x < 640 && y + m.y >= 0 && y + m.y < 480) expected.emplace_back(x + m.x, y + m.y);
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        EXPECT_EQ(drawn(200 + m.x, 200 + m.y, 200 + d.dx + m.x, 200 + d.dy + m.y), expected)
+            << "by " << d.dx << "," << d.dy << " moved " << m.x << "," << m.y << " in write mode " << write_mode;
+      }
+    }
   }
 }
 
