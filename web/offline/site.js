@@ -21,11 +21,15 @@
   // Once the page has what it loads itself (a program page: its first
   // frame), so that the worker's check of each of those files is answered
   // "not modified" instead of the file being sent again while it loads.
+  // A program page tells it with 'pcpage-started' (page.js).
   const settled = () => new Promise((resolve) => {
-    const started = () => !program || (window.PCPAGE && PCPAGE.frames > 0) || (window.PCPAGE && PCPAGE.ended);
-    const look = () => (started() ? resolve() : setTimeout(look, 100));
-    if (document.readyState === 'complete') look();
-    else window.addEventListener('load', look, { once: true });
+    const started = () => !program || (window.PCPAGE && (PCPAGE.frames > 0 || PCPAGE.ended));
+    const loaded = () => {
+      if (started()) resolve();
+      else document.addEventListener('pcpage-started', resolve, { once: true });
+    };
+    if (document.readyState === 'complete') loaded();
+    else window.addEventListener('load', loaded, { once: true });
   });
   settled().then(() => navigator.serviceWorker.register(new URL('sw.js', root), { scope: root.pathname })).then((registration) => {
     // A new build's worker waits until no page of the old build is open, so

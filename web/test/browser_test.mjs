@@ -796,6 +796,77 @@ async function firstVisit(browser, url) {
   }
 }
 
+// Input while the program is still loading: the WebAssembly is held back
+// (Emscripten's instantiateWasm hook, the module compiled but not handed
+// over until the test lets it) while a person moves the pointer over the
+// canvas, clicks and taps it, types, presses a key bar key and leaves with
+// Tab, and a script asks the page what the program is doing. None of it may
+// reach the module before its runtime is up; let go, the program starts as
+// ever and its title takes the first key.
+async function inputBeforeStart(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, hasTouch: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.stack || error.message));
+  await page.addInitScript(() => {
+    let handOver = null;
+    window.PC_TEST_HELD = new Promise((resolve) => { window.PC_TEST_LET_GO = resolve; });
+    window.Module = {
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiateStreaming(fetch('index.wasm'), imports).then(({ instance, module }) => {
+          handOver = () => receive(instance, module);
+          window.PC_TEST_COMPILED = true;
+          return window.PC_TEST_HELD;
+        }).then(() => handOver());
+        return {};
+      },
+    };
+  });
+  try {
+    for (const program of ['quorimax', 'velko3']) {
+      errors.length = 0;
+      await page.goto(`${url}/${program}/`);
+      await page.waitForFunction(() => window.PC_TEST_COMPILED === true, null, { polling: 20 });
+      const canvas = await page.$('#screen');
+      const box = await canvas.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2, { steps: 4 });
+      await page.mouse.click(box.x + 20, box.y + 20);
+      await page.mouse.click(box.x + 30, box.y + 30, { button: 'right' });
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('ab');
+      await page.touchscreen.tap(box.x + 40, box.y + 40);
+      await page.evaluate(() => {
+        const key = document.querySelector('#keybar button');
+        if (key) key.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, pointerType: 'touch' }));
+        if (key) key.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+      });
+      await page.keyboard.press('Tab');
+      check(errors.length === 0, `${program}: input before the program starts reaches no part of it`,
+            errors.join('; '));
+      const answers = await page.evaluate(() => {
+        try {
+          return [PCPAGE.grant(5), PCPAGE.state(), PCPAGE.screenText(), PCPAGE.pollsRun(), PCPAGE.speakerFrequency(),
+                  PCPAGE.mousePosition(), PCPAGE.arrowCovers(1, 1), PCPAGE.frames];
+        } catch (error) {
+          return String(error);
+        }
+      });
+      check(JSON.stringify(answers) === JSON.stringify([null, 'running', '', 0, 0, [0, 0], false, 0]),
+            `${program}: before it starts the page says the program has not begun`, JSON.stringify(answers));
+      await page.evaluate(() => window.PC_TEST_LET_GO());
+      await until(page, () => PCPAGE.frames > 0 && PCPAGE.state() === 'waiting for a key');
+      await page.evaluate(() => document.getElementById('screen').focus());
+      const title = await page.evaluate(() => PCPAGE.screenText());
+      await page.keyboard.press('Enter');
+      await until(page, () => PCPAGE.state() !== 'waiting for a key');
+      check(errors.length === 0, `${program}: started late, it runs with no error`, errors.join('; '));
+      check(title.length > 0, `${program}: started late, it shows its title`);
+    }
+  } finally {
+    await context.close();
+  }
+}
+
 // Opened as a file, a page says how to serve it and loads no program.
 async function openedAsFile(browser) {
   const context = await browser.newContext();
@@ -1032,6 +1103,7 @@ try {
     await step('gallery', () => gallery(browser, url));
     await step('morph', () => morph(browser, url));
     await step('opened as a file', () => openedAsFile(browser));
+    await step('input before the program starts', () => inputBeforeStart(browser, url));
     await step('accessibility rules', () => accessibilityRules(browser, url));
     await step('first visit', () => firstVisit(browser, url));
     await step('links to sets', () => setLinks(browser, url));

@@ -24,8 +24,9 @@ EM_ASYNC_JS(void, page_wait_for_grant, (), { await PCPAGE.waitForGrant(); });
 EM_ASYNC_JS(void, page_finish, (int status), { await PCPAGE.finish(status); });
 EM_ASYNC_JS(int, page_keep_file, (const char* path), { return await PCPAGE.keepFile(UTF8ToString(path)); });
 EM_JS(void, page_request_frame, (), { PCPAGE.requestFrame(); });
-EM_JS(void, page_put_frame, (const void* rgba, int width, int height),
-      { PCPAGE.putFrame(rgba, width, height); });
+// `text_changed`: the text screen's text may differ from the last frame's.
+EM_JS(void, page_put_frame, (const void* rgba, int width, int height, int text_changed),
+      { PCPAGE.putFrame(rgba, width, height, Boolean(text_changed)); });
 EM_JS(void, page_tone, (unsigned frequency_hz), { PCPAGE.tone(frequency_hz); });
 EM_JS(void, page_show_pace, (const char* text), { PCPAGE.showPace(UTF8ToString(text)); });
 EM_JS(void, page_screenshot, (), { PCPAGE.screenshot(); });
@@ -230,16 +231,22 @@ void BrowserHost::present() {
   frame_requested_ = false;
   if (!frame_pending()) return;
   const ScreenView view = screen();
+  bool text_changed = false;
   if (screen_generation() != shown_generation_) {
     shown_generation_ = screen_generation();
     render_rgba(view, picture_);
+    // The page reads the text out for screen readers only then: a text
+    // screen that changed, or the first graphics screen after one.
+    const bool text = view.kind == ScreenKind::Text;
+    text_changed = text || text_shown_;
+    text_shown_ = text;
   }
   const int width = hostlib::image_width(view), height = hostlib::image_height(view);
   const MouseView pointer = mouse();
   shown_mouse_ = pointer;
   arrow_shown_ = pointer.present && pointer.pointer_visible;
   if (!arrow_shown_) {
-    page_put_frame(picture_.data(), width, height);
+    page_put_frame(picture_.data(), width, height, text_changed ? 1 : 0);
     return;
   }
   // The arrow in the mode's pixels, as the driver drew it.
@@ -252,7 +259,7 @@ void BrowserHost::present() {
                                  [this, width](const hostlib::Box& cell, std::uint32_t colour) {
                                    frame_[static_cast<std::size_t>(cell.y) * width + cell.x] = to_rgba(colour);
                                  });
-  page_put_frame(frame_.data(), width, height);
+  page_put_frame(frame_.data(), width, height, text_changed ? 1 : 0);
 }
 
 bool BrowserHost::shown_arrow(int& left, int& top) const {

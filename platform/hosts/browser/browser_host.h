@@ -96,6 +96,7 @@ class BrowserHost final : public Host, private hostlib::HostLoop::Driver {
   std::uint64_t shown_generation_ = ~std::uint64_t{0};
   MouseView shown_mouse_{};
   bool frame_requested_ = false;
+  bool text_shown_ = true;  // so that the first frame is read out, whatever it shows
   bool arrow_shown_ = false;
   int arrow_left_ = 0, arrow_top_ = 0;
   std::vector<std::uint32_t> picture_;  // the screen as the canvas's RGBA bytes

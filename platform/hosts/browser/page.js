@@ -28,6 +28,31 @@ var PCPAGE = (function () {
     events: new EventTarget(),
   };
   const tell = (name, detail) => page.events.dispatchEvent(new CustomEvent(name, { detail }));
+
+  // ---- the module -------------------------------------------------------
+  // The module's functions exist once its runtime is up
+  // (onRuntimeInitialized, below): until then the WebAssembly is still
+  // compiling or the files loading, and a key, the pointer over the canvas,
+  // a tap or a script's question must not reach them. Every call into the
+  // module goes through `host`, which before then does nothing and answers
+  // as a program not yet started would; page.ready is kept once it is up.
+  let ready = false;
+  let becomeReady = null;
+  page.ready = new Promise((resolve) => { becomeReady = resolve; });
+  const exported = (name, before) => (...values) => (ready ? Module[name](...values) : before);
+  const host = {
+    keyDown: exported('_pc_key_down', -1),
+    typeText: exported('_pc_type_text', 0),
+    pointerMove: exported('_pc_pointer_move'),
+    pointerButton: exported('_pc_pointer_button'),
+    focusLost: exported('_pc_focus_lost'),
+    present: exported('_pc_present'),
+    state: exported('_pc_state', 0),
+    screenText: exported('_pc_screen_text', 0),  // UTF8ToString(0) is ''
+    speakerFrequency: exported('_pc_speaker_frequency', 0),
+    pollsRun: exported('_pc_polls_run', 0),
+  };
+  page.host = host;
   function setReadingWord(word) {
     if (page.readingWord === word) return;
     page.readingWord = word;
@@ -66,7 +91,12 @@ var PCPAGE = (function () {
 
   let grantWaiter = null;
   page.waitForGrant = () => new Promise((resolve) => { grantWaiter = resolve; });
+  // Polls granted before the program has started are its first.
   page.grant = (polls) => {
+    if (!ready) {
+      page.ready.then(() => page.grant(polls));
+      return;
+    }
     Module._pc_grant_polls(polls);
     if (grantWaiter) {
       const resolve = grantWaiter;
@@ -82,11 +112,12 @@ var PCPAGE = (function () {
     frameRequested = true;
     requestAnimationFrame(() => {
       frameRequested = false;
-      Module._pc_present();
+      host.present();
     });
   };
 
-  page.putFrame = (pointer, width, height) => {
+  // textChanged: the host's word that the text screen may have changed.
+  page.putFrame = (pointer, width, height, textChanged) => {
     if (canvas.width !== width || canvas.height !== height || !image) {
       canvas.width = width;
       canvas.height = height;
@@ -95,11 +126,24 @@ var PCPAGE = (function () {
     image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
     context.putImageData(image, 0, 0);
     const now = performance.now();
-    if (!page.frames) page.firstFrameMs = now;
+    const first = !page.frames;
+    if (first) page.firstFrameMs = now;
     page.lastFrameMs = now;
     ++page.frames;
-    noteScreen();
+    if (first) started();
+    if (textChanged) noteScreen();
+    else describe();
   };
+
+  // The page has what it loads itself once the program shows its first
+  // frame, or has ended without one: site.js waits for this to register the
+  // offline copy's worker.
+  let startedTold = false;
+  function started() {
+    if (startedTold) return;
+    startedTold = true;
+    document.dispatchEvent(new Event('pcpage-started'));
+  }
 
   // ---- for screen readers -----------------------------------------------
   // A text screen's text goes into a polite live region once it has stood
@@ -124,7 +168,7 @@ var PCPAGE = (function () {
     }
   }
   function noteScreen() {
-    const text = readableText(UTF8ToString(Module._pc_screen_text()));
+    const text = readableText(UTF8ToString(host.screenText()));
     if (text !== screenTextSeen) {
       screenTextSeen = text;
       clearTimeout(settleTimer);
@@ -194,8 +238,8 @@ var PCPAGE = (function () {
   // this way too.
   page.pressKey = (code, key, bits = 0) => {
     resumeAudio();
-    if (page.ended) return -1;
-    const given = withStrings([code, key], (c, k) => Module._pc_key_down(c, k, bits));
+    if (page.ended || !ready) return -1;
+    const given = withStrings([code, key], (c, k) => host.keyDown(c, k, bits));
     if (given >= 0) {
       // What getch() returns for it: the character, or 0 and the scan code.
       const character = given & 0xFF;
@@ -208,8 +252,8 @@ var PCPAGE = (function () {
   // Text typed into the page's name field: the characters, each as the key
   // that types it.
   page.typeText = (text) => {
-    if (page.ended || !text) return;
-    withStrings([text], (t) => Module._pc_type_text(t));
+    if (page.ended || !text || !ready) return;
+    withStrings([text], (t) => host.typeText(t));
     inputArrived();
   };
   page.modifierBits = MODIFIERS;
@@ -228,8 +272,7 @@ var PCPAGE = (function () {
   // ---- mouse ------------------------------------------------------------
   function pointerAt(event, relative) {
     const box = canvas.getBoundingClientRect();
-    Module._pc_pointer_move(event.clientX - box.left, event.clientY - box.top, box.width, box.height,
-                            relative ? 1 : 0);
+    host.pointerMove(event.clientX - box.left, event.clientY - box.top, box.width, box.height, relative ? 1 : 0);
   }
   const BUTTON_BITS = { 0: 1, 2: 2 };
   page.pointerAt = pointerAt;
@@ -245,16 +288,16 @@ var PCPAGE = (function () {
     event.preventDefault();
     canvas.setPointerCapture(event.pointerId);
     pointerAt(event, true);
-    Module._pc_pointer_button(BUTTON_BITS[event.button], 1);
+    host.pointerButton(BUTTON_BITS[event.button], 1);
     inputArrived();
   });
   canvas.addEventListener('pointerup', (event) => {
     if (!mouseLike(event) || !(event.button in BUTTON_BITS)) return;
     pointerAt(event, true);
-    Module._pc_pointer_button(BUTTON_BITS[event.button], 0);
+    host.pointerButton(BUTTON_BITS[event.button], 0);
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-  canvas.addEventListener('blur', () => Module._pc_focus_lost());
+  canvas.addEventListener('blur', () => host.focusLost());
 
   // ---- the speaker ------------------------------------------------------
   // Browsers let a page sound only once the user has pressed a key or
@@ -352,6 +395,7 @@ var PCPAGE = (function () {
   }
   // The emulated screen at its own size, each colour exactly as shown.
   page.screenshotCanvas = () => {
+    if (!ready) return null;
     const size = Module._malloc(8);
     const pointer = Module._pc_screenshot(size, size + 4);
     const width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
@@ -365,6 +409,7 @@ var PCPAGE = (function () {
     return shot;
   };
   page.screenshot = () => {
+    if (!ready) return;
     page.screenshotCanvas().toBlob((blob) => download(blob, `${programName}-${stamp()}.png`), 'image/png');
   };
   $('screenshot').addEventListener('click', (event) => {
@@ -566,12 +611,13 @@ var PCPAGE = (function () {
 
   // ---- for tests and measurements ----------------------------------------
   const STATES = ['running', 'waiting for a key', 'waiting for polls', 'ended'];
-  page.state = () => STATES[Module._pc_state()];
-  page.screenText = () => UTF8ToString(Module._pc_screen_text());
-  page.speakerFrequency = () => Module._pc_speaker_frequency();
-  page.pollsRun = () => Module._pc_polls_run();
+  page.state = () => STATES[host.state()];
+  page.screenText = () => UTF8ToString(host.screenText());
+  page.speakerFrequency = () => host.speakerFrequency();
+  page.pollsRun = () => host.pollsRun();
   page.defaultPace = 0;
   page.mousePosition = () => {
+    if (!ready) return [0, 0];
     const at = Module._malloc(8);
     Module._pc_mouse_position(at, at + 4);
     const where = [HEAP32[at >> 2], HEAP32[(at >> 2) + 1]];
@@ -581,6 +627,7 @@ var PCPAGE = (function () {
   // Whether the arrow drawn over the last frame covers a pixel of it.
   const ARROW_WIDTH = 11, ARROW_HEIGHT = 17;
   page.arrowCovers = (x, y) => {
+    if (!ready) return false;
     const at = Module._malloc(8);
     const shown = Module._pc_shown_arrow(at, at + 4);
     const left = HEAP32[at >> 2], top = HEAP32[(at >> 2) + 1];
@@ -592,6 +639,7 @@ var PCPAGE = (function () {
   page.finish = async (status) => {
     page.ended = true;
     page.status = status;
+    started();
     await page.sync();
     describe();
     $('ended').hidden = false;
@@ -603,6 +651,8 @@ var PCPAGE = (function () {
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
   Module.onRuntimeInitialized = () => {
+    ready = true;
+    becomeReady();
     page.defaultPace = Module._pc_default_pace();
     fit();
     canvas.focus();

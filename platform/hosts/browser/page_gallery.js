@@ -99,14 +99,14 @@
   // The pointer to pixel (x, y) of the screen, as a mouse moved there.
   const pointTo = ([x, y]) => {
     const screen = document.getElementById('screen');
-    Module._pc_pointer_move(x + 0.5, y + 0.5, screen.width, screen.height, 0);
+    PCPAGE.host.pointerMove(x + 0.5, y + 0.5, screen.width, screen.height, 0);
     PCPAGE.inputArrived();
   };
   const click = async (at, bit) => {
     pointTo(at);
-    Module._pc_pointer_button(bit, 1);
+    PCPAGE.host.pointerButton(bit, 1);
     PCPAGE.inputArrived();
-    Module._pc_pointer_button(bit, 0);
+    PCPAGE.host.pointerButton(bit, 0);
     await pause(CLICK_GAP_MS);
   };
   const LEFT = 1, RIGHT = 2;

@@ -14,7 +14,7 @@
   let finger = null;  // { id, x, y, moved, right, timer }
 
   const button = (bit, down) => {
-    Module._pc_pointer_button(bit, down ? 1 : 0);
+    PCPAGE.host.pointerButton(bit, down ? 1 : 0);
     PCPAGE.inputArrived();
   };
   // ---- the loupe --------------------------------------------------------
