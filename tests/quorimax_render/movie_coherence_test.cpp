@@ -143,7 +143,9 @@ TEST(MovieCoherence, AFrameLightsWhatThePosterOfItsSetLights) {
     std::printf("%s: %.1f %% of the poster's lit pixels lit in the frame, %.1f %% of the frame's in the poster\n",
                 set.name, 100 * of_poster, 100 * of_frame);
     EXPECT_GE(of_poster, 0.98);
-    if (set.whole) EXPECT_GE(of_frame, 0.98);
+    if (set.whole) {
+      EXPECT_GE(of_frame, 0.98);
+    }
   }
 }
 
