@@ -67,7 +67,7 @@ struct PosterJob {
   // How flocks count off the picture (Orbit::OffPicture): a zoomed part of
   // a larger picture, a pyramid's region, sets them.
   bool rebalance = false;
-  Funnel funnel;
+  Funnel funnel{};
 };
 
 // Each band's hits: its first pixel row, its height and the hits of its
